@@ -1,0 +1,21 @@
+#include "ui/application.h"
+#include "ui/errorbox.h"
+#include "ui/tform1.h"
+
+#include <exception>
+
+int main(int argc, char *argv[])
+{
+    quillgrid::Application app(argc, argv);
+    try {
+        TForm1 form;
+        form.show();
+        app.exec();
+    } catch (const std::exception &error) {
+        quillgrid::showErrorBox(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        quillgrid::showErrorBox(QString());
+    }
+    // The program always ends with status 0.
+    return 0;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+// The one place where the core's byte strings meet Qt's strings.
+namespace quillgrid::qt {
+
+/// Bytes as the user reads them: UTF-8 where the bytes are valid UTF-8, one character per
+/// byte (Latin-1) otherwise. No byte is dropped: a BOM, a NUL or a carriage return stays.
+QString toQString(const std::string &bytes);
+
+/// Text typed over `previous` back to bytes: `previous` itself when the text is unchanged,
+/// else in the encoding toQString chose for `previous` (Latin-1 while every character fits
+/// there), else UTF-8.
+std::string toBytes(const QString &text, const std::string &previous = {});
+
+/// A file name as the file system takes it.
+std::string toLocalPath(const QString &path);
+
+} // namespace quillgrid::qt
