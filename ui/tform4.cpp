@@ -24,7 +24,8 @@ TForm4::TForm4(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setFont(quillgrid::uiFont(quillgrid::kTextPixelHeight));
-    setGeometry(291, 214, 309, 198);
+    // Laid out as a 309 x 198 window; Qt places and sizes the client area inside the frame.
+    setGeometry(291 + 4, 214 + 23, 309 - 8, 198 - 27);
     addLine(this, "Label1", quillgrid::kProgramName, 16);
     addLine(this, "Label2", quillgrid::kMakerEmail, 32);
     addLine(this, "Label3", quillgrid::kMakerWebAddress, 48);
