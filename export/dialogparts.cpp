@@ -1,0 +1,77 @@
+#include "export/dialogparts.h"
+
+#include "ui/appearance.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <limits>
+
+namespace quillgrid::dialogparts {
+
+namespace {
+
+// What a window frame adds around the client area: the layout gives outer sizes.
+constexpr int kFrameLeft = 4;
+constexpr int kFrameTop = 23;
+constexpr int kFrameWidth = 8;
+constexpr int kFrameHeight = 27;
+
+template<typename Widget>
+Widget *place(Widget *widget, const char *name, QRect geometry)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+} // namespace
+
+void setUpDialog(QWidget *dialog, const char *name, const char *caption, QRect outer)
+{
+    dialog->setObjectName(QString::fromLatin1(name));
+    dialog->setWindowTitle(QString::fromLatin1(caption));
+    dialog->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    dialog->setFont(uiFont(kTextPixelHeight));
+    dialog->setGeometry(outer.left() + kFrameLeft, outer.top() + kFrameTop,
+                        outer.width() - kFrameWidth, outer.height() - kFrameHeight);
+}
+
+QLabel *label(QWidget *parent, const char *name, const char *caption, QRect geometry)
+{
+    return place(new QLabel(QString::fromLatin1(caption), parent), name, geometry);
+}
+
+QLineEdit *edit(QWidget *parent, const char *name, const char *text, QRect geometry)
+{
+    auto *edit = place(new QLineEdit(QString::fromLatin1(text), parent), name, geometry);
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    return edit;
+}
+
+QGroupBox *groupBox(QWidget *parent, const char *name, const char *caption, QRect geometry)
+{
+    return place(new QGroupBox(QString::fromLatin1(caption), parent), name, geometry);
+}
+
+QRadioButton *radioButton(QWidget *parent, const char *name, const char *caption,
+                          QRect geometry, bool checked)
+{
+    auto *button = place(new QRadioButton(QString::fromLatin1(caption), parent), name, geometry);
+    button->setChecked(checked);
+    return button;
+}
+
+QPushButton *pushButton(QWidget *parent, const char *name, const char *caption, QRect geometry)
+{
+    auto *button = place(new QPushButton(QString::fromLatin1(caption), parent), name, geometry);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+} // namespace quillgrid::dialogparts
