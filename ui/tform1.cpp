@@ -77,7 +77,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     buildMenu();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-#ifndef QT_NO_SESSIONMANAGER
+#if QT_CONFIG(sessionmanager)
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm1::commitSession);
 #endif
     FormCreate();
