@@ -136,8 +136,8 @@ void TForm1::buildControls()
     Label1->adjustSize();
 
     for (int c = 0; c < kGlyphColumns; ++c) {
-        mColumnReadouts[std::size_t(c)] =
-            makeReadout(Panel34, QStringLiteral("Edit%1").arg(c + 1), "0", {40 + 40 * c, 256, 33, 21});
+        mColumnReadouts[std::size_t(c)] = makeReadout(Panel34, QStringLiteral("Edit%1").arg(c + 1),
+                                                      "0", {40 + 40 * c, 256, 33, 21});
     }
     makeLabel(Panel34, "Label2", "Decimal", {112, 280});
     Edit6 = makeReadout(Panel34, QStringLiteral("Edit6"), "0, 0, 0, 0, 0", {40, 296, 193, 21});
@@ -274,8 +274,7 @@ void TForm1::ShowGlyph()
     Label1->setText(text(positionText(mModel.CurrentPosition)));
     Label1->adjustSize();
     const QSignalBlocker quiet(EFontDescr);
-    EFontDescr->setText(
-        qt::toQString(mModel.Descriptions[std::size_t(mModel.CurrentPosition)]));
+    EFontDescr->setText(qt::toQString(mModel.Descriptions[std::size_t(mModel.CurrentPosition)]));
 }
 
 void TForm1::P01Click(GridCell *Sender)

@@ -36,9 +36,9 @@ int main(int argc, char *argv[])
     while (milliseconds < 0) {
         XNextEvent(display, &event);
         if (event.type == MapNotify && !event.xmap.override_redirect) {
-            milliseconds = std::chrono::duration<double, std::milli>(
-                               std::chrono::steady_clock::now() - start)
-                               .count();
+            milliseconds =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
         }
     }
     usleep(300 * 1000); // the first paint belongs to the start too

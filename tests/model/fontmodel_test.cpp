@@ -42,8 +42,8 @@ TEST(FontModel, StepsCountOnlyNewPositionsForward)
         int position;
         int count;
     };
-    const Step steps[] = {{false, 0, 1}, {true, 1, 2}, {true, 2, 3}, {false, 1, 3},
-                          {false, 0, 3}, {true, 1, 3}};
+    const Step steps[] = {{false, 0, 1}, {true, 1, 2},  {true, 2, 3},
+                          {false, 1, 3}, {false, 0, 3}, {true, 1, 3}};
     for (const Step &step : steps) {
         step.up ? model.stepUp() : model.stepDown();
         EXPECT_EQ(model.CurrentPosition, step.position);

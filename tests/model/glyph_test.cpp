@@ -58,7 +58,8 @@ std::vector<Pixel> letterA()
 }
 
 class GlyphCases : public testing::TestWithParam<GlyphCase>
-{};
+{
+};
 
 TEST_P(GlyphCases, PacksUnpacksAndReadsOut)
 {
@@ -75,15 +76,27 @@ INSTANTIATE_TEST_SUITE_P(
     Model, GlyphCases,
     testing::Values(
         GlyphCase{"blank", {}, {0, 0, 0, 0, 0}, "0, 0, 0, 0, 0", "0x00, 0x00, 0x00, 0x00, 0x00"},
-        GlyphCase{"topLeft", {{0, 0}}, {1, 0, 0, 0, 0}, "1, 0, 0, 0, 0",
-                  "0x01, 0x00, 0x00, 0x00, 0x00"},
-        GlyphCase{"bottomRight", {{4, 7}}, {0, 0, 0, 0, 128}, "0, 0, 0, 0, 128",
+        GlyphCase{
+            "topLeft", {{0, 0}}, {1, 0, 0, 0, 0}, "1, 0, 0, 0, 0", "0x01, 0x00, 0x00, 0x00, 0x00"},
+        GlyphCase{"bottomRight",
+                  {{4, 7}},
+                  {0, 0, 0, 0, 128},
+                  "0, 0, 0, 0, 128",
                   "0x00, 0x00, 0x00, 0x00, 0x80"},
-        GlyphCase{"allLit", allPixels(), {255, 255, 255, 255, 255}, "255, 255, 255, 255, 255",
+        GlyphCase{"allLit",
+                  allPixels(),
+                  {255, 255, 255, 255, 255},
+                  "255, 255, 255, 255, 255",
                   "0xFF, 0xFF, 0xFF, 0xFF, 0xFF"},
-        GlyphCase{"rowsZeroToThree", {{2, 0}, {2, 1}, {2, 2}, {2, 3}}, {0, 0, 15, 0, 0},
-                  "0, 0, 15, 0, 0", "0x00, 0x00, 0x0F, 0x00, 0x00"},
-        GlyphCase{"letterA", letterA(), {126, 17, 17, 17, 126}, "126, 17, 17, 17, 126",
+        GlyphCase{"rowsZeroToThree",
+                  {{2, 0}, {2, 1}, {2, 2}, {2, 3}},
+                  {0, 0, 15, 0, 0},
+                  "0, 0, 15, 0, 0",
+                  "0x00, 0x00, 0x0F, 0x00, 0x00"},
+        GlyphCase{"letterA",
+                  letterA(),
+                  {126, 17, 17, 17, 126},
+                  "126, 17, 17, 17, 126",
                   "0x7E, 0x11, 0x11, 0x11, 0x7E"}),
     [](const testing::TestParamInfo<GlyphCase> &info) { return info.param.name; });
 

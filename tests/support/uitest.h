@@ -54,11 +54,11 @@ Widget *child(QObject *parent, const char *name)
 } // namespace quillgrid::test
 
 /// A Qt Test main that runs the tests under the program's own application object.
-#define QUILLGRID_TEST_MAIN(TestObject)                                                        \
-    int main(int argc, char *argv[])                                                           \
-    {                                                                                          \
-        quillgrid::Application app(argc, argv);                                                \
-        TestObject test;                                                                       \
-        QTEST_SET_MAIN_SOURCE_PATH                                                             \
-        return QTest::qExec(&test, argc, argv);                                                \
+#define QUILLGRID_TEST_MAIN(TestObject)                                                            \
+    int main(int argc, char *argv[])                                                               \
+    {                                                                                              \
+        quillgrid::Application app(argc, argv);                                                    \
+        TestObject test;                                                                           \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&test, argc, argv);                                                    \
     }

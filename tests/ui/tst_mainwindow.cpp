@@ -44,7 +44,10 @@ private slots:
     void aboutBoxShowsTheProgramAndItsMaker();
 
 private:
-    void click(const char *name) { QTest::mouseClick(child<QWidget>(mWindow.get(), name), Qt::LeftButton); }
+    void click(const char *name)
+    {
+        QTest::mouseClick(child<QWidget>(mWindow.get(), name), Qt::LeftButton);
+    }
     QString textOf(const char *name) { return child<QLineEdit>(mWindow.get(), name)->text(); }
     QString statusText() { return child<QLabel>(mWindow->statusBar(), "SimplePanel")->text(); }
     QString positionLabel() { return child<QLabel>(mWindow.get(), "Label1")->text(); }
@@ -103,8 +106,8 @@ void tst_MainWindow::isFixedInSizeWithTheDesignedTabOrder()
         while (widget->focusPolicy() == Qt::NoFocus || !widget->isVisible())
             widget = widget->nextInFocusChain();
     }
-    QCOMPARE(order, QStringList({"BtnReset", "BtnSet", "BtnDown", "BtnUp", "BtnInvert",
-                                 "EFontDescr"}));
+    QCOMPARE(order,
+             QStringList({"BtnReset", "BtnSet", "BtnDown", "BtnUp", "BtnInvert", "EFontDescr"}));
     QCOMPARE(widget->objectName(), "BtnReset");
 }
 
@@ -115,11 +118,20 @@ void tst_MainWindow::cellClickFlipsOnePixel_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("decimal");
     QTest::addColumn<QString>("hex");
-    QTest::newRow("P01 top left") << "P01" << "Edit1" << "1" << "1, 0, 0, 0, 0"
+    QTest::newRow("P01 top left") << "P01"
+                                  << "Edit1"
+                                  << "1"
+                                  << "1, 0, 0, 0, 0"
                                   << "0x01, 0x00, 0x00, 0x00, 0x00";
-    QTest::newRow("P11 column 1") << "P11" << "Edit2" << "1" << "0, 1, 0, 0, 0"
+    QTest::newRow("P11 column 1") << "P11"
+                                  << "Edit2"
+                                  << "1"
+                                  << "0, 1, 0, 0, 0"
                                   << "0x00, 0x01, 0x00, 0x00, 0x00";
-    QTest::newRow("P48 bottom right") << "P48" << "Edit5" << "128" << "0, 0, 0, 0, 128"
+    QTest::newRow("P48 bottom right") << "P48"
+                                      << "Edit5"
+                                      << "128"
+                                      << "0, 0, 0, 0, 128"
                                       << "0x00, 0x00, 0x00, 0x00, 0x80";
 }
 
