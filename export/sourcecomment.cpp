@@ -19,7 +19,7 @@ std::string commentText(const std::string &description, SpliceRules rules)
         return description;
     const bool backslash = description[end] == '\\';
     const bool trigraph = rules == SpliceRules::BackslashOrTrigraph && end >= 2 &&
-                          description.compare(end - 2, 3, "??/") == 0;
+                          description.compare(end - 2, 3, "?\?/") == 0;
     return backslash || trigraph ? description + '.' : description;
 }
 
