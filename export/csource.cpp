@@ -23,8 +23,7 @@ bool writeCSource(std::ostream &out, const FontModel &font, const std::string &t
     for (int g = 0; g < count; ++g) {
         for (int c = 0; c < kGlyphColumns; ++c) {
             const int k = g * kGlyphColumns + c;
-            out << "0x" << hexDigits(font.GlyphTable[std::size_t(k)])
-                << (k < last ? ", " : "};");
+            out << "0x" << hexDigits(font.GlyphTable[std::size_t(k)]) << (k < last ? ", " : "};");
         }
         // With -std=c99 and the like "??/" is a backslash too.
         out << "// "

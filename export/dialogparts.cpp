@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <limits>
 
 namespace quillgrid::dialogparts {
@@ -41,9 +42,13 @@ void setUpDialog(QWidget *dialog, const char *name, const char *caption, QRect o
                         outer.width() - kFrameWidth, outer.height() - kFrameHeight);
 }
 
-QLabel *label(QWidget *parent, const char *name, const char *caption, QRect geometry)
+QLabel *label(QWidget *parent, const char *name, const char *caption, QPoint position)
 {
-    return place(new QLabel(QString::fromLatin1(caption), parent), name, geometry);
+    // Sized to its text, as the layout's labels are.
+    auto *label =
+        place(new QLabel(QString::fromLatin1(caption), parent), name, {position, QSize()});
+    label->adjustSize();
+    return label;
 }
 
 QLineEdit *edit(QWidget *parent, const char *name, const char *text, QRect geometry)
@@ -58,10 +63,12 @@ QGroupBox *groupBox(QWidget *parent, const char *name, const char *caption, QRec
     return place(new QGroupBox(QString::fromLatin1(caption), parent), name, geometry);
 }
 
-QRadioButton *radioButton(QWidget *parent, const char *name, const char *caption,
-                          QRect geometry, bool checked)
+QRadioButton *radioButton(QWidget *parent, const char *name, const char *caption, QRect geometry,
+                          bool checked)
 {
     auto *button = place(new QRadioButton(QString::fromLatin1(caption), parent), name, geometry);
+    // Wider where this style's indicator and font need it, so that no caption is cut.
+    button->resize(std::max(geometry.width(), button->sizeHint().width()), geometry.height());
     button->setChecked(checked);
     return button;
 }

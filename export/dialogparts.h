@@ -16,11 +16,12 @@ namespace quillgrid::dialogparts {
 /// rectangle, frame included.
 void setUpDialog(QWidget *dialog, const char *name, const char *caption, QRect outer);
 
-QLabel *label(QWidget *parent, const char *name, const char *caption, QRect geometry);
+/// A label sized to its caption.
+QLabel *label(QWidget *parent, const char *name, const char *caption, QPoint position);
 QLineEdit *edit(QWidget *parent, const char *name, const char *text, QRect geometry);
 QGroupBox *groupBox(QWidget *parent, const char *name, const char *caption, QRect geometry);
-QRadioButton *radioButton(QWidget *parent, const char *name, const char *caption,
-                          QRect geometry, bool checked);
+QRadioButton *radioButton(QWidget *parent, const char *name, const char *caption, QRect geometry,
+                          bool checked);
 /// A push button that is neither default nor auto-default: Enter does not export.
 QPushButton *pushButton(QWidget *parent, const char *name, const char *caption, QRect geometry);
 

@@ -6,8 +6,8 @@ namespace quillgrid {
 
 /// Which line splices a compiler or assembler makes before it strips a comment.
 enum class SpliceRules {
-    Backslash,            ///< a backslash at the end of a line joins the next one (NASM)
-    BackslashOrTrigraph,  ///< the same, and "??/" counts as a backslash (C with trigraphs on)
+    Backslash,           ///< a backslash at the end of a line joins the next one (NASM)
+    BackslashOrTrigraph, ///< the same, and "??/" counts as a backslash (C with trigraphs on)
 };
 
 /**

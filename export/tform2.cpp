@@ -17,10 +17,10 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent)
 {
     setUpDialog(this, "Form2", "Export to C source file", {314, 278, 259, 156});
 
-    Label1 = label(this, "Label1", "Table name :", {8, 8, 62, 13});
+    Label1 = label(this, "Label1", "Table name :", {8, 8});
     Edit1 = edit(this, "Edit1", "fonts", {80, 8, 161, 21});
     Edit2 = edit(this, "Edit2", "char", {80, 32, 161, 21});
-    Label2 = label(this, "Label2", "Table type :", {8, 32, 56, 13});
+    Label2 = label(this, "Label2", "Table type :", {8, 32});
     GroupBox1 = groupBox(this, "GroupBox1", "File type", {8, 56, 113, 57});
     RadioButton1 =
         radioButton(GroupBox1, "RadioButton1", "Header file (*.h)", {8, 16, 97, 17}, true);

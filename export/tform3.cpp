@@ -17,7 +17,7 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent)
 {
     setUpDialog(this, "Form3", "Export to ASM source file", {241, 178, 310, 167});
 
-    Label1 = label(this, "Label1", "Table name", {8, 8, 56, 13});
+    Label1 = label(this, "Label1", "Table name", {8, 8});
     Edit1 = edit(this, "Edit1", "fonts", {72, 8, 121, 21});
     Button1 = pushButton(this, "Button1", "Export", {216, 8, 75, 25});
     GroupBox1 = groupBox(this, "GroupBox1", "Directive", {8, 40, 73, 73});

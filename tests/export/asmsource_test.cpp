@@ -35,8 +35,7 @@ TEST(AsmSource, DirectiveAndNumberStyleShapeEveryDataLine)
         {".db", "00h", ".db 00h, 00h, 00h, 00h, 00h  ; A", ".db 7Eh, 11h, 11h, 11h, 7Eh  ; "},
         {".db", "0x00", ".db 0x00, 0x00, 0x00, 0x00, 0x00  ; A",
          ".db 0x7E, 0x11, 0x11, 0x11, 0x7E  ; "},
-        {".data", "00h", ".data 00h, 00h, 00h, 00h, 00h  ; A",
-         ".data 7Eh, 11h, 11h, 11h, 7Eh  ; "},
+        {".data", "00h", ".data 00h, 00h, 00h, 00h, 00h  ; A", ".data 7Eh, 11h, 11h, 11h, 7Eh  ; "},
         {".data", "0x00", ".data 0x00, 0x00, 0x00, 0x00, 0x00  ; A",
          ".data 0x7E, 0x11, 0x11, 0x11, 0x7E  ; "},
         {"DB", "00h", "DB 00h, 00h, 00h, 00h, 00h  ; A", "DB 7Eh, 11h, 11h, 11h, 7Eh  ; "},
@@ -72,8 +71,8 @@ TEST(AsmSource, HStyleNumbersStartingWithALetterGetALeadingZero)
         const char *hStyle, *cStyle;
     };
     const Case cases[] = {
-        {0x00, "00h", "0x00"}, {0x09, "09h", "0x09"}, {0x7E, "7Eh", "0x7E"},
-        {0x9F, "9Fh", "0x9F"}, {0xA0, "0A0h", "0xA0"}, {0xAB, "0ABh", "0xAB"},
+        {0x00, "00h", "0x00"},  {0x09, "09h", "0x09"},  {0x7E, "7Eh", "0x7E"},
+        {0x9F, "9Fh", "0x9F"},  {0xA0, "0A0h", "0xA0"}, {0xAB, "0ABh", "0xAB"},
         {0xFF, "0FFh", "0xFF"},
     };
     for (const Case &c : cases) {

@@ -43,15 +43,26 @@ FontModel hostileFont()
     for (int g = 0; g < kGlyphPositions; ++g)
         font.Descriptions[std::size_t(g)] = "glyph " + std::to_string(g);
     const char *const hostile[] = {
-        "",          "\\",         "back\\ \t",      "?\?/",      "?\?/  ", "*/",
-        "/* open",   "\xE9\xFF\x80\xA0", "ends \\\r", "; \\",     "%define x \\",
-        "\"unclosed", "'",          "?\?=?\?(?\?)?\?'",
+        "",
+        "\\",
+        "back\\ \t",
+        "?\?/",
+        "?\?/  ",
+        "*/",
+        "/* open",
+        "\xE9\xFF\x80\xA0",
+        "ends \\\r",
+        "; \\",
+        "%define x \\",
+        "\"unclosed",
+        "'",
+        "?\?=?\?(?\?)?\?'",
     };
     int g = 0;
     for (const char *text : hostile)
         font.Descriptions[std::size_t(g++)] = text;
-    font.Descriptions[92] = "\\";     // the backslash glyph
-    font.Descriptions[254] = "\\";    // the last line but one
+    font.Descriptions[92] = "\\";  // the backslash glyph
+    font.Descriptions[254] = "\\"; // the last line but one
     return font;
 }
 
