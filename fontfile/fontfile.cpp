@@ -24,8 +24,7 @@ std::string tooShort(std::size_t size)
 std::string tooLong(std::size_t byteLimit)
 {
     return "Not a font file: its " + std::to_string(kFilePositions) +
-           " description lines do not end within the first " + std::to_string(byteLimit) +
-           " bytes";
+           " description lines do not end within the first " + std::to_string(byteLimit) + " bytes";
 }
 
 enum class LineEnd { LineFeed, EndOfFile, Limit };

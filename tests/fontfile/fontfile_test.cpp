@@ -106,7 +106,7 @@ TEST(FontFileRoundTrip, EveryByteValueAndHostileDescriptionsComeBackExactly)
     model.Descriptions[2] = "\xE9t\xE9 (Windows-1252)";
     model.Descriptions[3] = "\xC3\x28 \xFF\xFE invalid UTF-8";
     model.Descriptions[4] = std::string(10 * 1024, 'w');
-    model.Descriptions[5] = "\xEF\xBB\xBF" "BOM and \xC3\xBC";
+    model.Descriptions[5] = std::string("\xEF\xBB\xBF") + "BOM and \xC3\xBC";
     model.Descriptions[6] = everyByteButLineFeed;
     model.Descriptions[254] = "last in the file";
 
@@ -145,9 +145,10 @@ TEST(FontFileRead, ShortAndOddEndings)
 
     const std::vector<ReadCase> cases = {
         {"glyphs only", glyphSection(), {}},
-        {"ten lines", glyphSection() + tenLines,
-         {"line 0", "line 1", "line 2", "line 3", "line 4", "line 5", "line 6", "line 7",
-          "line 8", "line 9"}},
+        {"ten lines",
+         glyphSection() + tenLines,
+         {"line 0", "line 1", "line 2", "line 3", "line 4", "line 5", "line 6", "line 7", "line 8",
+          "line 9"}},
         {"no final line feed", glyphSection() + "a\nb", {"a", "b"}},
         {"empty last line", glyphSection() + "a\n\n", {"a"}},
         {"CR LF", glyphSection() + "one\r\ntwo\r\n\r\n", {"one\r", "two\r", "\r"}},
@@ -259,7 +260,10 @@ TEST(FontFileRead, EndlessInputEndsWithAnErrorAtTheDefaultBound)
 class FailingBuffer : public std::streambuf
 {
 public:
-    FailingBuffer() : mGlyphs(glyphSection() + "half a li") { setg(mGlyphs.data(), mGlyphs.data(), mGlyphs.data() + mGlyphs.size()); }
+    FailingBuffer() : mGlyphs(glyphSection() + "half a li")
+    {
+        setg(mGlyphs.data(), mGlyphs.data(), mGlyphs.data() + mGlyphs.size());
+    }
 
 protected:
     int_type underflow() override { throw std::ios_base::failure("read error"); }

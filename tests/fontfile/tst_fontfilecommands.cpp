@@ -92,7 +92,7 @@ void fillHostileDescriptions(FontModel &model)
     model.Descriptions[2] = "\xE9t\xE9 in Windows-1252";
     model.Descriptions[3] = "\xC3\x28 \xFF\xFE invalid UTF-8";
     model.Descriptions[4] = std::string(10 * 1024, 'w') + "\xE9";
-    model.Descriptions[5] = "\xEF\xBB\xBF" "BOM, then \xC3\xBC";
+    model.Descriptions[5] = std::string("\xEF\xBB\xBF") + "BOM, then \xC3\xBC";
     model.Descriptions[254] = "last in the file";
 }
 
@@ -280,8 +280,7 @@ void tst_FontFileCommands::openAtPosition7ShowsPosition0()
     QCOMPARE(model.Descriptions[9], std::string("letter J\r"));
     QCOMPARE(model.Descriptions[10], std::string()); // the file ends after ten lines
     QCOMPARE(model.Descriptions[255], std::string("old"));
-    QCOMPARE(child<QLineEdit>(mWindow.get(), "EFontDescr")->text(),
-             QStringLiteral("letter A\r"));
+    QCOMPARE(child<QLineEdit>(mWindow.get(), "EFontDescr")->text(), QStringLiteral("letter A\r"));
     QCOMPARE(model.glyph(0), (Glyph{0x7E, 0x11, 0x11, 0x11, 0x7E}));
     QCOMPARE(child<QLineEdit>(mWindow.get(), "Edit7")->text(),
              QStringLiteral("0x7E, 0x11, 0x11, 0x11, 0x7E"));
@@ -429,8 +428,8 @@ void tst_FontFileCommands::saveDialogAppendsTheExtensionAndEachDialogKeepsItsNam
         const char *action;
         QString expected;
     };
-    for (const Reopening &reopening : {Reopening{"Saveas1", saved},
-                                       Reopening{"Open1", fixture("all-empty.qgx")}}) {
+    for (const Reopening &reopening :
+         {Reopening{"Saveas1", saved}, Reopening{"Open1", fixture("all-empty.qgx")}}) {
         QString offered;
         QString typed;
         whenModalOpens<QFileDialog>([&offered, &typed](QFileDialog *dialog) {
