@@ -1,6 +1,6 @@
 #include "export/tform2.h"
 
-#include "export/dialogparts.h"
+#include "ui/controls.h"
 #include "ui/qtcompat.h"
 #include "ui/tform1.h"
 
@@ -11,11 +11,11 @@
 #include <QRadioButton>
 
 using namespace quillgrid;
-using namespace quillgrid::dialogparts;
+using namespace quillgrid::controls;
 
 TForm2::TForm2(QWidget *parent) : QDialog(parent)
 {
-    setUpDialog(this, "Form2", "Export to C source file", {314, 278, 259, 156});
+    setUpWindow(this, "Form2", "Export to C source file", {314, 278, 259, 156});
 
     Label1 = label(this, "Label1", "Table name :", {8, 8});
     Edit1 = edit(this, "Edit1", "fonts", {80, 8, 161, 21});

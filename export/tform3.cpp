@@ -1,6 +1,6 @@
 #include "export/tform3.h"
 
-#include "export/dialogparts.h"
+#include "ui/controls.h"
 #include "ui/qtcompat.h"
 #include "ui/tform1.h"
 
@@ -11,11 +11,11 @@
 #include <QRadioButton>
 
 using namespace quillgrid;
-using namespace quillgrid::dialogparts;
+using namespace quillgrid::controls;
 
 TForm3::TForm3(QWidget *parent) : QDialog(parent)
 {
-    setUpDialog(this, "Form3", "Export to ASM source file", {241, 178, 310, 167});
+    setUpWindow(this, "Form3", "Export to ASM source file", {241, 178, 310, 167});
 
     Label1 = label(this, "Label1", "Table name", {8, 8});
     Edit1 = edit(this, "Edit1", "fonts", {72, 8, 121, 21});

@@ -93,14 +93,9 @@ void TForm1::Saveas1Click()
         return;
 
     std::ostringstream bytes;
-    const FontFileResult result = writeFontFile(bytes, mModel);
+    writeFontFile(bytes, mModel); // a string stream does not fail
     QString error;
-    bool saved = false;
-    if (result.ok)
-        saved = saveFileReplacing(path, bytes.str(), &error);
-    else
-        error = failureText("write", path, qt::toQString(result.error));
-    if (!saved) {
+    if (!saveFileReplacing(path, bytes.str(), &error)) {
         // Nothing was saved: the window must still refuse to close.
         showErrorBox(error);
         return;

@@ -3,6 +3,7 @@
 #include "model/maker.h"
 #include "model/texts.h"
 #include "ui/appearance.h"
+#include "ui/controls.h"
 #include "ui/gridcell.h"
 #include "ui/qtcompat.h"
 #include "ui/tform4.h"
@@ -18,8 +19,6 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 
-#include <limits>
-
 using namespace quillgrid;
 
 TForm1 *Form1 = nullptr;
@@ -31,32 +30,12 @@ QString text(const std::string &ascii)
     return QString::fromLatin1(ascii.data(), qsizetype(ascii.size()));
 }
 
-QPushButton *makeButton(QWidget *parent, const char *name, const char *caption, QRect geometry)
+QLineEdit *makeReadout(QWidget *parent, const char *name, const char *design, QRect geometry)
 {
-    auto *button = new QPushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(geometry);
-    button->setAutoDefault(false);
-    return button;
-}
-
-QLineEdit *makeReadout(QWidget *parent, const QString &name, const char *design, QRect geometry)
-{
-    auto *edit = new QLineEdit(QString::fromLatin1(design), parent);
-    edit->setObjectName(name);
-    edit->setGeometry(geometry);
+    QLineEdit *edit = controls::edit(parent, name, design, geometry);
     edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::NoFocus);
     return edit;
-}
-
-QLabel *makeLabel(QWidget *parent, const char *name, const char *caption, QPoint position)
-{
-    auto *label = new QLabel(QString::fromLatin1(caption), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->move(position);
-    label->adjustSize();
-    return label;
 }
 
 } // namespace
@@ -121,35 +100,31 @@ void TForm1::buildControls()
         }
     }
 
-    BtnSet = makeButton(Panel34, "BtnSet", "Set All", {208, 48, 57, 25});
-    BtnReset = makeButton(Panel34, "BtnReset", "Clear All", {208, 80, 57, 25});
-    BtnInvert = makeButton(Panel34, "BtnInvert", "Invert", {208, 112, 57, 25});
-    BtnDown = makeButton(Panel34, "BtnDown", "<", {32, 216, 33, 33});
-    BtnUp = makeButton(Panel34, "BtnUp", ">", {200, 216, 33, 33});
+    BtnSet = controls::pushButton(Panel34, "BtnSet", "Set All", {208, 48, 57, 25});
+    BtnReset = controls::pushButton(Panel34, "BtnReset", "Clear All", {208, 80, 57, 25});
+    BtnInvert = controls::pushButton(Panel34, "BtnInvert", "Invert", {208, 112, 57, 25});
+    BtnDown = controls::pushButton(Panel34, "BtnDown", "<", {32, 216, 33, 33});
+    BtnUp = controls::pushButton(Panel34, "BtnUp", ">", {200, 216, 33, 33});
     BtnDown->setFont(uiFont(kLargeTextPixelHeight, true));
     BtnUp->setFont(uiFont(kLargeTextPixelHeight, true));
 
-    Label1 = new QLabel(text(positionText(0)), Panel34);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    // Its left edge stays put; it grows to the right with its text.
+    Label1 = controls::label(Panel34, "Label1", "Position : 0", {80, 216});
     Label1->setFont(uiFont(kLargeTextPixelHeight));
-    Label1->move(80, 216);
     Label1->adjustSize();
 
+    const char *const columnReadoutNames[] = {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5"};
     for (int c = 0; c < kGlyphColumns; ++c) {
-        mColumnReadouts[std::size_t(c)] = makeReadout(Panel34, QStringLiteral("Edit%1").arg(c + 1),
-                                                      "0", {40 + 40 * c, 256, 33, 21});
+        mColumnReadouts[std::size_t(c)] =
+            makeReadout(Panel34, columnReadoutNames[c], "0", {40 + 40 * c, 256, 33, 21});
     }
-    makeLabel(Panel34, "Label2", "Decimal", {112, 280});
-    Edit6 = makeReadout(Panel34, QStringLiteral("Edit6"), "0, 0, 0, 0, 0", {40, 296, 193, 21});
-    makeLabel(Panel34, "Label3", "Hexadecimal", {104, 320});
-    Edit7 = makeReadout(Panel34, QStringLiteral("Edit7"), "0x00, 0x00, 0x00, 0x00, 0x00",
-                        {40, 336, 193, 21});
-    makeLabel(Panel34, "Label4", "Font description", {96, 360});
+    controls::label(Panel34, "Label2", "Decimal", {112, 280});
+    Edit6 = makeReadout(Panel34, "Edit6", "0, 0, 0, 0, 0", {40, 296, 193, 21});
+    controls::label(Panel34, "Label3", "Hexadecimal", {104, 320});
+    Edit7 = makeReadout(Panel34, "Edit7", "0x00, 0x00, 0x00, 0x00, 0x00", {40, 336, 193, 21});
+    controls::label(Panel34, "Label4", "Font description", {96, 360});
 
-    EFontDescr = new QLineEdit(Panel34);
-    EFontDescr->setObjectName(QStringLiteral("EFontDescr"));
-    EFontDescr->setGeometry(40, 376, 193, 21);
-    EFontDescr->setMaxLength(std::numeric_limits<int>::max());
+    EFontDescr = controls::edit(Panel34, "EFontDescr", "", {40, 376, 193, 21});
     connect(EFontDescr, &QLineEdit::textChanged, this, &TForm1::EFontDescrChange);
 
     connect(BtnSet, &QPushButton::clicked, this, &TForm1::BtnSetClick);

@@ -1,4 +1,4 @@
-#include "export/dialogparts.h"
+#include "ui/controls.h"
 
 #include "ui/appearance.h"
 
@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace quillgrid::dialogparts {
+namespace quillgrid::controls {
 
 namespace {
 
@@ -31,14 +31,14 @@ Widget *place(Widget *widget, const char *name, QRect geometry)
 
 } // namespace
 
-void setUpDialog(QWidget *dialog, const char *name, const char *caption, QRect outer)
+void setUpWindow(QWidget *window, const char *name, const char *caption, QRect outer)
 {
-    dialog->setObjectName(QString::fromLatin1(name));
-    dialog->setWindowTitle(QString::fromLatin1(caption));
-    dialog->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    window->setObjectName(QString::fromLatin1(name));
+    window->setWindowTitle(QString::fromLatin1(caption));
+    window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    dialog->setFont(uiFont(kTextPixelHeight));
-    dialog->setGeometry(outer.left() + kFrameLeft, outer.top() + kFrameTop,
+    window->setFont(uiFont(kTextPixelHeight));
+    window->setGeometry(outer.left() + kFrameLeft, outer.top() + kFrameTop,
                         outer.width() - kFrameWidth, outer.height() - kFrameHeight);
 }
 
@@ -81,4 +81,4 @@ QPushButton *pushButton(QWidget *parent, const char *name, const char *caption, 
     return button;
 }
 
-} // namespace quillgrid::dialogparts
+} // namespace quillgrid::controls
