@@ -25,11 +25,6 @@ TForm1 *Form1 = nullptr;
 
 namespace {
 
-QString text(const std::string &ascii)
-{
-    return QString::fromLatin1(ascii.data(), qsizetype(ascii.size()));
-}
-
 QLineEdit *makeReadout(QWidget *parent, const char *name, const char *design, QRect geometry)
 {
     QLineEdit *edit = controls::edit(parent, name, design, geometry);
@@ -179,7 +174,7 @@ void TForm1::buildMenu()
 
 void TForm1::FormCreate()
 {
-    mStatusText->setText(text(glyphCountText(mModel.GlyphCount)));
+    mStatusText->setText(qt::toQString(glyphCountText(mModel.GlyphCount)));
 }
 
 bool TForm1::FormCloseQuery() const
@@ -224,9 +219,9 @@ void TForm1::showReadouts()
 {
     const Glyph glyph = mModel.glyph(mModel.CurrentPosition);
     for (int c = 0; c < kGlyphColumns; ++c)
-        mColumnReadouts[std::size_t(c)]->setText(text(decimalReadout(glyph[c])));
-    Edit6->setText(text(decimalList(glyph)));
-    Edit7->setText(text(hexList(glyph)));
+        mColumnReadouts[std::size_t(c)]->setText(qt::toQString(decimalReadout(glyph[c])));
+    Edit6->setText(qt::toQString(decimalList(glyph)));
+    Edit7->setText(qt::toQString(hexList(glyph)));
 }
 
 void TForm1::storeDescription()
@@ -246,7 +241,7 @@ void TForm1::ShowGlyph()
 {
     setGrid(unpack(mModel.glyph(mModel.CurrentPosition)));
     showReadouts();
-    Label1->setText(text(positionText(mModel.CurrentPosition)));
+    Label1->setText(qt::toQString(positionText(mModel.CurrentPosition)));
     Label1->adjustSize();
     const QSignalBlocker quiet(EFontDescr);
     EFontDescr->setText(qt::toQString(mModel.Descriptions[std::size_t(mModel.CurrentPosition)]));
@@ -299,7 +294,7 @@ void TForm1::BtnUpClick()
     StoreGlyph();
     if (mModel.CurrentPosition < kLastPosition) {
         mModel.stepUp();
-        mStatusText->setText(text(glyphCountText(mModel.GlyphCount)));
+        mStatusText->setText(qt::toQString(glyphCountText(mModel.GlyphCount)));
     }
     ShowGlyph();
 }
