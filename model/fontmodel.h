@@ -37,4 +37,12 @@ struct FontModel
     void stepUp();
 };
 
+/// The same font and the same editing state.
+inline bool operator==(const FontModel &a, const FontModel &b)
+{
+    return a.GlyphTable == b.GlyphTable && a.Descriptions == b.Descriptions &&
+           a.CurrentPosition == b.CurrentPosition && a.GlyphCount == b.GlyphCount &&
+           a.SavedFlag == b.SavedFlag;
+}
+
 } // namespace quillgrid

@@ -38,13 +38,6 @@ FontModel sentinel()
     return model;
 }
 
-bool sameFont(const FontModel &a, const FontModel &b)
-{
-    return a.GlyphTable == b.GlyphTable && a.Descriptions == b.Descriptions &&
-           a.CurrentPosition == b.CurrentPosition && a.GlyphCount == b.GlyphCount &&
-           a.SavedFlag == b.SavedFlag;
-}
-
 std::string write(const FontModel &model)
 {
     std::ostringstream out;
@@ -66,7 +59,7 @@ FontFileResult read(const std::string &bytes, std::size_t limit, FontModel *mode
     }
     if (!result.ok) {
         check(!result.error.empty(), "a failure without a reason");
-        check(sameFont(*model, sentinel()), "a failed read changed the model");
+        check(*model == sentinel(), "a failed read changed the model");
     }
     return result;
 }
@@ -95,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string written = write(font);
     FontModel again;
     check(read(written, kFontFileByteLimit, &again).ok, "a written file is rejected");
-    check(sameFont(again, font), "a written file reads back differently");
+    check(again == font, "a written file reads back differently");
     check(write(again) == written, "a written file writes back differently");
     // What the reader took is the written form exactly when all 255 lines were complete.
     if (taken == written.size())
@@ -106,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FontModel bounded;
     const bool accepted = read(input, limit, &bounded).ok;
     if (taken <= limit)
-        check(accepted && sameFont(bounded, font), "a large enough bound changed the result");
+        check(accepted && bounded == font, "a large enough bound changed the result");
     else
         check(!accepted, "a bound too small was not enforced");
     return 0;
