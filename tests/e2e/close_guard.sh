@@ -23,6 +23,8 @@ start_editor() {
         sleep 0.1
     done
     [ -n "$window" ] || fail "the main window did not appear"
+    # Mapped is not yet drawn: give the first paint a moment before clicking.
+    sleep 0.5
     eval "$(xdotool getwindowgeometry --shell "$window")"
     # The layout is 444 pixels high below the menu bar.
     menu_height=$((HEIGHT - 444))
@@ -31,13 +33,24 @@ start_editor() {
 }
 
 click_at() {
-    xdotool mousemove --window "$window" "$1" "$2" click 1
+    xdotool mousemove --sync --window "$window" "$1" "$2" click 1
     sleep 0.3
 }
 
+visible_windows() {
+    xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l
+}
+
 choose_exit() {
+    local before
+    before=$(visible_windows)
     click_at 15 $((menu_height / 2)) # the File menu
-    xdotool key Up Return            # Exit is its last item
+    for _ in $(seq 50); do
+        [ "$(visible_windows)" -gt "$before" ] && break
+        sleep 0.1
+    done
+    [ "$(visible_windows)" -gt "$before" ] || fail "the File menu did not open"
+    xdotool key Up Return # Exit is its last item
     sleep 0.5
 }
 
