@@ -1,22 +1,22 @@
 #include "ui/savefile.h"
 
+#include "fileio/safewrite.h"
+#include "ui/qtcompat.h"
+
 #include <QDir>
-#include <QSaveFile>
 
 namespace quillgrid {
 
 bool saveFileReplacing(const QString &path, const std::string &bytes, QString *errorMessage)
 {
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) &&
-                         file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()) &&
-                         file.commit();
-    if (!written) {
+    const QString absolutePath = QDir::current().absoluteFilePath(path);
+    const WriteResult result = writeFileSafely(qt::toLocalPath(absolutePath), bytes);
+    if (!result.ok) {
         *errorMessage = QStringLiteral("Cannot write the file \"%1\": %2")
-                            .arg(QDir::toNativeSeparators(QDir::current().absoluteFilePath(path)),
-                                 file.errorString());
+                            .arg(QDir::toNativeSeparators(absolutePath),
+                                 QString::fromLocal8Bit(result.error.c_str()));
     }
-    return written;
+    return result.ok;
 }
 
 } // namespace quillgrid
