@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -138,20 +137,10 @@ TEST(SafeWrite, APipeStaysAPipeAndGetsTheBytes)
     EXPECT_EQ(noReader.error, std::strerror(ENXIO));
 
     const std::string big(200000, 'B'); // more than a pipe holds at once
-    std::string received;
-    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(reader, 0);
-    std::thread drain([&] {
-        ::fcntl(reader, F_SETFL, 0);
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
-            received.append(buffer, std::size_t(n));
-    });
+    PipeReader reader(pipe);
     const WriteResult result = writeFileSafely(pipe, big);
-    drain.join();
-    ::close(reader);
     EXPECT_TRUE(result.ok) << result.error;
-    EXPECT_EQ(received, big);
+    EXPECT_EQ(reader.received(), big);
     EXPECT_TRUE(fs::is_fifo(pipe));
 }
 

@@ -7,6 +7,10 @@
 #include <iterator>
 #include <stdexcept>
 
+#include <chrono>
+
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -47,6 +51,41 @@ FullFileSystem::~FullFileSystem()
 {
     if (mMounted)
         ::umount2(path().c_str(), MNT_DETACH);
+}
+
+PipeReader::PipeReader(const std::string &path)
+    : mFd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC))
+{
+    mThread = std::thread([this] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (mFd >= 0 && std::chrono::steady_clock::now() < deadline) {
+            pollfd ready{mFd, POLLIN, 0};
+            ::poll(&ready, 1, 100);
+            char buffer[4096];
+            const ssize_t n = ::read(mFd, buffer, sizeof buffer);
+            if (n > 0)
+                mReceived.append(buffer, std::size_t(n));
+            else if (n == 0 && !mReceived.empty())
+                break; // the writer has closed its end
+            else if (n == 0)
+                ::usleep(1000); // no writer yet
+        }
+    });
+}
+
+PipeReader::~PipeReader()
+{
+    if (mThread.joinable())
+        mThread.join();
+    if (mFd >= 0)
+        ::close(mFd);
+}
+
+std::string PipeReader::received()
+{
+    if (mThread.joinable())
+        mThread.join();
+    return mReceived;
 }
 
 int runInChild(const std::function<int()> &body)

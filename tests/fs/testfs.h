@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace quillgrid::test {
 
@@ -40,6 +41,25 @@ public:
 private:
     TemporaryFolder mFolder;
     bool mMounted = false;
+};
+
+/// The reading end of a named pipe, open from construction on (so a writer can open the
+/// pipe at once), collecting what a writer sends until that writer closes it.
+class PipeReader
+{
+public:
+    explicit PipeReader(const std::string &path);
+    ~PipeReader();
+    PipeReader(const PipeReader &) = delete;
+    PipeReader &operator=(const PipeReader &) = delete;
+
+    /// Waits (at most 10 s) until a writer has sent its bytes and closed; those bytes.
+    std::string received();
+
+private:
+    int mFd = -1;
+    std::string mReceived;
+    std::thread mThread;
 };
 
 /// Runs `body` in a child process and returns its exit status (-1 when it did not exit).
