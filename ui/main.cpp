@@ -2,10 +2,14 @@
 #include "ui/errorbox.h"
 #include "ui/tform1.h"
 
+#include <csignal>
 #include <exception>
 
 int main(int argc, char *argv[])
 {
+    // Under a file-size limit a write past it must fail with an error box, not end the
+    // program and lose the drawing.
+    std::signal(SIGXFSZ, SIG_IGN);
     quillgrid::Application app(argc, argv);
     try {
         TForm1 form;
