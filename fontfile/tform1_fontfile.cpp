@@ -70,7 +70,7 @@ QString readFontFileAt(const QString &path, FontModel &model)
     // Only a regular file can hold a font; opening a FIFO or a device could block or never end.
     const QFileInfo info(path);
     if (info.isDir())
-        return QStringLiteral("Is a folder");
+        return QString::fromLocal8Bit(std::strerror(EISDIR));
     if (info.exists() && !info.isFile())
         return QStringLiteral("Not a regular file");
 

@@ -165,7 +165,6 @@ private:
     QString mStartDir;
 };
 
-
 void tst_FontFileCommands::init()
 {
     mTemp = std::make_unique<QTemporaryDir>();
@@ -423,19 +422,28 @@ void tst_FontFileCommands::failedOpenChangesNothing_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("viaDone");
-    QTest::newRow("missing") << QStringLiteral("missing.qgx") << false;
-    QTest::newRow("one byte short") << fixture("short.qgx") << false;
-    QTest::newRow("empty") << QStringLiteral("empty.qgx") << false;
-    QTest::newRow("folder") << QStringLiteral("folder.qgx") << true;
-    QTest::newRow("FIFO") << QStringLiteral("fifo.qgx") << false;
-    QTest::newRow("endless device") << QStringLiteral("zero.qgx") << false;
-    QTest::newRow("no line feed in 64 MiB") << QStringLiteral("huge.qgx") << false;
+    QTest::addColumn<QString>("reason");
+    const QString notRegular = QStringLiteral("Not a regular file");
+    QTest::newRow("missing") << QStringLiteral("missing.qgx") << false
+                             << "No such file or directory";
+    QTest::newRow("one byte short")
+        << fixture("short.qgx") << false
+        << "Too short for a font file: 1274 bytes, where the glyphs alone take 1275";
+    QTest::newRow("empty") << QStringLiteral("empty.qgx") << false << "Empty file";
+    QTest::newRow("folder") << QStringLiteral("folder.qgx") << true << "Is a directory";
+    QTest::newRow("FIFO") << QStringLiteral("fifo.qgx") << false << notRegular;
+    QTest::newRow("endless device") << QStringLiteral("zero.qgx") << false << notRegular;
+    QTest::newRow("no line feed in 64 MiB")
+        << QStringLiteral("huge.qgx") << false
+        << "Not a font file: its 255 description lines do not end within the first 67108864 "
+           "bytes";
 }
 
 void tst_FontFileCommands::failedOpenChangesNothing()
 {
     QFETCH(QString, path);
     QFETCH(bool, viaDone);
+    QFETCH(QString, reason);
     const QDir dir(mDirPath);
     QVERIFY(dir.mkdir(QStringLiteral("folder.qgx")));
     QFile empty(dir.filePath(QStringLiteral("empty.qgx")));
@@ -466,7 +474,7 @@ void tst_FontFileCommands::failedOpenChangesNothing()
     chooseFile(chosen, viaDone);
     triggerMenu(mWindow.get(), "Open1");
     QVERIFY(shown);
-    QVERIFY2(message.contains(QDir::toNativeSeparators(chosen)), qPrintable(message));
+    QCOMPARE(message, QStringLiteral("Cannot open the file \"%1\": %2").arg(chosen, reason));
     compareSnapshots(Snapshot::of(mWindow.get()), expected);
 }
 
