@@ -144,6 +144,15 @@ TEST_F(CliErrors, OutputFailuresKeepWhatWasThere)
     ASSERT_EQ(::stat(full.c_str(), &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
 
+    // A named pipe without a reader fails at once and stays a pipe.
+    const std::string pipe = path("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    const CliRun toPipe = run({"export", "asm", mFont, "-o", pipe});
+    EXPECT_EQ(toPipe.status, 1);
+    EXPECT_EQ(toPipe.err.rfind("quillgrid-cli: " + pipe + ": ", 0), 0u) << toPipe.err;
+    ASSERT_EQ(::stat(pipe.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+
     // A file-size limit of 1 KiB: a whole C table does not fit, the old file stays.
     writeFile(mDir / "fonts.h", "old table\n");
     const CliRun limited =
@@ -162,7 +171,7 @@ TEST_F(CliErrors, OutputFailuresKeepWhatWasThere)
     for (const auto &entry : fs::directory_iterator(mDir))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"font.qgx", "fonts.h", "full", "keep.qgx"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"font.qgx", "fonts.h", "full", "keep.qgx", "pipe"}));
 }
 
 } // namespace
