@@ -28,12 +28,11 @@ struct PsfFont
     bool hasUnicodeTable = false;
     /// Code point to glyph index, from the Unicode table; the first glyph wins.
     std::map<char32_t, int> glyphOfCodePoint;
+    /// Glyph bits, glyph after glyph as in the file.
+    std::vector<std::uint8_t> bitmaps;
 
     /// True when pixel (x, y) of glyph `index` is set; y = 0 is the top row.
     bool isLit(int index, int x, int y) const;
-
-    /// Glyph bits, glyph after glyph as in the file.
-    std::vector<std::uint8_t> bitmaps;
 };
 
 struct PsfResult
