@@ -3,6 +3,8 @@
 #include "model/maker.h"
 #include "ui/errorbox.h"
 
+#include <QIcon>
+
 #include <exception>
 
 namespace quillgrid {
@@ -11,6 +13,7 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QString::fromLatin1(kProgramName));
     setApplicationDisplayName(QString::fromLatin1(kProgramName));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/quillgrid-32.png")));
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)
