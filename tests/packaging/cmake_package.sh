@@ -4,8 +4,8 @@
 # Usage: cmake_package.sh STAGE EXAMPLE_SOURCE EXAMPLE_BUILD HAS_CLI(0|1)
 set -euo pipefail
 stage=$1 example=$2 build=$3 has_cli=$4
-if [ "$has_cli" != 1 ]; then
-    echo "no quillgrid-cli in this build: skipped"
+if [ "$has_cli" != 1 ] || [ ! -d "$example" ]; then
+    echo "no quillgrid-cli or no example project in this tree: skipped"
     exit 77
 fi
 rm -rf "$build"

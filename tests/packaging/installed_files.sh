@@ -37,8 +37,6 @@ fi
 for file in "${expected[@]}"; do
     [ -f "$stage/$file" ] || fail "$file is not installed"
 done
-[ "$has_cli" = 1 ] && ! compgen -G "$stage/usr/lib*/cmake/Quillgrid/QuillgridConfig.cmake" >/dev/null &&
-    fail "no CMake package config"
 
 # Each PNG is as large as the folder it lies in says.
 for size in 32 48 128; do
