@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <csignal>
 #include <functional>
 #include <vector>
 
@@ -53,6 +54,9 @@ std::string checkText(const std::string &text)
 
 int main(int argc, char **argv)
 {
+    // Beyond a file-size limit a write should fail with a reason, not kill the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     CLI::App app{"Converts Quillgrid fonts: source tables, BDF, imports, pictures and text.",
                  "quillgrid-cli"};
     app.set_version_flag("--version", kVersion);
