@@ -2,13 +2,9 @@
 # A CMake project finds the staged install through find_package(Quillgrid): the example
 # firmware project, with find_package at its top as a user's project has it, configures,
 # builds its font tables with the staged quillgrid-cli, and its program finds them right.
-# Usage: cmake_package.sh STAGE EXAMPLE_SOURCE WORK_DIR HAS_CLI(0|1)
+# Usage: cmake_package.sh STAGE EXAMPLE_SOURCE WORK_DIR
 set -euo pipefail
-stage=$1 example=$2 work=$3 has_cli=$4
-if [ "$has_cli" != 1 ]; then
-    echo "no quillgrid-cli in this build: skipped"
-    exit 77
-fi
+stage=$1 example=$2 work=$3
 
 fail() {
     echo "FAIL: $*"

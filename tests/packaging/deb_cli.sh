@@ -1,13 +1,9 @@
 #!/usr/bin/env bash
 # The command-line tool's package needs no Qt; unpacked on its own, its program imports a
 # Debian console font and exports it as C, byte for byte as the built program does.
-# Usage: deb_cli.sh DEBS_DIR BUILT_QUILLGRID_CLI   (an empty BUILT_QUILLGRID_CLI: skipped)
+# Usage: deb_cli.sh DEBS_DIR BUILT_QUILLGRID_CLI
 set -euo pipefail
 debs=$1 built_cli=$2
-if [ -z "$built_cli" ]; then
-    echo "no quillgrid-cli in this build: skipped"
-    exit 77
-fi
 deb=$(echo "$debs"/quillgrid-cli_*.deb)
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT

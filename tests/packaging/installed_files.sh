@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The staged install holds every file of both packages, each valid for the tool that reads
 # it, and its MIME database maps a .qgx file to Quillgrid's type.
-# Usage: installed_files.sh STAGE MIMETYPE_OF HAS_CLI(0|1)
+# Usage: installed_files.sh STAGE MIMETYPE_OF
 set -euo pipefail
-stage=$1 mimetype_of=$2 has_cli=$3
+stage=$1 mimetype_of=$2
 share=$stage/usr/share
 id=example.tolvek.Quillgrid
 failed=0
@@ -25,15 +25,11 @@ expected=(
     usr/share/man/man1/quillgrid.1.gz
     usr/share/doc/quillgrid/copyright
     usr/share/doc/quillgrid/changelog.Debian.gz
+    usr/bin/quillgrid-cli
+    usr/share/man/man1/quillgrid-cli.1.gz
+    usr/share/doc/quillgrid-cli/copyright
+    usr/share/doc/quillgrid-cli/changelog.Debian.gz
 )
-if [ "$has_cli" = 1 ]; then
-    expected+=(
-        usr/bin/quillgrid-cli
-        usr/share/man/man1/quillgrid-cli.1.gz
-        usr/share/doc/quillgrid-cli/copyright
-        usr/share/doc/quillgrid-cli/changelog.Debian.gz
-    )
-fi
 for file in "${expected[@]}"; do
     [ -f "$stage/$file" ] || fail "$file is not installed"
 done
