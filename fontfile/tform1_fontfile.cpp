@@ -3,6 +3,7 @@
 
 #include "fontfile/fontfile.h"
 #include "ui/errorbox.h"
+#include "ui/fileiconprovider.h"
 #include "ui/qtcompat.h"
 #include "ui/savefile.h"
 
@@ -28,6 +29,9 @@ QFileDialog *makeFontFileDialog(QWidget *parent, const char *name, QFileDialog::
     dialog->setObjectName(QString::fromLatin1(name));
     // Qt's own dialog behaves the same on every desktop.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
+    static FileIconProvider iconProvider;
+    dialog->setIconProvider(&iconProvider);
+    dialog->setDirectory(QDir::currentPath());
     dialog->setNameFilter(QStringLiteral("Quillgrid File (*.qgx)"));
     // AnyFile for Open too: a name that does not exist is accepted and then reported.
     dialog->setFileMode(QFileDialog::AnyFile);

@@ -4,6 +4,7 @@
 #include "ui/errorbox.h"
 
 #include <QIcon>
+#include <QSettings>
 
 #include <exception>
 
@@ -14,6 +15,16 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     setApplicationName(QString::fromLatin1(kProgramName));
     setApplicationDisplayName(QString::fromLatin1(kProgramName));
     setWindowIcon(QIcon(QStringLiteral(":/icons/quillgrid-32.png")));
+    keepNoSettings();
+}
+
+void Application::keepNoSettings()
+{
+    // The program keeps no settings, but Qt's file dialog stores its history, view and last
+    // folder in the user's configuration and starts the next run there. A folder under a
+    // file can never be made, not even by root, so nothing is read from or written there.
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

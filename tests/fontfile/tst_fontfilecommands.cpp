@@ -1,4 +1,5 @@
 // Save as and Open driven through the menu and the real file dialogs.
+#include "testfs.h"
 #include "uitest.h"
 
 #include "fontfile/fontfile.h"
@@ -6,6 +7,7 @@
 #include "ui/qtcompat.h"
 #include "ui/tform1.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -13,15 +15,16 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace quillgrid;
 using namespace quillgrid::test;
@@ -133,7 +136,6 @@ class tst_FontFileCommands : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -143,6 +145,8 @@ private slots:
     void cancelChangesNothing();
     void failedSaveKeepsTheWindowFromClosing_data();
     void failedSaveKeepsTheWindowFromClosing();
+    void saveIntoANamedPipeKeepsThePipe();
+    void pastedLinesSaveAsOneDescription();
     void failedOpenChangesNothing_data();
     void failedOpenChangesNothing();
     void saveDialogAppendsTheExtensionAndEachDialogKeepsItsName();
@@ -161,11 +165,6 @@ private:
     QString mStartDir;
 };
 
-void tst_FontFileCommands::initTestCase()
-{
-    // The file dialogs remember folders in the settings: keep the user's own out of it.
-    QStandardPaths::setTestModeEnabled(true);
-}
 
 void tst_FontFileCommands::init()
 {
@@ -326,34 +325,98 @@ void tst_FontFileCommands::failedSaveKeepsTheWindowFromClosing_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("viaDone");
-    QTest::newRow("folder missing") << QStringLiteral("missing/font.qgx") << false;
-    QTest::newRow("folder is a file") << QStringLiteral("plain.txt/font.qgx") << false;
-    QTest::newRow("target is a folder") << QStringLiteral("folder.qgx") << true;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder missing")
+        << QStringLiteral("missing/font.qgx") << false << "No such file or directory";
+    QTest::newRow("folder is a file")
+        << QStringLiteral("plain.txt/font.qgx") << false << "Not a directory";
+    QTest::newRow("target is a folder") << QStringLiteral("folder.qgx") << true << "Is a directory";
+    // Written over an earlier font on a full file system, or past a file-size limit.
+    QTest::newRow("full disk") << QStringLiteral("full/font.qgx") << true << "";
 }
 
 void tst_FontFileCommands::failedSaveKeepsTheWindowFromClosing()
 {
     QFETCH(QString, target);
     QFETCH(bool, viaDone);
+    QFETCH(QString, reason);
     QVERIFY(QDir(mDirPath).mkdir(QStringLiteral("folder.qgx")));
     QFile plain(mTemp->filePath(QStringLiteral("plain.txt")));
     QVERIFY(plain.open(QIODevice::WriteOnly));
     plain.close();
+    const std::string earlier(1550, 'E');
+    QVERIFY(QDir(mDirPath).mkdir(QStringLiteral("full")));
+    std::optional<FullFileSystem> full;
+    std::optional<FileSizeLimit> limit;
+    if (reason.isEmpty()) {
+        full.emplace("font.qgx", earlier);
+        if (full->mounted()) {
+            target = QString::fromStdString(full->path()) + QStringLiteral("/font.qgx");
+            reason = QStringLiteral("No space left on device");
+        } else {
+            writeFile(mTemp->filePath(target).toStdString(), earlier);
+            reason = QStringLiteral("File too large");
+        }
+    }
+    const QString path = QDir(mDirPath).absoluteFilePath(target);
     click("P11");
     QCOMPARE(mWindow->model().SavedFlag, 0);
 
     QString message;
     bool shown = false;
     expectErrorBox(&message, &shown);
-    chooseFile(mTemp->filePath(target), viaDone);
+    answerFileDialog([&](QFileDialog *dialog) {
+        typeName(dialog, path);
+        if (reason == QLatin1String("File too large"))
+            limit.emplace(1024); // from here to the end of the test: smaller than the font
+        if (viaDone)
+            finishDialog(dialog, QDialog::Accepted);
+        else
+            acceptDialog(dialog);
+    });
     triggerMenu(mWindow.get(), "Saveas1");
+    limit.reset();
     QVERIFY(shown);
-    QVERIFY2(message.contains(QFileInfo(target).fileName()), qPrintable(message));
+    QCOMPARE(message, QStringLiteral("Cannot write the file \"%1\": %2").arg(path, reason));
     QCOMPARE(mWindow->model().SavedFlag, 0);
     QVERIFY(!mWindow->close());
     QVERIFY(mWindow->isVisible());
     QVERIFY(QFileInfo(mTemp->filePath(QStringLiteral("folder.qgx"))).isDir());
     QCOMPARE(QFileInfo(plain.fileName()).size(), 0);
+    if (full)
+        QVERIFY(readFile(path.toStdString()) == earlier);
+}
+
+void tst_FontFileCommands::saveIntoANamedPipeKeepsThePipe()
+{
+    const QString path = mTemp->filePath(QStringLiteral("font.qgx"));
+    QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0666) == 0);
+    PipeReader reader(path.toStdString());
+    click("P11");
+    chooseFile(path, true);
+    triggerMenu(mWindow.get(), "Saveas1");
+    const std::string received = reader.received();
+    QCOMPARE(received.size(), std::size_t(1530));
+    QCOMPARE(received[1], '\x01'); // P11: column 1, row 0
+    QVERIFY(std::filesystem::is_fifo(path.toStdString()));
+    QCOMPARE(mWindow->model().SavedFlag, 1);
+}
+
+void tst_FontFileCommands::pastedLinesSaveAsOneDescription()
+{
+    auto *description = child<QLineEdit>(mWindow.get(), "EFontDescr");
+    QGuiApplication::clipboard()->setText(QStringLiteral("first\nsecond\r\nthird\rfourth"));
+    description->setFocus();
+    QTest::keySequence(description, QKeySequence::Paste);
+    QCOMPARE(description->text(), QStringLiteral("first second third fourth"));
+    QCOMPARE(mWindow->model().Descriptions[0], std::string("first second third fourth"));
+
+    const QString path = mTemp->filePath(QStringLiteral("pasted.qgx"));
+    chooseFile(path);
+    triggerMenu(mWindow.get(), "Saveas1");
+    const QByteArray saved = contents(path);
+    QCOMPARE(saved.mid(kGlyphSectionSize).count('\n'), qsizetype(kFilePositions));
+    QVERIFY(saved.mid(kGlyphSectionSize).startsWith("first second third fourth\n\n"));
 }
 
 void tst_FontFileCommands::failedOpenChangesNothing_data()
