@@ -27,6 +27,10 @@ namespace {
 /// Far above any font the importer takes, as installed or compressed.
 constexpr std::size_t kImportByteLimit = std::size_t(64) << 20;
 
+/// The largest picture drawn, in pixels: a long text at a large scale is refused, not drawn
+/// into gigabytes.
+constexpr long long kPictureLimit = 1LL << 26;
+
 int fail(const std::string &file, const std::string &reason)
 {
     std::fprintf(stderr, "quillgrid-cli: %s: %s\n", file.c_str(), reason.c_str());
@@ -149,6 +153,11 @@ int render(const RenderOptions &options)
         std::vector<int> positions;
         std::string error;
         latin1Positions(options.text, positions, error); // checked while parsing
+        const long long width =
+            ((kGlyphColumns + 1) * (long long)positions.size() - 1) * options.scale;
+        if (width * kGlyphRows * options.scale > kPictureLimit)
+            return fail(options.output,
+                        "Picture too large: " + std::to_string(width) + " pixels wide");
         image = renderText(font, positions, options.scale);
     }
     std::string png;

@@ -116,6 +116,9 @@ TEST_F(CliErrors, InputFailuresExitOneNamingTheFile)
          path("no/such/folder/out"),
          "No such file or directory"},
         {{"export", "asm", mFont, "-o", path("folder.qgx")}, path("folder.qgx"), ""},
+        {{"render", mFont, "--text", std::string(2000, 'A'), "--scale", "32", "-o", path("out")},
+         path("out"),
+         "Picture too large"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
