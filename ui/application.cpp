@@ -3,6 +3,7 @@
 #include "model/maker.h"
 #include "ui/errorbox.h"
 
+#include <QIcon>
 #include <QSettings>
 
 #include <exception>
@@ -13,6 +14,7 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QString::fromLatin1(kProgramName));
     setApplicationDisplayName(QString::fromLatin1(kProgramName));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/quillgrid-32.png")));
     keepNoSettings();
 }
 
