@@ -16,8 +16,9 @@ class QPushButton;
 class QSessionManager;
 
 namespace quillgrid {
+class GlyphEditing;
 class GridCell;
-}
+} // namespace quillgrid
 
 /// The main window: the drawing grid of the glyph at the current position, its readouts,
 /// description and navigation, the menu and the close guard.
@@ -77,6 +78,8 @@ private:
     void storeDescription();
 
     quillgrid::FontModel mModel;
+    /// Undo, drag painting, copy and paste, shift, flip and the preview of the grid.
+    quillgrid::GlyphEditing *mEditing = nullptr;
 
     QFrame *Panel34 = nullptr;
     QFrame *Panel1 = nullptr;
