@@ -52,7 +52,8 @@ GlyphEditing::GlyphEditing(TForm1 *window)
     connect(grid, &QWidget::customContextMenuRequested, this,
             [this, grid](const QPoint &position) { showContextMenu(grid->mapToGlobal(position)); });
 
-    // The field's own undo, redo, copy and paste win over the window's shortcuts.
+    // The field's own undo, redo, copy and paste win over the window's shortcuts. QLineEdit
+    // claims only the keys of the desktop's own bindings, and which those are differs.
     mDescription->installEventFilter(this);
 }
 

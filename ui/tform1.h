@@ -16,9 +16,11 @@ class QPushButton;
 class QSessionManager;
 
 namespace quillgrid {
-class GlyphEditing;
 class GridCell;
-} // namespace quillgrid
+}
+namespace quillgrid {
+class GlyphEditing;
+}
 
 /// The main window: the drawing grid of the glyph at the current position, its readouts,
 /// description and navigation, the menu and the close guard.
