@@ -38,10 +38,10 @@ public:
     /// Forgets every step at every position.
     void clear();
 
+private:
     /// The stack of `position`, made on first use.
     QUndoStack &stack(int position);
 
-private:
     Apply mApply;
     std::array<std::unique_ptr<QUndoStack>, kGlyphPositions> mStacks;
 };
