@@ -109,6 +109,9 @@ void GlyphEditing::buildMenu()
 
 void GlyphEditing::showContextMenu(const QPoint &position)
 {
+    // A menu now would take the mouse from the stroke that the left button is painting.
+    if (mStroke->isActive())
+        return;
     updateCommandStates();
     mMenu->popup(position);
 }
@@ -116,8 +119,8 @@ void GlyphEditing::showContextMenu(const QPoint &position)
 void GlyphEditing::updateCommandStates()
 {
     const int position = mWindow->model().CurrentPosition;
-    mUndo->setEnabled(!mStroke->isActive() && mHistory->canUndo(position));
-    mRedo->setEnabled(!mStroke->isActive() && mHistory->canRedo(position));
+    mUndo->setEnabled(mHistory->canUndo(position));
+    mRedo->setEnabled(mHistory->canRedo(position));
     const QString clipboard = QGuiApplication::clipboard()->text();
     mPaste->setEnabled(parseGlyphText(qt::toBytes(clipboard)).has_value());
 }

@@ -46,6 +46,7 @@ private slots:
     void historiesStayWithTheirPositions();
     void openForgetsTheHistories();
     void pressesThatAreNoStrokeKeepTheirOldEffect();
+    void commandsWaitForTheStrokeToEnd();
     void copyWritesTheHexReadoutAndPasteTakesItElsewhere();
     void contextMenuHoldsItsCommands();
     void descriptionFieldKeepsItsOwnKeys();
@@ -368,6 +369,35 @@ void tst_GlyphEditing::pressesThatAreNoStrokeKeepTheirOldEffect()
     for (QWidget *popup = QApplication::activePopupWidget(); popup;
          popup = QApplication::activePopupWidget())
         popup->close();
+}
+
+void tst_GlyphEditing::commandsWaitForTheStrokeToEnd()
+{
+    GridCell *pressed = cell("P01");
+    auto *frame = child<QWidget>(mWindow.get(), "Panel1");
+    const auto moveTo = [&](const char *name) {
+        const QPoint to = pressed->mapFrom(frame, cell(name)->mapTo(frame, kCellCentre));
+        QMouseEvent move(QEvent::MouseMove, to, pressed->mapToGlobal(to), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(pressed, &move);
+        return to;
+    };
+    run("click P48");
+    QTest::mousePress(pressed, Qt::LeftButton, {}, kCellCentre);
+    moveTo("P11");
+
+    run("ctrl+z");
+    trigger("ShiftDown");
+    QContextMenuEvent menuRequest(QContextMenuEvent::Mouse, kCellCentre,
+                                  pressed->mapToGlobal(kCellCentre));
+    QApplication::sendEvent(pressed, &menuRequest);
+    QVERIFY(!child<QMenu>(mWindow.get(), "GridMenu")->isVisible());
+    verifyWindowShows(Glyph{1, 1, 0, 0, 128});
+
+    QTest::mouseRelease(pressed, Qt::LeftButton, {}, moveTo("P21"));
+    verifyWindowShows(Glyph{1, 1, 1, 0, 128});
+    run("ctrl+z");
+    verifyWindowShows(Glyph{0, 0, 0, 0, 128});
 }
 
 void tst_GlyphEditing::copyWritesTheHexReadoutAndPasteTakesItElsewhere()
