@@ -87,6 +87,7 @@ save_as() {
     xdotool key Down Down Return # Open, then Save as...
     wait_until 20 dialog_has_focus || fail "the save dialog did not take the keyboard"
     sleep 0.3
+    xdotool key ctrl+a # the dialog offers the name chosen last time
     xdotool type --delay 20 "$path"
     xdotool key Return
     wait_until 20 test -s "$path" || fail "Save as did not write $path"
