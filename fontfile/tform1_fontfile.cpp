@@ -4,6 +4,7 @@
 #include "fontfile/fontfile.h"
 #include "ui/errorbox.h"
 #include "ui/fileiconprovider.h"
+#include "ui/glyphediting.h"
 #include "ui/qtcompat.h"
 #include "ui/savefile.h"
 
@@ -123,4 +124,5 @@ void TForm1::Open1Click()
     // The glyph count, the status bar and the saved flag stay as they were.
     mModel.CurrentPosition = 0;
     ShowGlyph();
+    mEditing->clearHistories();
 }

@@ -2,6 +2,7 @@
 
 #include "ui/appearance.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 
 namespace quillgrid {
@@ -24,6 +25,12 @@ void GridCell::setLit(bool lit)
     QPalette colours = palette();
     colours.setColor(QPalette::Window, lit ? kLitColor : kUnlitColor);
     setPalette(colours);
+    if (QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void GridCell::mousePressEvent(QMouseEvent *event)

@@ -4,6 +4,8 @@
 #include "model/texts.h"
 #include "ui/appearance.h"
 #include "ui/controls.h"
+#include "ui/glyphediting.h"
+#include "ui/gridaccessibility.h"
 #include "ui/gridcell.h"
 #include "ui/pastedtext.h"
 #include "ui/qtcompat.h"
@@ -50,6 +52,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 
     buildControls();
     buildMenu();
+    mEditing = new GlyphEditing(this);
+    makeMainWindowAccessible(this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
 #if QT_CONFIG(sessionmanager)
@@ -250,6 +254,7 @@ void TForm1::ShowGlyph()
 
 void TForm1::P01Click(GridCell *Sender)
 {
+    const auto step = mEditing->step(QStringLiteral("Click"));
     Sender->setLit(!Sender->isLit());
     StoreGlyph();
     mModel.SavedFlag = 0;
@@ -257,6 +262,7 @@ void TForm1::P01Click(GridCell *Sender)
 
 void TForm1::BtnSetClick()
 {
+    const auto step = mEditing->step(QStringLiteral("Set All"));
     for (GridCell *cell : mCells)
         cell->setLit(true);
     StoreGlyph();
@@ -264,6 +270,7 @@ void TForm1::BtnSetClick()
 
 void TForm1::BtnResetClick()
 {
+    const auto step = mEditing->step(QStringLiteral("Clear All"));
     for (GridCell *cell : mCells)
         cell->setLit(false);
     StoreGlyph();
@@ -271,6 +278,7 @@ void TForm1::BtnResetClick()
 
 void TForm1::BtnInvertClick()
 {
+    const auto step = mEditing->step(QStringLiteral("Invert"));
     for (GridCell *cell : mCells)
         cell->setLit(!cell->isLit());
     StoreGlyph();

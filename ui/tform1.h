@@ -18,6 +18,9 @@ class QSessionManager;
 namespace quillgrid {
 class GridCell;
 }
+namespace quillgrid {
+class GlyphEditing;
+}
 
 /// The main window: the drawing grid of the glyph at the current position, its readouts,
 /// description and navigation, the menu and the close guard.
@@ -77,6 +80,8 @@ private:
     void storeDescription();
 
     quillgrid::FontModel mModel;
+    /// Undo, drag painting, copy and paste, shift, flip and the preview of the grid.
+    quillgrid::GlyphEditing *mEditing = nullptr;
 
     QFrame *Panel34 = nullptr;
     QFrame *Panel1 = nullptr;
