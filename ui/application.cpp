@@ -3,25 +3,20 @@
 #include "model/maker.h"
 #include "ui/errorbox.h"
 
-#include <exception>
-
 namespace quillgrid {
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
+    // No display name: Qt would append it to every window's caption.
     setApplicationName(QString::fromLatin1(kProgramName));
-    setApplicationDisplayName(QString::fromLatin1(kProgramName));
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception &error) {
-        showErrorBox(QString::fromLocal8Bit(error.what()));
     } catch (...) {
-        // An error of unknown kind has no message to show.
-        showErrorBox(QString());
+        showErrorBox(std::current_exception());
     }
     return false;
 }

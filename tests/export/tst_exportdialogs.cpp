@@ -186,7 +186,7 @@ void tst_ExportDialogs::cDialogOpensWithItsDefaultsEveryTime()
             auto *exportButton = child<QPushButton>(dialog, "Button1");
             QCOMPARE(exportButton->text(), "Export");
             QVERIFY(!exportButton->isDefault() && !exportButton->autoDefault());
-            QCOMPARE(dialog->size(), QSize(259 - 8, 156 - 27));
+            QCOMPARE(dialog->frameGeometry(), QRect(314, 278, 259, 156));
             verifyTextsFit(dialog);
 
             // Tab order: the name, the type, the file type group, Export.
@@ -267,7 +267,7 @@ void tst_ExportDialogs::asmDialogOpensWithItsDefaultsEveryTime()
                 QVERIFY2(!isChecked(dialog, other), other);
             auto *exportButton = child<QPushButton>(dialog, "Button1");
             QVERIFY(!exportButton->isDefault() && !exportButton->autoDefault());
-            QCOMPARE(dialog->size(), QSize(310 - 8, 167 - 27));
+            QCOMPARE(dialog->frameGeometry(), QRect(241, 178, 310, 167));
             verifyTextsFit(dialog);
 
             QCOMPARE(tabOrder(dialog),

@@ -1,6 +1,7 @@
 #include "model/maker.h"
 #include "model/texts.h"
 #include "ui/gridcell.h"
+#include "ui/startup.h"
 #include "ui/tform1.h"
 #include "ui/tform4.h"
 #include "uitest.h"
@@ -57,7 +58,7 @@ private:
 
 void tst_MainWindow::init()
 {
-    mWindow = std::make_unique<TForm1>();
+    mWindow = createMainWindow();
     mWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(mWindow.get()));
 }
