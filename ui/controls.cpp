@@ -50,7 +50,9 @@ void setUpWindow(QWidget *window, const char *name, const char *caption, QRect o
 {
     window->setObjectName(QString::fromLatin1(name));
     window->setWindowTitle(QString::fromLatin1(caption));
-    window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    // A dialog, so that it is transient for its parent (window managers keep it above the main
+    // window and out of the task bar), with the buttons and sizing border of an ordinary window.
+    window->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     window->setFont(uiFont(kTextPixelHeight));
     // Until the window manager's frame is known, the client area is placed and sized for the

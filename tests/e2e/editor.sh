@@ -6,7 +6,7 @@ window=""
 menu_height=0
 
 fail() {
-    echo "FAIL: $*"
+    echo "FAIL: $*" >&2
     exit 1
 }
 
@@ -23,7 +23,7 @@ wait_until() {
 
 # The visible window of the editor whose caption matches REGEX, printed; empty when none.
 editor_window() {
-    xdotool search --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n 1
+    xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n 1
 }
 
 has_window() {
