@@ -1,6 +1,7 @@
 #include "export/tform2.h"
 #include "export/tform3.h"
 #include "ui/tform1.h"
+#include "ui/tform4.h"
 #include "uitest.h"
 
 #include <QDir>
@@ -113,6 +114,8 @@ private slots:
     void asmDialogStaysOpenAndExportsAgain();
     void failedExportShowsTheErrorBoxAndKeepsTheDialog_data();
     void failedExportShowsTheErrorBoxAndKeepsTheDialog();
+    void escapeLeavesEachDialogOpen_data();
+    void escapeLeavesEachDialogOpen();
 
 private:
     /// Opens a dialog from its menu command and runs `act` on it while it is shown. When
@@ -388,6 +391,38 @@ void tst_ExportDialogs::failedExportShowsTheErrorBoxAndKeepsTheDialog()
     QCOMPARE(mWindow->model().SavedFlag, 0);
     QVERIFY(QFileInfo(blockedName).isDir());
     QCOMPARE(QDir::current().entryList(QDir::NoDotAndDotDot | QDir::AllEntries), {blockedName});
+}
+
+void tst_ExportDialogs::escapeLeavesEachDialogOpen_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("dialogName");
+    QTest::newRow("C source file") << "Csource1"
+                                   << "Form2";
+    QTest::newRow("ASM source file") << "ASMsourcefile1"
+                                     << "Form3";
+    QTest::newRow("About") << "About1"
+                           << "Form4";
+}
+
+void tst_ExportDialogs::escapeLeavesEachDialogOpen()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, dialogName);
+    QString opened;
+    bool stayedOpen = false;
+    test::whenModalOpens<QDialog>([&](QDialog *dialog) {
+        opened = dialog->objectName();
+        QWidget *focus = dialog->focusWidget();
+        QTest::keyClick(focus ? focus : dialog, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        stayedOpen = dialog->isVisible();
+        dialog->close();
+    });
+    test::triggerMenu(mWindow.get(), qPrintable(action));
+    QCOMPARE(opened, dialogName);
+    QVERIFY(stayedOpen);
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 QUILLGRID_TEST_MAIN(tst_ExportDialogs)

@@ -1,5 +1,6 @@
 #include "model/maker.h"
 #include "model/texts.h"
+#include "ui/appearance.h"
 #include "ui/gridcell.h"
 #include "ui/startup.h"
 #include "ui/tform1.h"
@@ -9,6 +10,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
@@ -42,6 +45,9 @@ private slots:
     void editedLatin1DescriptionStaysLatin1();
     void longestTextsFitTheirPlaces();
     void errorEscapingAHandlerShowsTheErrorBox();
+    void errorInFormCreateIsShownAndStartUpGoesOn_data();
+    void errorInFormCreateIsShownAndStartUpGoesOn();
+    void menuItemsCarryTheirNamesAndTheMenuBarFont();
     void aboutBoxShowsTheProgramAndItsMaker();
 
 private:
@@ -352,6 +358,65 @@ void tst_MainWindow::errorEscapingAHandlerShowsTheErrorBox()
 
     click("P01"); // and the program goes on
     QCOMPARE(textOf("Edit1"), "1");
+}
+
+void tst_MainWindow::errorInFormCreateIsShownAndStartUpGoesOn_data()
+{
+    QTest::addColumn<bool>("knownKind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("error with a message") << true << "Cannot create";
+    QTest::newRow("error of unknown kind") << false << "";
+}
+
+void tst_MainWindow::errorInFormCreateIsShownAndStartUpGoesOn()
+{
+    QFETCH(bool, knownKind);
+    QFETCH(QString, message);
+    testing::formCreateHook = [knownKind] {
+        if (knownKind)
+            throw std::runtime_error("Cannot create");
+        throw 42;
+    };
+    QString shownText;
+    bool shown = false;
+    QWidget *boxParent = nullptr;
+    test::whenModalOpens<QMessageBox>([&](QMessageBox *box) {
+        shown = box->icon() == QMessageBox::Critical && box->windowTitle() == "Quillgrid";
+        shownText = box->text();
+        boxParent = box->parentWidget();
+        box->accept();
+    });
+    std::unique_ptr<TForm1> window = createMainWindow();
+    testing::formCreateHook = nullptr;
+
+    QVERIFY(shown);
+    QCOMPARE(shownText, message);
+    QCOMPARE(boxParent, window.get()); // transient for the main window being started
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    // What FormCreate did before the error stays done.
+    QCOMPARE(child<QLabel>(window->statusBar(), "SimplePanel")->text(), "Number of fonts : 1");
+}
+
+void tst_MainWindow::menuItemsCarryTheirNamesAndTheMenuBarFont()
+{
+    QMenuBar *bar = mWindow->menuBar();
+    QStringList barItems;
+    for (const QAction *action : bar->actions())
+        barItems << action->objectName();
+    QCOMPARE(barItems, QStringList({"Plik1", "Pomoc1"}));
+
+    for (const char *name : {"Plik1", "Eksportto1", "Pomoc1"}) {
+        auto *item = child<QAction>(mWindow.get(), name);
+        QVERIFY2(item->menu(), name);
+        // A drop-down is a window of its own; it must not fall back to the default font.
+        QCOMPARE(item->menu()->font(), bar->font());
+    }
+    QCOMPARE(bar->font().pixelSize(), kTextPixelHeight);
+    QVERIFY(child<QAction>(mWindow.get(), "Plik1")
+                ->menu()
+                ->actions()
+                .contains(child<QAction>(mWindow.get(), "Eksportto1")));
 }
 
 void tst_MainWindow::aboutBoxShowsTheProgramAndItsMaker()
