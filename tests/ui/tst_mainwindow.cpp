@@ -102,6 +102,7 @@ void tst_MainWindow::isFixedInSizeWithTheDesignedTabOrder()
     mWindow->resize(size + QSize(50, 50));
     QCOMPARE(mWindow->size(), size);
     QVERIFY(!(mWindow->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(mWindow->frameGeometry().topLeft(), QPoint(285, 138));
     QCOMPARE(mWindow->centralWidget()->size() + QSize(0, mWindow->statusBar()->height()),
              QSize(289, 444));
 
@@ -422,13 +423,19 @@ void tst_MainWindow::menuItemsCarryTheirNamesAndTheMenuBarFont()
 void tst_MainWindow::aboutBoxShowsTheProgramAndItsMaker()
 {
     QStringList lines;
-    test::whenModalOpens<TForm4>([&lines](TForm4 *about) {
+    QRect frame;
+    QString caption;
+    test::whenModalOpens<TForm4>([&](TForm4 *about) {
         for (const char *name : {"Label1", "Label2", "Label3"})
             lines << about->findChild<QLabel *>(name)->text();
+        frame = about->frameGeometry();
+        caption = about->windowTitle();
         about->close();
     });
     test::triggerMenu(mWindow.get(), "About1");
     QCOMPARE(lines, QStringList({"Quillgrid", kMakerEmail, kMakerWebAddress}));
+    QCOMPARE(caption, "About");
+    QCOMPARE(frame, QRect(291, 214, 309, 198));
     QVERIFY(!QApplication::activeModalWidget());
 }
 
