@@ -48,6 +48,10 @@ frame_of() {
     echo "$((x - left)),$((y - top)) $((w + left + right))x$((h + top + bottom))"
 }
 
+frame_is() {
+    [ "$(frame_of "$1")" = "$2" ]
+}
+
 framed() {
     xprop -id "$1" _NET_FRAME_EXTENTS | grep -q ' = '
 }
@@ -71,9 +75,9 @@ expect_secondary() {
         fail "\"$2\" is transient for \"$(transient_for "$id")\", not the main window"
     if [ $# -gt 2 ]; then
         wait_until 5 framed "$id" || fail "\"$2\" has no frame"
-        local frame
-        frame=$(frame_of "$id")
-        [ "$frame" = "$3" ] || fail "\"$2\" has its frame at $frame, not $3"
+        # The window is sized to its frame once that is known: wait for it.
+        wait_until 5 frame_is "$id" "$3" ||
+            fail "\"$2\" has its frame at $(frame_of "$id"), not $3"
     fi
     echo "$id"
 }
@@ -92,8 +96,10 @@ start_editor
 main_window=$window
 [ "$(caption_of "$window")" = "Quillgrid" ] || fail "main window caption \"$(caption_of "$window")\""
 wait_until 5 framed "$window" || fail "the main window has no frame"
-frame=$(frame_of "$window")
-[ "${frame% *}" = "285,138" ] || fail "the main window's frame is at ${frame% *}, not 285,138"
+main_frame_placed() {
+    [[ $(frame_of "$window") == "285,138 "* ]]
+}
+wait_until 5 main_frame_placed || fail "the main window's frame is at $(frame_of "$window")"
 echo "main window: \"Quillgrid\", frame at 285,138: ok"
 
 open_file_menu
