@@ -23,7 +23,7 @@ start_session() {
     coproc MANAGER { "$manager" "$editor"; }
     manager_pid=$MANAGER_PID
     local line
-    read -r -t 20 line <&"${MANAGER[0]}" || fail "the session manager did not answer"
+    read -r -t 30 line <&"${MANAGER[0]}" || fail "the session manager did not answer"
     [[ $line == registered\ * ]] || fail "the editor did not join the session: $line"
     attach_editor "${line#registered }"
 }
@@ -32,7 +32,7 @@ start_session() {
 shut_down() {
     local answer
     echo "shutdown $1" >&"${MANAGER[1]}"
-    read -r -t 20 answer <&"${MANAGER[0]}" || fail "no answer to a shut-down with save type $1"
+    read -r -t 30 answer <&"${MANAGER[0]}" || fail "no answer to a shut-down with save type $1"
     echo "$answer"
 }
 

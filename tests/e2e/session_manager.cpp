@@ -9,7 +9,7 @@
 //                                cancelled it, or "exited STATUS interactions=N" when it
 //                                saved, was told to die and ended.
 // Any failure is written as a line starting with "error" and ends the program with status 1.
-// At the end of its input the editor, if still running, is ended.
+// At the end of its input, or on SIGTERM, the editor, if still running, is ended.
 
 #include <X11/ICE/ICElib.h>
 #include <X11/SM/SMlib.h>
@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr auto kTimeout = std::chrono::seconds(20);
+constexpr auto kTimeout = std::chrono::seconds(10);
 
 struct Session
 {
@@ -46,11 +46,39 @@ struct Session
 
 Session session;
 
+struct Listener
+{
+    int count = 0;
+    IceListenObj *objects = nullptr;
+};
+
+// Freed on every way out, so that no socket is left behind.
+Listener listener;
+
+volatile sig_atomic_t terminated = 0;
+
+void onTerminate(int)
+{
+    terminated = 1;
+}
+
+// Ends the editor if it still runs, and stops listening.
+void cleanUp()
+{
+    if (session.editor > 0 && session.editorStatus < 0) {
+        kill(session.editor, SIGTERM);
+        waitpid(session.editor, nullptr, 0);
+        session.editorStatus = 128 + SIGTERM;
+    }
+    if (listener.objects)
+        IceFreeListenObjs(listener.count, listener.objects);
+    listener = {};
+}
+
 [[noreturn]] void failWith(const std::string &what)
 {
     std::cout << "error: " << what << std::endl;
-    if (session.editor > 0)
-        kill(session.editor, SIGKILL);
+    cleanUp();
     std::exit(1);
 }
 
@@ -150,18 +178,11 @@ void ignoreIoError(IceConn) {}
 
 // --- the event loop --------------------------------------------------------------------------
 
-struct Listener
-{
-    int count = 0;
-    IceListenObj *objects = nullptr;
-};
-
-Listener listen()
+void listen()
 {
     char error[256] = "";
     if (!SmsInitialize("quillgrid-test", "1.0", newClient, nullptr, anyHost, sizeof error, error))
         failWith(std::string("cannot start the session manager: ") + error);
-    Listener listener;
     if (!IceListenForConnections(&listener.count, &listener.objects, sizeof error, error))
         failWith(std::string("cannot listen: ") + error);
     for (int i = 0; i < listener.count; ++i)
@@ -169,7 +190,6 @@ Listener listen()
     char *ids = IceComposeNetworkIdList(listener.count, listener.objects);
     setenv("SESSION_MANAGER", ids, 1);
     std::free(ids);
-    return listener;
 }
 
 void acceptClient(IceListenObj listenObject)
@@ -194,7 +214,7 @@ void acceptClient(IceListenObj listenObject)
 }
 
 // Handles what arrives within `milliseconds`, and notes the editor's end.
-void handleEvents(const Listener &listener, int milliseconds)
+void handleEvents(int milliseconds)
 {
     std::vector<pollfd> fds;
     for (int i = 0; i < listener.count; ++i)
@@ -228,13 +248,15 @@ void handleEvents(const Listener &listener, int milliseconds)
 }
 
 template<typename Done>
-void waitFor(const Listener &listener, const char *what, Done done)
+void waitFor(const char *what, Done done)
 {
     const auto deadline = std::chrono::steady_clock::now() + kTimeout;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
             failWith(std::string("timed out waiting for ") + what);
-        handleEvents(listener, 50);
+        if (terminated)
+            failWith("terminated");
+        handleEvents(50);
     }
 }
 
@@ -249,7 +271,7 @@ int saveTypeNamed(const std::string &name)
     failWith("unknown save type " + name);
 }
 
-void shutDown(const Listener &listener, int saveType)
+void shutDown(int saveType)
 {
     if (!session.client)
         failWith("the editor is not in the session");
@@ -257,14 +279,14 @@ void shutDown(const Listener &listener, int saveType)
     session.cancelled = false;
     session.saveDone = false;
     SmsSaveYourself(session.client, saveType, True, SmInteractStyleAny, False);
-    waitFor(listener, "the editor's answer", [] { return session.saveDone || !session.client; });
+    waitFor("the editor's answer", [] { return session.saveDone || !session.client; });
     if (session.cancelled) {
         SmsShutdownCancelled(session.client);
         std::cout << "cancelled interactions=" << session.interactions << std::endl;
         return;
     }
     SmsDie(session.client);
-    waitFor(listener, "the editor to end", [] { return session.editorStatus >= 0; });
+    waitFor("the editor to end", [] { return session.editorStatus >= 0; });
     std::cout << "exited " << session.editorStatus << " interactions=" << session.interactions
               << std::endl;
 }
@@ -279,7 +301,11 @@ int main(int argc, char *argv[])
     }
     IceSetIOErrorHandler(ignoreIoError);
     signal(SIGPIPE, SIG_IGN);
-    const Listener listener = listen();
+    // Without SA_RESTART, so that a read waiting for the next command ends too.
+    struct sigaction terminate = {};
+    terminate.sa_handler = onTerminate;
+    sigaction(SIGTERM, &terminate, nullptr);
+    listen();
 
     session.editor = fork();
     if (session.editor < 0)
@@ -288,20 +314,16 @@ int main(int argc, char *argv[])
         execl(argv[1], argv[1], static_cast<char *>(nullptr));
         _exit(127);
     }
-    waitFor(listener, "the editor to join the session", [] { return session.registered; });
+    waitFor("the editor to join the session", [] { return session.registered; });
     std::cout << "registered " << session.editor << std::endl;
 
     std::string command, saveType;
     while (std::cin >> command >> saveType) {
         if (command != "shutdown")
             failWith("unknown command " + command);
-        shutDown(listener, saveTypeNamed(saveType));
+        shutDown(saveTypeNamed(saveType));
     }
 
-    if (session.editor > 0 && session.editorStatus < 0) {
-        kill(session.editor, SIGTERM);
-        waitpid(session.editor, nullptr, 0);
-    }
-    IceFreeListenObjs(listener.count, listener.objects);
-    return 0;
+    cleanUp();
+    return terminated ? 1 : 0;
 }
