@@ -23,7 +23,7 @@ std::string asmNumber(std::uint8_t byte, const std::string &dataFormat)
 }
 
 bool writeAsmSource(std::ostream &out, const FontModel &font, const std::string &tableName,
-                    const std::string &directive, const std::string &dataFormat)
+                    const std::string &directive, const std::string &dataFormat, ByteLayout layout)
 {
     out << exportBanner("; ");
     out << tableName << ":\n";
@@ -33,10 +33,9 @@ bool writeAsmSource(std::ostream &out, const FontModel &font, const std::string 
         if (g > 0)
             out << '\n';
         out << directive << ' ';
-        for (int c = 0; c < kGlyphColumns; ++c) {
-            out << asmNumber(font.GlyphTable[std::size_t(g * kGlyphColumns + c)], dataFormat)
-                << (c < kGlyphColumns - 1 ? ", " : "  ");
-        }
+        const std::vector<std::uint8_t> bytes = glyphBytes(font.glyph(g), layout);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            out << asmNumber(bytes[i], dataFormat) << (i < bytes.size() - 1 ? ", " : "  ");
         out << "; " << commentText(font.Descriptions[std::size_t(g)], SpliceRules::Backslash);
     }
     return bool(out);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/bytelayout.h"
 #include "model/fontmodel.h"
 
 #include <cstdint>
@@ -30,9 +31,11 @@ std::string asmNumber(std::uint8_t byte, const std::string &dataFormat);
  *
  * `tableName` and `directive` go in unchanged; numbers as asmNumber() gives them.
  * Lines are separated by line feeds and the last line has none. Descriptions are written as
- * commentText() gives them. Returns false when the stream failed.
+ * commentText() gives them. `layout` Rows writes eight row bytes per data line in place of the
+ * five columns. Returns false when the stream failed.
  */
 bool writeAsmSource(std::ostream &out, const FontModel &font, const std::string &tableName,
-                    const std::string &directive, const std::string &dataFormat);
+                    const std::string &directive, const std::string &dataFormat,
+                    ByteLayout layout = ByteLayout::Columns);
 
 } // namespace quillgrid

@@ -13,17 +13,17 @@ std::string cSourceFileName(const std::string &extension)
 }
 
 bool writeCSource(std::ostream &out, const FontModel &font, const std::string &tableName,
-                  const std::string &tableType)
+                  const std::string &tableType, ByteLayout layout)
 {
     out << exportBanner("// ");
     out << tableType << ' ' << tableName << " [] = {\n";
 
     const int count = std::clamp(font.GlyphCount, 1, kGlyphPositions);
-    const int last = count * kGlyphColumns - 1;
     for (int g = 0; g < count; ++g) {
-        for (int c = 0; c < kGlyphColumns; ++c) {
-            const int k = g * kGlyphColumns + c;
-            out << "0x" << hexDigits(font.GlyphTable[std::size_t(k)]) << (k < last ? ", " : "};");
+        const std::vector<std::uint8_t> bytes = glyphBytes(font.glyph(g), layout);
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const bool last = g == count - 1 && i == bytes.size() - 1;
+            out << "0x" << hexDigits(bytes[i]) << (last ? "};" : ", ");
         }
         // With -std=c99 and the like "??/" is a backslash too.
         out << "// "

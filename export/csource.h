@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/bytelayout.h"
 #include "model/fontmodel.h"
 
 #include <ostream>
@@ -22,9 +23,10 @@ std::string cSourceFileName(const std::string &extension);
  *
  * `tableType` and `tableName` go into the declaration line unchanged. Every line ends in a
  * single line feed, the last one included. Descriptions are written as commentText() gives
- * them. Returns false when the stream failed.
+ * them. `layout` Rows writes eight row bytes per glyph line in place of the five columns.
+ * Returns false when the stream failed.
  */
 bool writeCSource(std::ostream &out, const FontModel &font, const std::string &tableName,
-                  const std::string &tableType);
+                  const std::string &tableType, ByteLayout layout = ByteLayout::Columns);
 
 } // namespace quillgrid

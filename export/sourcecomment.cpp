@@ -12,15 +12,22 @@ std::string exportBanner(const std::string &commentStart)
 
 std::string commentText(const std::string &description, SpliceRules rules)
 {
-    // GCC and NASM both splice a backslash that only blanks separate from the line end, so
-    // the blanks are looked through; a "." after them puts a real character last.
-    const std::size_t end = description.find_last_not_of(" \t\r\f\v");
+    std::string text = description;
+    for (char &byte : text) {
+        if (byte == '\r' || byte == '\n' || byte == '\0' || byte == '\f' || byte == '\x1A')
+            byte = ' ';
+    }
+    // GCC splices a backslash that only blanks separate from the line end, so the blanks are
+    // looked through; a "." right after the backslash makes it an ordinary character.
+    const std::size_t end = text.find_last_not_of(" \t\v");
     if (end == std::string::npos)
-        return description;
-    const bool backslash = description[end] == '\\';
+        return text;
+    const bool backslash = text[end] == '\\';
     const bool trigraph = rules == SpliceRules::BackslashOrTrigraph && end >= 2 &&
-                          description.compare(end - 2, 3, "?\?/") == 0;
-    return backslash || trigraph ? description + '.' : description;
+                          text.compare(end - 2, 3, "?\?/") == 0;
+    if (backslash || trigraph)
+        text.insert(end + 1, 1, '.');
+    return text;
 }
 
 } // namespace quillgrid

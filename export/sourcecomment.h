@@ -22,10 +22,11 @@ std::string exportBanner(const std::string &commentStart);
 /**
  * A description as the comment text at the end of an exported line.
  *
- * The description comes back byte for byte, except when it would end its line in a line
- * splice: when, ignoring trailing blanks (space, tab, CR, FF, VT), it ends in a backslash
- * (or "??/" under BackslashOrTrigraph), a "." is appended so that the next line is not joined
- * to the comment and lost.
+ * Only the comment changes, never the table: every byte that gcc, nasm or avra reads as the
+ * end of a line (CR, LF, NUL, form feed, 0x1A) becomes a space, so that no part of the
+ * description lands on a line of its own as code. A description that would then end its line
+ * in a line splice (a backslash, or "??/" under BackslashOrTrigraph, followed by nothing but
+ * blanks) gets a "." right after that backslash, before the blanks. Every other byte is kept.
  */
 std::string commentText(const std::string &description, SpliceRules rules);
 

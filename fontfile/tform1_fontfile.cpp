@@ -3,6 +3,7 @@
 
 #include "fontfile/fontfile.h"
 #include "ui/errorbox.h"
+#include "ui/fileiconprovider.h"
 #include "ui/qtcompat.h"
 #include "ui/savefile.h"
 
@@ -28,6 +29,9 @@ QFileDialog *makeFontFileDialog(QWidget *parent, const char *name, QFileDialog::
     dialog->setObjectName(QString::fromLatin1(name));
     // Qt's own dialog behaves the same on every desktop.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
+    static FileIconProvider iconProvider;
+    dialog->setIconProvider(&iconProvider);
+    dialog->setDirectory(QDir::currentPath());
     dialog->setNameFilter(QStringLiteral("Quillgrid File (*.qgx)"));
     // AnyFile for Open too: a name that does not exist is accepted and then reported.
     dialog->setFileMode(QFileDialog::AnyFile);
@@ -66,7 +70,7 @@ QString readFontFileAt(const QString &path, FontModel &model)
     // Only a regular file can hold a font; opening a FIFO or a device could block or never end.
     const QFileInfo info(path);
     if (info.isDir())
-        return QStringLiteral("Is a folder");
+        return QString::fromLocal8Bit(std::strerror(EISDIR));
     if (info.exists() && !info.isFile())
         return QStringLiteral("Not a regular file");
 

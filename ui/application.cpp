@@ -3,12 +3,24 @@
 #include "model/maker.h"
 #include "ui/errorbox.h"
 
+#include <QSettings>
+
 namespace quillgrid {
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     // No display name: Qt would append it to every window's caption.
     setApplicationName(QString::fromLatin1(kProgramName));
+    keepNoSettings();
+}
+
+void Application::keepNoSettings()
+{
+    // The program keeps no settings, but Qt's file dialog stores its history, view and last
+    // folder in the user's configuration and starts the next run there. A folder under a
+    // file can never be made, not even by root, so nothing is read from or written there.
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

@@ -12,6 +12,9 @@ public:
     Application(int &argc, char **argv);
 
     bool notify(QObject *receiver, QEvent *event) override;
+
+private:
+    static void keepNoSettings();
 };
 
 } // namespace quillgrid

@@ -3,10 +3,14 @@
 #include "ui/startup.h"
 #include "ui/tform1.h"
 
+#include <csignal>
 #include <exception>
 
 int main(int argc, char *argv[])
 {
+    // Under a file-size limit a write past it must fail with an error box, not end the
+    // program and lose the drawing.
+    std::signal(SIGXFSZ, SIG_IGN);
     quillgrid::Application app(argc, argv);
     try {
         const std::unique_ptr<TForm1> form = quillgrid::createMainWindow();

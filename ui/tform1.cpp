@@ -5,6 +5,7 @@
 #include "ui/appearance.h"
 #include "ui/controls.h"
 #include "ui/gridcell.h"
+#include "ui/pastedtext.h"
 #include "ui/placement.h"
 #include "ui/qtcompat.h"
 #include "ui/tform4.h"
@@ -291,6 +292,18 @@ void TForm1::BtnInvertClick()
 
 void TForm1::EFontDescrChange()
 {
+    // A description is one line: line breaks pasted or dropped into the field become spaces,
+    // while bytes it already held (a CR read from a font file, say) stay as they are.
+    const QString before = qt::toQString(mModel.Descriptions[std::size_t(mModel.CurrentPosition)]);
+    const QString text = EFontDescr->text();
+    int cursor = 0;
+    const QString joined =
+        joinInsertedLineBreaks(before, text, EFontDescr->cursorPosition(), &cursor);
+    if (joined != text) {
+        const QSignalBlocker quiet(EFontDescr);
+        EFontDescr->setText(joined);
+        EFontDescr->setCursorPosition(cursor);
+    }
     storeDescription();
 }
 

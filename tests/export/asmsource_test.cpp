@@ -102,15 +102,17 @@ TEST(AsmSource, WritesOnlyTheCountedGlyphsAndNoFinalLineFeed)
     EXPECT_EQ(lines.back(), "DB 0xFB, 0xFC, 0xFD, 0xFE, 0xFF  ; glyph 255");
 }
 
-TEST(AsmSource, EmptyNameAndDescriptionsStayEmpty)
+TEST(AsmSource, EmptyNameAndDescriptionsStayEmptyAndOnlyABackslashIsGuarded)
 {
     FontModel font;
-    font.GlyphCount = 2;
+    font.GlyphCount = 3;
     font.Descriptions[1] = "*/\\";
+    font.Descriptions[2] = "?\?/"; // a trigraph only in C
     const std::vector<std::string> lines = splitLines(asmText(font, ""));
     EXPECT_EQ(lines[3], ":");
     EXPECT_EQ(lines[4], ".db 00h, 00h, 00h, 00h, 00h  ; ");
     EXPECT_EQ(lines[5], ".db 00h, 00h, 00h, 00h, 00h  ; */\\.");
+    EXPECT_EQ(lines[6], ".db 00h, 00h, 00h, 00h, 00h  ; ?\?/");
 }
 
 } // namespace

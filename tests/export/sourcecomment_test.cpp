@@ -13,8 +13,9 @@ TEST(ExportBanner, IsThreeCommentLines)
                                   "; https://tolvek.example/quillgrid\n");
 }
 
-TEST(CommentText, GuardsOnlyDescriptionsEndingInALineSplice)
+TEST(CommentText, KeepsEveryByteButLineEndsAndGuardsATrailingSplice)
 {
+    using namespace std::string_literals;
     struct Case
     {
         std::string description;
@@ -25,19 +26,27 @@ TEST(CommentText, GuardsOnlyDescriptionsEndingInALineSplice)
         {"", "", ""},
         {"A", "A", "A"},
         {"\\", "\\.", "\\."},
-        {"back\\ \t\r\f\v", "back\\ \t\r\f\v.", "back\\ \t\r\f\v."},
+        {"back\\ \t\v", "back\\. \t\v", "back\\. \t\v"},
         {"\\ in the middle", "\\ in the middle", "\\ in the middle"},
         {"?\?/", "?\?/.", "?\?/"},
-        {"?\?/  ", "?\?/  .", "?\?/  "},
+        {"?\?/  ", "?\?/.  ", "?\?/  "},
         {"?/", "?/", "?/"},
         {"?\?/ then text", "?\?/ then text", "?\?/ then text"},
         {"*/ /* \"'", "*/ /* \"'", "*/ /* \"'"},
         {"   ", "   ", "   "},
         {"\xE9\xFF\x80", "\xE9\xFF\x80", "\xE9\xFF\x80"},
-        {std::string("nul\0\\", 5), std::string("nul\0\\.", 6), std::string("nul\0\\.", 6)},
+        // Line ends of gcc (CR), nasm (NUL, 0x1A) and avra (NUL, FF) become spaces.
+        {"a\r0x41,", "a 0x41,", "a 0x41,"},
+        {"a\rDB 41h", "a DB 41h", "a DB 41h"},
+        {"first\nsecond", "first second", "first second"},
+        {"\f\x1A\x1B"s, "  \x1B", "  \x1B"},
+        {"abc\\\0"s, "abc\\. ", "abc\\. "},
+        {"?\?/\r", "?\?/. ", "?\?/ "},
+        {"\\\r\r", "\\.  ", "\\.  "},
+        {"\0\\"s, " \\.", " \\."},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.description);
+        SCOPED_TRACE(testing::PrintToString(c.description));
         EXPECT_EQ(commentText(c.description, SpliceRules::BackslashOrTrigraph), c.asC);
         EXPECT_EQ(commentText(c.description, SpliceRules::Backslash), c.asAsm);
     }

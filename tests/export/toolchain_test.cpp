@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 using namespace quillgrid;
 namespace fs = std::filesystem;
@@ -33,16 +34,18 @@ std::string shellQuoted(const fs::path &path)
 
 /// Every byte value, five times over, and descriptions that break naive exports: a trailing
 /// backslash (with and without blanks after it) would swallow the next glyph's line, as would
-/// "?\?/" once trigraphs are on.
+/// "?\?/" once trigraphs are on; a CR, NUL, FF or 0x1A ends a line for one of the tools, so
+/// what follows it would be read as code.
 FontModel hostileFont()
 {
+    using namespace std::string_literals;
     FontModel font;
     font.GlyphCount = kGlyphPositions;
     for (std::size_t k = 0; k < font.GlyphTable.size(); ++k)
         font.GlyphTable[k] = std::uint8_t(k * 97 + 13);
     for (int g = 0; g < kGlyphPositions; ++g)
         font.Descriptions[std::size_t(g)] = "glyph " + std::to_string(g);
-    const char *const hostile[] = {
+    const std::string hostile[] = {
         "",
         "\\",
         "back\\ \t",
@@ -57,19 +60,70 @@ FontModel hostileFont()
         "\"unclosed",
         "'",
         "?\?=?\?(?\?)?\?'",
+        "a\r0x41,",
+        "a\rDB 41h",
+        "a\r.db 0x41",
+        "abc\\\0"s,
+        "?\?/\r",
+        "\\\r\r",
+        "\0\\"s,
+        "x\x1A DB 41h",
+        "x\f.db 0x41",
+        "x\0DB 41h"s,
     };
     int g = 0;
-    for (const char *text : hostile)
+    for (const std::string &text : hostile)
         font.Descriptions[std::size_t(g++)] = text;
     font.Descriptions[92] = "\\";  // the backslash glyph
     font.Descriptions[254] = "\\"; // the last line but one
     return font;
 }
 
-const std::string kFontBytes = [] {
-    const FontModel font = hostileFont();
+enum class BytePlace { Start, Middle, End };
+
+/// Glyph g is described by a text that holds the byte value g at `place`.
+FontModel everyByteFont(BytePlace place)
+{
+    FontModel font = hostileFont();
+    for (int g = 0; g < kGlyphPositions; ++g) {
+        const std::string byte(1, char(g));
+        font.Descriptions[std::size_t(g)] = place == BytePlace::Start    ? byte + "x 0x41,"
+                                            : place == BytePlace::Middle ? "x" + byte + "DB 41h"
+                                                                         : "x" + byte;
+    }
+    return font;
+}
+
+/// Every font the tools must build into exactly its glyph bytes.
+std::vector<FontModel> fontsToProve()
+{
+    return {hostileFont(), everyByteFont(BytePlace::Start), everyByteFont(BytePlace::Middle),
+            everyByteFont(BytePlace::End)};
+}
+
+std::string tableBytes(const FontModel &font)
+{
     return std::string(font.GlyphTable.begin(), font.GlyphTable.end());
-}();
+}
+
+/// The data bytes of an Intel HEX file, by address.
+std::string intelHexData(const std::string &hex)
+{
+    std::string data;
+    std::size_t start = 0;
+    for (std::size_t end; (end = hex.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string record = hex.substr(start, end - start);
+        if (record.size() < 11 || record[0] != ':' || record.compare(7, 2, "00") != 0)
+            continue;
+        const std::size_t length = std::stoul(record.substr(1, 2), nullptr, 16);
+        const std::size_t address = std::stoul(record.substr(3, 4), nullptr, 16);
+        if (data.size() < address + length)
+            data.resize(address + length);
+        for (std::size_t i = 0; i < length; ++i)
+            data[address + i] = char(std::stoul(record.substr(9 + 2 * i, 2), nullptr, 16));
+    }
+    return data;
+}
 
 class Toolchain : public testing::Test
 {
@@ -106,9 +160,6 @@ protected:
 
 TEST_F(Toolchain, GccBuildsTheCTableIntoTheFontBytes)
 {
-    std::ofstream header(mDir / cSourceFileName("h"), std::ios::binary);
-    ASSERT_TRUE(writeCSource(header, hostileFont(), "fonts", "char"));
-    header.close();
     writeFile(mDir / "dump.c", "#include <stdio.h>\n"
                                "#include \"fonts.h\"\n"
                                "int main(void)\n"
@@ -116,39 +167,54 @@ TEST_F(Toolchain, GccBuildsTheCTableIntoTheFontBytes)
                                "    fwrite(fonts, 1, sizeof fonts, stdout);\n"
                                "    return 0;\n"
                                "}\n");
-
-    for (const std::string mode : {"", "-std=c99"}) {
-        SCOPED_TRACE(mode.empty() ? "default mode" : mode);
-        ASSERT_EQ(run(GCC_PATH, mode + " -o dump dump.c", "gcc.log"), 0) << logText("gcc.log");
-        ASSERT_EQ(std::system(("cd " + shellQuoted(mDir) + " && ./dump > dump.bin").c_str()), 0);
-        const std::string bytes = readFile(mDir / "dump.bin");
-        EXPECT_EQ(bytes.size(), 1280u);
-        EXPECT_TRUE(bytes == kFontBytes);
+    int fontIndex = 0;
+    for (const FontModel &font : fontsToProve()) {
+        SCOPED_TRACE("font " + std::to_string(fontIndex++));
+        std::ofstream header(mDir / cSourceFileName("h"), std::ios::binary);
+        ASSERT_TRUE(writeCSource(header, font, "fonts", "char"));
+        header.close();
+        for (const std::string mode : {"", "-std=c99 -pedantic"}) {
+            SCOPED_TRACE(mode.empty() ? "default mode" : mode);
+            ASSERT_EQ(run(GCC_PATH, mode + " -o dump dump.c", "gcc.log"), 0) << logText("gcc.log");
+            ASSERT_EQ(std::system(("cd " + shellQuoted(mDir) + " && ./dump > dump.bin").c_str()),
+                      0);
+            EXPECT_TRUE(readFile(mDir / "dump.bin") == tableBytes(font));
+        }
     }
 }
 
 TEST_F(Toolchain, NasmAssemblesTheDbTableIntoTheFontBytes)
 {
-    for (const std::string format : {"00h", "0x00"}) {
-        SCOPED_TRACE(format);
-        std::ofstream source(mDir / asmSourceFileName(".asm"), std::ios::binary);
-        ASSERT_TRUE(writeAsmSource(source, hostileFont(), "fonts", "DB", format));
-        source.close();
-        ASSERT_EQ(run(NASM_PATH, "-f bin -o fonts.bin fonts.asm", "nasm.log"), 0)
-            << logText("nasm.log");
-        const std::string bytes = readFile(mDir / "fonts.bin");
-        EXPECT_EQ(bytes.size(), 1280u);
-        EXPECT_TRUE(bytes == kFontBytes);
+    int fontIndex = 0;
+    for (const FontModel &font : fontsToProve()) {
+        SCOPED_TRACE("font " + std::to_string(fontIndex++));
+        for (const std::string format : {"00h", "0x00"}) {
+            SCOPED_TRACE(format);
+            std::ofstream source(mDir / asmSourceFileName(".asm"), std::ios::binary);
+            ASSERT_TRUE(writeAsmSource(source, font, "fonts", "DB", format));
+            source.close();
+            ASSERT_EQ(run(NASM_PATH, "-f bin -o fonts.bin fonts.asm", "nasm.log"), 0)
+                << logText("nasm.log");
+            EXPECT_TRUE(readFile(mDir / "fonts.bin") == tableBytes(font));
+        }
     }
 }
 
-TEST_F(Toolchain, AvraAssemblesTheDotDbTable)
+TEST_F(Toolchain, AvraAssemblesTheDotDbTableIntoTheFontBytes)
 {
-    std::ofstream source(mDir / asmSourceFileName(".inc"), std::ios::binary);
-    ASSERT_TRUE(writeAsmSource(source, hostileFont(), "fonts", ".db", "0x00"));
-    source.close();
-    EXPECT_EQ(run(AVRA_PATH, "fonts.inc", "avra.log"), 0) << logText("avra.log");
-    EXPECT_EQ(logText("avra.log").find("Error"), std::string::npos) << logText("avra.log");
+    // In the EEPROM segment .db lays bytes out one after the other, with no word padding.
+    writeFile(mDir / "eeprom.asm", ".device ATmega128\n.eseg\n.include \"fonts.inc\"\n");
+    int fontIndex = 0;
+    for (const FontModel &font : fontsToProve()) {
+        SCOPED_TRACE("font " + std::to_string(fontIndex++));
+        std::ofstream source(mDir / asmSourceFileName(".inc"), std::ios::binary);
+        ASSERT_TRUE(writeAsmSource(source, font, "fonts", ".db", "0x00"));
+        source.close();
+        fs::remove(mDir / "eeprom.eep.hex");
+        EXPECT_EQ(run(AVRA_PATH, "eeprom.asm", "avra.log"), 0) << logText("avra.log");
+        EXPECT_EQ(logText("avra.log").find("Error"), std::string::npos) << logText("avra.log");
+        EXPECT_TRUE(intelHexData(readFile(mDir / "eeprom.eep.hex")) == tableBytes(font));
+    }
 }
 
 } // namespace

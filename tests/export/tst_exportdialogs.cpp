@@ -1,5 +1,6 @@
 #include "export/tform2.h"
 #include "export/tform3.h"
+#include "testfs.h"
 #include "ui/tform1.h"
 #include "ui/tform4.h"
 #include "uitest.h"
@@ -16,8 +17,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include <sys/stat.h>
 
 using namespace quillgrid;
 using quillgrid::test::child;
@@ -114,6 +119,7 @@ private slots:
     void asmDialogStaysOpenAndExportsAgain();
     void failedExportShowsTheErrorBoxAndKeepsTheDialog_data();
     void failedExportShowsTheErrorBoxAndKeepsTheDialog();
+    void exportIntoANamedPipeKeepsThePipe();
     void escapeLeavesEachDialogOpen_data();
     void escapeLeavesEachDialogOpen();
 
@@ -358,19 +364,40 @@ void tst_ExportDialogs::asmDialogStaysOpenAndExportsAgain()
 void tst_ExportDialogs::failedExportShowsTheErrorBoxAndKeepsTheDialog_data()
 {
     QTest::addColumn<bool>("cExport");
-    QTest::addColumn<QString>("blockedName");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("fullDisk"); // else a folder stands in the file's place
 
-    QTest::newRow("C") << true << "fonts.h";
-    QTest::newRow("assembler") << false << "fonts.asm";
+    QTest::newRow("C, a folder in its place") << true << "fonts.h" << false;
+    QTest::newRow("assembler, a folder in its place") << false << "fonts.asm" << false;
+    QTest::newRow("C, full disk") << true << "fonts.h" << true;
+    QTest::newRow("assembler, full disk") << false << "fonts.asm" << true;
 }
 
 void tst_ExportDialogs::failedExportShowsTheErrorBoxAndKeepsTheDialog()
 {
     QFETCH(bool, cExport);
-    QFETCH(QString, blockedName);
+    QFETCH(QString, fileName);
+    QFETCH(bool, fullDisk);
 
-    // A folder where the export goes: no file can take its place (even for root).
-    QVERIFY(QDir::current().mkdir(blockedName));
+    // An earlier export that a failed one must leave byte for byte.
+    const std::string earlier(1550, 'E');
+    std::optional<test::FullFileSystem> full;
+    std::optional<test::FileSizeLimit> limit;
+    QString reason = QStringLiteral("Is a directory");
+    if (!fullDisk) {
+        QVERIFY(QDir::current().mkdir(fileName)); // no file can take its place, even for root
+    } else {
+        full.emplace(fileName.toStdString(), earlier);
+        if (full->mounted()) {
+            QVERIFY(QDir::setCurrent(QString::fromStdString(full->path())));
+            reason = QStringLiteral("No space left on device");
+        } else {
+            test::writeFile(fileName.toStdString(), earlier);
+            limit.emplace(64); // smaller than the export
+            reason = QStringLiteral("File too large");
+        }
+    }
+    const QStringList entries = QDir::current().entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
     drawTwoGlyphs();
 
     QString message;
@@ -384,13 +411,30 @@ void tst_ExportDialogs::failedExportShowsTheErrorBoxAndKeepsTheDialog()
         withDialog<TForm2>("Csource1", exportOnce, &stayedOpen);
     else
         withDialog<TForm3>("ASMsourcefile1", exportOnce, &stayedOpen);
+    limit.reset();
 
     QVERIFY(shown);
-    QVERIFY2(message.contains(blockedName), qPrintable(message));
+    QCOMPARE(message, QStringLiteral("Cannot write the file \"%1\": %2")
+                          .arg(QDir::current().absoluteFilePath(fileName), reason));
     QVERIFY(stayedOpen);
     QCOMPARE(mWindow->model().SavedFlag, 0);
-    QVERIFY(QFileInfo(blockedName).isDir());
-    QCOMPARE(QDir::current().entryList(QDir::NoDotAndDotDot | QDir::AllEntries), {blockedName});
+    if (fullDisk)
+        QVERIFY(test::readFile(fileName.toStdString()) == earlier);
+    else
+        QVERIFY(QFileInfo(fileName).isDir());
+    QCOMPARE(QDir::current().entryList(QDir::NoDotAndDotDot | QDir::AllEntries), entries);
+    QVERIFY(QDir::setCurrent(mDir->path())); // before the file system goes
+}
+
+void tst_ExportDialogs::exportIntoANamedPipeKeepsThePipe()
+{
+    QVERIFY(::mkfifo("fonts.h", 0666) == 0);
+    test::PipeReader reader("fonts.h");
+    drawTwoGlyphs();
+    withDialog<TForm2>("Csource1", [](QWidget *dialog) { click(dialog, "Button1"); });
+    QCOMPARE(QByteArray::fromStdString(reader.received()), expectedText("example.h"));
+    QVERIFY(std::filesystem::is_fifo("fonts.h"));
+    QCOMPARE(mWindow->model().SavedFlag, 1);
 }
 
 void tst_ExportDialogs::escapeLeavesEachDialogOpen_data()

@@ -1,4 +1,5 @@
 // Save as and Open driven through the menu and the real file dialogs.
+#include "testfs.h"
 #include "uitest.h"
 
 #include "fontfile/fontfile.h"
@@ -7,6 +8,7 @@
 #include "ui/startup.h"
 #include "ui/tform1.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -14,15 +16,16 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace quillgrid;
 using namespace quillgrid::test;
@@ -134,7 +137,6 @@ class tst_FontFileCommands : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -144,6 +146,8 @@ private slots:
     void cancelChangesNothing();
     void failedSaveKeepsTheWindowFromClosing_data();
     void failedSaveKeepsTheWindowFromClosing();
+    void saveIntoANamedPipeKeepsThePipe();
+    void pastedLinesSaveAsOneDescription();
     void failedOpenChangesNothing_data();
     void failedOpenChangesNothing();
     void saveDialogAppendsTheExtensionAndEachDialogKeepsItsName();
@@ -161,12 +165,6 @@ private:
     QString mDirPath;
     QString mStartDir;
 };
-
-void tst_FontFileCommands::initTestCase()
-{
-    // The file dialogs remember folders in the settings: keep the user's own out of it.
-    QStandardPaths::setTestModeEnabled(true);
-}
 
 void tst_FontFileCommands::init()
 {
@@ -327,53 +325,126 @@ void tst_FontFileCommands::failedSaveKeepsTheWindowFromClosing_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("viaDone");
-    QTest::newRow("folder missing") << QStringLiteral("missing/font.qgx") << false;
-    QTest::newRow("folder is a file") << QStringLiteral("plain.txt/font.qgx") << false;
-    QTest::newRow("target is a folder") << QStringLiteral("folder.qgx") << true;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder missing")
+        << QStringLiteral("missing/font.qgx") << false << "No such file or directory";
+    QTest::newRow("folder is a file")
+        << QStringLiteral("plain.txt/font.qgx") << false << "Not a directory";
+    QTest::newRow("target is a folder") << QStringLiteral("folder.qgx") << true << "Is a directory";
+    // Written over an earlier font on a full file system, or past a file-size limit.
+    QTest::newRow("full disk") << QStringLiteral("full/font.qgx") << true << "";
 }
 
 void tst_FontFileCommands::failedSaveKeepsTheWindowFromClosing()
 {
     QFETCH(QString, target);
     QFETCH(bool, viaDone);
+    QFETCH(QString, reason);
     QVERIFY(QDir(mDirPath).mkdir(QStringLiteral("folder.qgx")));
     QFile plain(mTemp->filePath(QStringLiteral("plain.txt")));
     QVERIFY(plain.open(QIODevice::WriteOnly));
     plain.close();
+    const std::string earlier(1550, 'E');
+    QVERIFY(QDir(mDirPath).mkdir(QStringLiteral("full")));
+    std::optional<FullFileSystem> full;
+    std::optional<FileSizeLimit> limit;
+    if (reason.isEmpty()) {
+        full.emplace("font.qgx", earlier);
+        if (full->mounted()) {
+            target = QString::fromStdString(full->path()) + QStringLiteral("/font.qgx");
+            reason = QStringLiteral("No space left on device");
+        } else {
+            writeFile(mTemp->filePath(target).toStdString(), earlier);
+            reason = QStringLiteral("File too large");
+        }
+    }
+    const QString path = QDir(mDirPath).absoluteFilePath(target);
     click("P11");
     QCOMPARE(mWindow->model().SavedFlag, 0);
 
     QString message;
     bool shown = false;
     expectErrorBox(&message, &shown);
-    chooseFile(mTemp->filePath(target), viaDone);
+    answerFileDialog([&](QFileDialog *dialog) {
+        typeName(dialog, path);
+        if (reason == QLatin1String("File too large"))
+            limit.emplace(1024); // from here to the end of the test: smaller than the font
+        if (viaDone)
+            finishDialog(dialog, QDialog::Accepted);
+        else
+            acceptDialog(dialog);
+    });
     triggerMenu(mWindow.get(), "Saveas1");
+    limit.reset();
     QVERIFY(shown);
-    QVERIFY2(message.contains(QFileInfo(target).fileName()), qPrintable(message));
+    QCOMPARE(message, QStringLiteral("Cannot write the file \"%1\": %2").arg(path, reason));
     QCOMPARE(mWindow->model().SavedFlag, 0);
     QVERIFY(!mWindow->close());
     QVERIFY(mWindow->isVisible());
     QVERIFY(QFileInfo(mTemp->filePath(QStringLiteral("folder.qgx"))).isDir());
     QCOMPARE(QFileInfo(plain.fileName()).size(), 0);
+    if (full)
+        QVERIFY(readFile(path.toStdString()) == earlier);
+}
+
+void tst_FontFileCommands::saveIntoANamedPipeKeepsThePipe()
+{
+    const QString path = mTemp->filePath(QStringLiteral("font.qgx"));
+    QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0666) == 0);
+    PipeReader reader(path.toStdString());
+    click("P11");
+    chooseFile(path, true);
+    triggerMenu(mWindow.get(), "Saveas1");
+    const std::string received = reader.received();
+    QCOMPARE(received.size(), std::size_t(1530));
+    QCOMPARE(received[1], '\x01'); // P11: column 1, row 0
+    QVERIFY(std::filesystem::is_fifo(path.toStdString()));
+    QCOMPARE(mWindow->model().SavedFlag, 1);
+}
+
+void tst_FontFileCommands::pastedLinesSaveAsOneDescription()
+{
+    auto *description = child<QLineEdit>(mWindow.get(), "EFontDescr");
+    QGuiApplication::clipboard()->setText(QStringLiteral("first\nsecond\r\nthird\rfourth"));
+    description->setFocus();
+    QTest::keySequence(description, QKeySequence::Paste);
+    QCOMPARE(description->text(), QStringLiteral("first second third fourth"));
+    QCOMPARE(mWindow->model().Descriptions[0], std::string("first second third fourth"));
+
+    const QString path = mTemp->filePath(QStringLiteral("pasted.qgx"));
+    chooseFile(path);
+    triggerMenu(mWindow.get(), "Saveas1");
+    const QByteArray saved = contents(path);
+    QCOMPARE(saved.mid(kGlyphSectionSize).count('\n'), qsizetype(kFilePositions));
+    QVERIFY(saved.mid(kGlyphSectionSize).startsWith("first second third fourth\n\n"));
 }
 
 void tst_FontFileCommands::failedOpenChangesNothing_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("viaDone");
-    QTest::newRow("missing") << QStringLiteral("missing.qgx") << false;
-    QTest::newRow("one byte short") << fixture("short.qgx") << false;
-    QTest::newRow("empty") << QStringLiteral("empty.qgx") << false;
-    QTest::newRow("folder") << QStringLiteral("folder.qgx") << true;
-    QTest::newRow("FIFO") << QStringLiteral("fifo.qgx") << false;
-    QTest::newRow("endless device") << QStringLiteral("zero.qgx") << false;
-    QTest::newRow("no line feed in 64 MiB") << QStringLiteral("huge.qgx") << false;
+    QTest::addColumn<QString>("reason");
+    const QString notRegular = QStringLiteral("Not a regular file");
+    QTest::newRow("missing") << QStringLiteral("missing.qgx") << false
+                             << "No such file or directory";
+    QTest::newRow("one byte short")
+        << fixture("short.qgx") << false
+        << "Too short for a font file: 1274 bytes, where the glyphs alone take 1275";
+    QTest::newRow("empty") << QStringLiteral("empty.qgx") << false << "Empty file";
+    QTest::newRow("folder") << QStringLiteral("folder.qgx") << true << "Is a directory";
+    QTest::newRow("FIFO") << QStringLiteral("fifo.qgx") << false << notRegular;
+    QTest::newRow("endless device") << QStringLiteral("zero.qgx") << false << notRegular;
+    QTest::newRow("no line feed in 64 MiB")
+        << QStringLiteral("huge.qgx") << false
+        << "Not a font file: its 255 description lines do not end within the first 67108864 "
+           "bytes";
 }
 
 void tst_FontFileCommands::failedOpenChangesNothing()
 {
     QFETCH(QString, path);
     QFETCH(bool, viaDone);
+    QFETCH(QString, reason);
     const QDir dir(mDirPath);
     QVERIFY(dir.mkdir(QStringLiteral("folder.qgx")));
     QFile empty(dir.filePath(QStringLiteral("empty.qgx")));
@@ -404,7 +475,7 @@ void tst_FontFileCommands::failedOpenChangesNothing()
     chooseFile(chosen, viaDone);
     triggerMenu(mWindow.get(), "Open1");
     QVERIFY(shown);
-    QVERIFY2(message.contains(QDir::toNativeSeparators(chosen)), qPrintable(message));
+    QCOMPARE(message, QStringLiteral("Cannot open the file \"%1\": %2").arg(chosen, reason));
     compareSnapshots(Snapshot::of(mWindow.get()), expected);
 }
 

@@ -11,7 +11,16 @@ void whenModalOpens(const std::function<bool(QWidget *)> &handle, int timeoutMs)
 {
     auto *timer = new QTimer(qApp);
     auto remaining = std::make_shared<int>(timeoutMs / 10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, handle, remaining] {
+    // A handler whose dialog never came must not answer one of a later test.
+    const QByteArray owner =
+        QByteArray(QTest::currentTestFunction()) + '/' + QByteArray(QTest::currentDataTag());
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, handle, remaining, owner] {
+        const QByteArray current =
+            QByteArray(QTest::currentTestFunction()) + '/' + QByteArray(QTest::currentDataTag());
+        if (current != owner) {
+            timer->deleteLater();
+            return;
+        }
         QWidget *modal = QApplication::activeModalWidget();
         if ((modal && modal->isVisible() && handle(modal)) || --*remaining <= 0)
             timer->deleteLater();

@@ -8,11 +8,13 @@
 #include "uitest.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QtTest>
@@ -35,6 +37,7 @@ private slots:
     void isFixedInSizeWithTheDesignedTabOrder();
     void cellClickFlipsOnePixel_data();
     void cellClickFlipsOnePixel();
+    void pressReleasedOutsideItsCellIsNoClick();
     void setClearAndInvertStoreTheWholeGrid();
     void closeIsRefusedOnlyAfterACellClick();
     void stepsMoveAndCountGlyphs();
@@ -43,6 +46,8 @@ private slots:
     void descriptionBytesSurviveEditingAndStepping_data();
     void descriptionBytesSurviveEditingAndStepping();
     void editedLatin1DescriptionStaysLatin1();
+    void pastedOrDroppedLineBreaksBecomeSpaces_data();
+    void pastedOrDroppedLineBreaksBecomeSpaces();
     void longestTextsFitTheirPlaces();
     void errorEscapingAHandlerShowsTheErrorBox();
     void errorInFormCreateIsShownAndStartUpGoesOn_data();
@@ -166,6 +171,16 @@ void tst_MainWindow::cellClickFlipsOnePixel()
     QCOMPARE(mWindow->model().SavedFlag, 0);
 }
 
+void tst_MainWindow::pressReleasedOutsideItsCellIsNoClick()
+{
+    auto *cell = child<GridCell>(mWindow.get(), "P11");
+    QTest::mousePress(cell, Qt::LeftButton);
+    QTest::mouseRelease(cell, Qt::LeftButton, {}, QPoint(cell->width() + 5, 5));
+    QVERIFY(!cell->isLit());
+    QCOMPARE(textOf("Edit7"), "0x00, 0x00, 0x00, 0x00, 0x00");
+    QCOMPARE(mWindow->model().SavedFlag, 1);
+}
+
 void tst_MainWindow::setClearAndInvertStoreTheWholeGrid()
 {
     click("BtnSet");
@@ -219,8 +234,9 @@ void tst_MainWindow::stepsMoveAndCountGlyphs()
         int position;
         int count;
     };
-    for (const Step &step : {Step{"BtnUp", 1, 2}, Step{"BtnUp", 2, 3}, Step{"BtnDown", 1, 3},
-                             Step{"BtnDown", 0, 3}, Step{"BtnUp", 1, 3}}) {
+    for (const Step &step :
+         {Step{"BtnUp", 1, 2}, Step{"BtnDown", 0, 2}, Step{"BtnUp", 1, 2}, Step{"BtnUp", 2, 3},
+          Step{"BtnDown", 1, 3}, Step{"BtnDown", 0, 3}, Step{"BtnUp", 1, 3}}) {
         click(step.button);
         QCOMPARE(positionLabel(), QStringLiteral("Position : %1").arg(step.position));
         QCOMPARE(statusText(), QStringLiteral("Number of fonts : %1").arg(step.count));
@@ -309,6 +325,52 @@ void tst_MainWindow::editedLatin1DescriptionStaysLatin1()
     description->end(false);
     QTest::keyClicks(description, "s");
     QCOMPARE(mWindow->model().Descriptions[1], "caf\xE9s");
+}
+
+void tst_MainWindow::pastedOrDroppedLineBreaksBecomeSpaces_data()
+{
+    QTest::addColumn<QByteArray>("held"); // what the description held before
+    QTest::addColumn<QString>("inserted");
+    QTest::addColumn<bool>("drop");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("paste LF") << QByteArray() << "first\nsecond" << false
+                              << QByteArray("first second");
+    QTest::newRow("paste CR LF, CR, trailing LF") << QByteArray() << "a\r\nb\rc\n"
+                                                  << false << QByteArray("a b c ");
+    QTest::newRow("paste after a CR read from a file")
+        << QByteArray("kept\r") << "x\ny" << false << QByteArray("kept\rx y");
+    QTest::newRow("drop LF") << QByteArray("ab") << "1\n2" << true << QByteArray("ab1 2");
+}
+
+void tst_MainWindow::pastedOrDroppedLineBreaksBecomeSpaces()
+{
+    QFETCH(QByteArray, held);
+    QFETCH(QString, inserted);
+    QFETCH(bool, drop);
+    QFETCH(QByteArray, expected);
+    mWindow->model().Descriptions[0] = held.toStdString();
+    mWindow->ShowGlyph();
+    auto *description = child<QLineEdit>(mWindow.get(), "EFontDescr");
+    description->setFocus();
+    description->end(false);
+
+    if (drop) {
+        QMimeData data;
+        data.setText(inserted);
+        const QPointF end(description->width() - 2, description->height() / 2);
+        QDragEnterEvent enter(end.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(description, &enter);
+        QDragMoveEvent move(end.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(description, &move);
+        QDropEvent dropped(end, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(description, &dropped);
+    } else {
+        QGuiApplication::clipboard()->setText(inserted);
+        QTest::keySequence(description, QKeySequence::Paste);
+    }
+    QCOMPARE(QByteArray::fromStdString(mWindow->model().Descriptions[0]), expected);
+    QTest::keyClick(description, Qt::Key_Z);
+    QCOMPARE(QByteArray::fromStdString(mWindow->model().Descriptions[0]), expected + 'z');
 }
 
 void tst_MainWindow::longestTextsFitTheirPlaces()

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "fontfile/fontfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+namespace quillgrid::test {
+
+namespace fs = std::filesystem;
+
+inline std::string readFile(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void writeFile(const fs::path &path, const std::string &bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::string shellQuoted(const std::string &text)
+{
+    std::string quoted = "'";
+    for (char ch : text)
+        quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    return quoted + "'";
+}
+
+/// What a run of the program gave.
+struct CliRun
+{
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+/// A temporary folder per test, and the built quillgrid-cli run inside it.
+class CliTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/quillgrid-cli-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        mDir = pattern;
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(mDir, ignored);
+    }
+
+    /// Runs the program with `arguments`; `prefix` goes before it in the shell ("ulimit ...;").
+    CliRun run(const std::vector<std::string> &arguments, const std::string &prefix = "")
+    {
+        std::string command = prefix + "cd " + shellQuoted(mDir.string()) + " && exec " +
+                              shellQuoted(QUILLGRID_CLI_PATH);
+        for (const std::string &argument : arguments)
+            command += ' ' + shellQuoted(argument);
+        command += " >" + shellQuoted((mDir / ".out").string()) + " 2>" +
+                   shellQuoted((mDir / ".err").string()) + " <" +
+                   shellQuoted((mDir / ".in").string());
+        writeFile(mDir / ".in", "");
+        const int raw = std::system(("/bin/sh -c " + shellQuoted(command)).c_str());
+        CliRun result;
+        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        result.out = readFile(mDir / ".out");
+        result.err = readFile(mDir / ".err");
+        fs::remove(mDir / ".out");
+        fs::remove(mDir / ".err");
+        fs::remove(mDir / ".in");
+        return result;
+    }
+
+    /// Saves `font` as a font file in the test's folder; its path.
+    std::string saveFont(const FontModel &font, const std::string &name = "font.qgx")
+    {
+        std::ostringstream bytes;
+        writeFontFile(bytes, font);
+        writeFile(mDir / name, bytes.str());
+        return (mDir / name).string();
+    }
+
+    FontModel loadFont(const std::string &path)
+    {
+        FontModel font;
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_TRUE(readFontFile(in, font).ok) << path;
+        return font;
+    }
+
+    std::string path(const std::string &name) const { return (mDir / name).string(); }
+
+    fs::path mDir;
+};
+
+} // namespace quillgrid::test

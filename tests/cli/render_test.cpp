@@ -1,0 +1,120 @@
+// Pictures decoded with libpng, pixel by pixel.
+#include "clirun.h"
+
+#include <png.h>
+
+using namespace quillgrid;
+using namespace quillgrid::test;
+
+namespace {
+
+struct Decoded
+{
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    int bitDepth = 0;
+    int colorType = -1;
+    std::vector<std::vector<png_byte>> rows;
+
+    bool lit(int x, int y) const { return rows[std::size_t(y)][std::size_t(x)] == 0; }
+};
+
+struct Source
+{
+    std::string bytes;
+    std::size_t offset = 0;
+};
+
+void readBytes(png_structp reader, png_bytep data, png_size_t length)
+{
+    auto *source = static_cast<Source *>(png_get_io_ptr(reader));
+    if (source->bytes.size() - source->offset < length)
+        png_error(reader, "short PNG");
+    source->bytes.copy(reinterpret_cast<char *>(data), length, source->offset);
+    source->offset += length;
+}
+
+/// The PNG file decoded; an empty image when libpng refuses it.
+Decoded decodePng(const std::string &file)
+{
+    Source source{readFile(file)};
+    Decoded image;
+    png_structp reader = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(reader);
+    if (setjmp(png_jmpbuf(reader))) {
+        png_destroy_read_struct(&reader, &info, nullptr);
+        return Decoded{};
+    }
+    png_set_read_fn(reader, &source, readBytes);
+    png_read_info(reader, info);
+    image.width = png_get_image_width(reader, info);
+    image.height = png_get_image_height(reader, info);
+    image.bitDepth = png_get_bit_depth(reader, info);
+    image.colorType = png_get_color_type(reader, info);
+    image.rows.assign(image.height, std::vector<png_byte>(png_get_rowbytes(reader, info)));
+    for (auto &row : image.rows)
+        png_read_row(reader, row.data(), nullptr);
+    png_read_end(reader, nullptr);
+    png_destroy_read_struct(&reader, &info, nullptr);
+    return image;
+}
+
+FontModel twoLetters()
+{
+    FontModel font;
+    font.setGlyph('A', {0x7E, 0x11, 0x11, 0x11, 0x7E});
+    font.setGlyph(0xE9, {0x80, 0x01, 0x80, 0x01, 0x80}); // é: a chequered edge
+    return font;
+}
+
+class CliRender : public CliTest
+{
+protected:
+    /// Every unscaled pixel of `glyph` at (left, top) in a picture scaled by `scale`.
+    void expectGlyph(const Decoded &image, const Glyph &glyph, int left, int top, int scale)
+    {
+        for (int c = 0; c < kGlyphColumns; ++c) {
+            for (int r = 0; r < kGlyphRows; ++r) {
+                for (int d = 0; d < scale * scale; ++d) {
+                    const int x = (left + c) * scale + d % scale;
+                    const int y = (top + r) * scale + d / scale;
+                    ASSERT_EQ(image.lit(x, y), isLit(glyph, c, r)) << "pixel " << x << ", " << y;
+                }
+            }
+        }
+    }
+};
+
+TEST_F(CliRender, TextDrawsGlyphsWithABlankColumnBetween)
+{
+    const FontModel font = twoLetters();
+    ASSERT_EQ(run({"render", saveFont(font), "--text", "A\xC3\xA9", "--scale", "3", "-o",
+                   path("text.png")})
+                  .status,
+              0);
+    const Decoded image = decodePng(path("text.png"));
+    ASSERT_EQ(image.width, 11u * 3u);
+    ASSERT_EQ(image.height, 8u * 3u);
+    EXPECT_EQ(image.bitDepth, 8);
+    EXPECT_EQ(image.colorType, PNG_COLOR_TYPE_GRAY);
+    expectGlyph(image, font.glyph('A'), 0, 0, 3);
+    expectGlyph(image, font.glyph(0xE9), 6, 0, 3);
+    for (png_uint_32 y = 0; y < image.height; ++y) {
+        for (int x = 15; x < 18; ++x)
+            EXPECT_EQ(image.rows[y][std::size_t(x)], 255) << "gap pixel " << x << ", " << y;
+    }
+}
+
+TEST_F(CliRender, SheetPutsPositionsInASixteenBySixteenTable)
+{
+    const FontModel font = twoLetters();
+    ASSERT_EQ(run({"render", saveFont(font), "--sheet", "-o", path("sheet.png")}).status, 0);
+    const Decoded image = decodePng(path("sheet.png"));
+    ASSERT_EQ(image.width, 95u * 4u); // 16 cells 6 wide, no blank column after the last
+    ASSERT_EQ(image.height, 143u * 4u);
+    expectGlyph(image, font.glyph('A'), 1 * 6, 4 * 9, 4);    // 65: column 1, row 4
+    expectGlyph(image, font.glyph(0xE9), 9 * 6, 14 * 9, 4);  // 233: column 9, row 14
+    expectGlyph(image, font.glyph(0xEA), 10 * 6, 14 * 9, 4); // a blank neighbour
+}
+
+} // namespace

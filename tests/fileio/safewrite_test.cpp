@@ -1,0 +1,162 @@
+// The one writer behind every saved font and export, against real file system failures.
+#include "fileio/safewrite.h"
+
+#include "testfs.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+using namespace quillgrid;
+using namespace quillgrid::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kEarlier(1550, 'E');
+const std::string kNew(3000, 'N');
+
+std::vector<std::string> namesIn(const std::string &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(SafeWrite, ReplacesAFileWholeKeepingItsPermissions)
+{
+    TemporaryFolder dir;
+    writeFile(dir / "font.qgx", kEarlier);
+    ::chmod((dir / "font.qgx").c_str(), 0640);
+
+    ASSERT_TRUE(writeFileSafely(dir / "font.qgx", kNew).ok);
+    EXPECT_EQ(readFile(dir / "font.qgx"), kNew);
+    struct stat info;
+    ASSERT_EQ(::stat((dir / "font.qgx").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"font.qgx"});
+}
+
+TEST(SafeWrite, FollowsASymbolicLinkAndKeepsIt)
+{
+    TemporaryFolder dir;
+    writeFile(dir / "real.qgx", kEarlier);
+    fs::create_symlink("real.qgx", dir / "link.qgx");
+
+    ASSERT_TRUE(writeFileSafely(dir / "link.qgx", kNew).ok);
+    EXPECT_TRUE(fs::is_symlink(dir / "link.qgx"));
+    EXPECT_EQ(readFile(dir / "real.qgx"), kNew);
+}
+
+TEST(SafeWrite, FailuresNameTheReasonAndLeaveEverythingAsItWas)
+{
+    TemporaryFolder dir;
+    fs::create_directory(dir / "folder.qgx");
+    writeFile(dir / "folder.qgx/inside", "kept");
+
+    const WriteResult intoFolder = writeFileSafely(dir / "folder.qgx", kNew);
+    EXPECT_FALSE(intoFolder.ok);
+    EXPECT_EQ(intoFolder.error, std::strerror(EISDIR));
+    EXPECT_EQ(readFile(dir / "folder.qgx/inside"), "kept");
+
+    const WriteResult noFolder = writeFileSafely(dir / "missing/font.qgx", kNew);
+    EXPECT_FALSE(noFolder.ok);
+    EXPECT_EQ(noFolder.error, std::strerror(ENOENT));
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"folder.qgx"});
+}
+
+TEST(SafeWrite, AFullFileSystemLeavesTheEarlierFileByteForByte)
+{
+    FullFileSystem full("font.qgx", kEarlier);
+    if (!full.mounted())
+        GTEST_SKIP() << "no right to mount a tmpfs here; the file-size limit case still runs";
+
+    const WriteResult result = writeFileSafely(full / "font.qgx", kNew);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, std::strerror(ENOSPC));
+    EXPECT_EQ(readFile(full / "font.qgx"), kEarlier);
+    EXPECT_EQ(namesIn(full.path()), (std::vector<std::string>{"filler", "font.qgx"}));
+}
+
+TEST(SafeWrite, AFileSizeLimitLeavesTheEarlierFileByteForByte)
+{
+    TemporaryFolder dir;
+    writeFile(dir / "fonts.h", kEarlier);
+    // Below both sizes, so the limit strikes part-way through the new file.
+    const int status = runInChild([&] {
+        const FileSizeLimit limit(2048);
+        const WriteResult result = writeFileSafely(dir / "fonts.h", kNew);
+        return !result.ok && result.error == std::strerror(EFBIG) ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(readFile(dir / "fonts.h"), kEarlier);
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"fonts.h"});
+}
+
+TEST(SafeWrite, AFolderThatRefusesNewFilesGetsItsWritableFileRewrittenInPlace)
+{
+    TemporaryFolder dir;
+    writeFile(dir / "fonts.h", kEarlier);
+    ::chmod((dir / "fonts.h").c_str(), 0666);
+    ::chmod(dir.path().c_str(), 0555);
+
+    const int status = runInChild([&] {
+        if (!becomeNobody() || ::access(dir.path().c_str(), W_OK) == 0)
+            return 2; // the folder must really refuse new files
+        if (!writeFileSafely(dir / "fonts.h", kNew).ok)
+            return 3;
+        // In place, a failure part-way is still reported.
+        const FileSizeLimit limit(1024);
+        const WriteResult failed = writeFileSafely(dir / "fonts.h", kEarlier);
+        return !failed.ok && failed.error == std::strerror(EFBIG) ? 0 : 4;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"fonts.h"});
+}
+
+TEST(SafeWrite, APipeStaysAPipeAndGetsTheBytes)
+{
+    TemporaryFolder dir;
+    const std::string pipe = dir / "fonts.h";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+
+    // Without a reader the write fails at once instead of waiting for one.
+    const WriteResult noReader = writeFileSafely(pipe, kNew);
+    EXPECT_FALSE(noReader.ok);
+    EXPECT_EQ(noReader.error, std::strerror(ENXIO));
+
+    const std::string big(200000, 'B'); // more than a pipe holds at once
+    PipeReader reader(pipe);
+    const WriteResult result = writeFileSafely(pipe, big);
+    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(reader.received(), big);
+    EXPECT_TRUE(fs::is_fifo(pipe));
+}
+
+TEST(SafeWrite, ADeviceIsWrittenInPlaceNeverReplaced)
+{
+    TemporaryFolder dir;
+    const std::string device = dir / "full";
+    // The "full" device: every write fails with "No space left on device".
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+        GTEST_SKIP() << "no right to make a device node here";
+
+    const WriteResult result = writeFileSafely(device, kNew);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, std::strerror(ENOSPC));
+    EXPECT_TRUE(fs::is_character_file(device));
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"full"});
+}
+
+} // namespace

@@ -1,0 +1,138 @@
+#include "testfs.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include <chrono>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace quillgrid::test {
+
+TemporaryFolder::TemporaryFolder()
+{
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "quillgrid-test-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a temporary folder");
+    mPath = pattern;
+}
+
+TemporaryFolder::~TemporaryFolder()
+{
+    std::error_code ignored;
+    std::filesystem::permissions(mPath, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(mPath, ignored);
+}
+
+FullFileSystem::FullFileSystem(const std::string &name, const std::string &existing)
+{
+    mMounted = ::mount("tmpfs", path().c_str(), "tmpfs", 0, "size=32k") == 0;
+    if (!mMounted)
+        return;
+    writeFile(mFolder / name, existing);
+    std::ofstream filler(mFolder / "filler", std::ios::binary);
+    const std::string block(512, 'x');
+    while (filler.write(block.data(), std::streamsize(block.size())) && filler.flush()) {
+    }
+}
+
+FullFileSystem::~FullFileSystem()
+{
+    if (mMounted)
+        ::umount2(path().c_str(), MNT_DETACH);
+}
+
+PipeReader::PipeReader(const std::string &path)
+    : mFd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC))
+{
+    mThread = std::thread([this] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (mFd >= 0 && std::chrono::steady_clock::now() < deadline) {
+            pollfd ready{mFd, POLLIN, 0};
+            ::poll(&ready, 1, 100);
+            char buffer[4096];
+            const ssize_t n = ::read(mFd, buffer, sizeof buffer);
+            if (n > 0)
+                mReceived.append(buffer, std::size_t(n));
+            else if (n == 0 && !mReceived.empty())
+                break; // the writer has closed its end
+            else if (n == 0)
+                ::usleep(1000); // no writer yet
+        }
+    });
+}
+
+PipeReader::~PipeReader()
+{
+    if (mThread.joinable())
+        mThread.join();
+    if (mFd >= 0)
+        ::close(mFd);
+}
+
+std::string PipeReader::received()
+{
+    if (mThread.joinable())
+        mThread.join();
+    return mReceived;
+}
+
+int runInChild(const std::function<int()> &body)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(body());
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+FileSizeLimit::FileSizeLimit(long bytes)
+{
+    mPreviousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    mPreviousLimit = limit.rlim_cur;
+    limit.rlim_cur = rlim_t(bytes);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = rlim_t(mPreviousLimit);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, mPreviousHandler);
+}
+
+bool becomeNobody()
+{
+    constexpr uid_t kNobody = 65534;
+    return ::geteuid() != 0 || (::setgid(kNobody) == 0 && ::setuid(kNobody) == 0);
+}
+
+std::string readFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const std::string &path, const std::string &bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+} // namespace quillgrid::test

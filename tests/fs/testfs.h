@@ -1,0 +1,90 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace quillgrid::test {
+
+/// A temporary folder of the test's own, removed with everything in it.
+class TemporaryFolder
+{
+public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder &) = delete;
+    TemporaryFolder &operator=(const TemporaryFolder &) = delete;
+
+    const std::string &path() const { return mPath; }
+    std::string operator/(const std::string &name) const { return mPath + '/' + name; }
+
+private:
+    std::string mPath;
+};
+
+/// A small tmpfs mounted on a folder of its own and filled up, so that the next write of more
+/// than `room` bytes fails with "No space left on device". Needs the right to mount.
+class FullFileSystem
+{
+public:
+    /// Mounts it, puts `existing` into the file `name` on it, then fills what space is left.
+    FullFileSystem(const std::string &name, const std::string &existing);
+    ~FullFileSystem();
+    FullFileSystem(const FullFileSystem &) = delete;
+    FullFileSystem &operator=(const FullFileSystem &) = delete;
+
+    /// False when this process may not mount (then nothing else here holds).
+    bool mounted() const { return mMounted; }
+    const std::string &path() const { return mFolder.path(); }
+    std::string operator/(const std::string &name) const { return mFolder / name; }
+
+private:
+    TemporaryFolder mFolder;
+    bool mMounted = false;
+};
+
+/// The reading end of a named pipe, open from construction on (so a writer can open the
+/// pipe at once), collecting what a writer sends until that writer closes it.
+class PipeReader
+{
+public:
+    explicit PipeReader(const std::string &path);
+    ~PipeReader();
+    PipeReader(const PipeReader &) = delete;
+    PipeReader &operator=(const PipeReader &) = delete;
+
+    /// Waits (at most 10 s) until a writer has sent its bytes and closed; those bytes.
+    std::string received();
+
+private:
+    int mFd = -1;
+    std::string mReceived;
+    std::thread mThread;
+};
+
+/// Runs `body` in a child process and returns its exit status (-1 when it did not exit).
+int runInChild(const std::function<int()> &body);
+
+/// While it lives, files this process writes may grow to at most `bytes`, and a write past
+/// that fails with "File too large" instead of killing the process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    unsigned long mPreviousLimit = 0;
+    void (*mPreviousHandler)(int) = nullptr;
+};
+
+/// In the calling process (run it in a child): drops root to the unprivileged user "nobody",
+/// so that file permissions apply. Returns false when that failed.
+bool becomeNobody();
+
+std::string readFile(const std::string &path);
+void writeFile(const std::string &path, const std::string &bytes);
+
+} // namespace quillgrid::test
