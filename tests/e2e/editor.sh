@@ -1,4 +1,6 @@
-# Helpers for driving the editor under a real X server with xdotool; sourced by the tests.
+# shellcheck shell=bash
+# Helpers for driving the editor under a real X server with xdotool; sourced by the tests,
+# which set $editor to the executable.
 # Each wait polls for the state the next step needs, within a bound, instead of sleeping.
 
 pid=""
@@ -56,6 +58,7 @@ attach_editor() {
 }
 
 start_editor() {
+    # shellcheck disable=SC2154 # set by the sourcing test
     "$editor" &
     attach_editor $!
 }

@@ -21,6 +21,7 @@ trap cleanup EXIT
 # start_session: the session manager starts the editor; $pid is the editor.
 start_session() {
     coproc MANAGER { "$manager" "$editor"; }
+    # shellcheck disable=SC2153 # set by coproc
     manager_pid=$MANAGER_PID
     local line
     read -r -t 30 line <&"${MANAGER[0]}" || fail "the session manager did not answer"
@@ -37,7 +38,8 @@ shut_down() {
 }
 
 end_session() {
-    exec {MANAGER[1]}>&-
+    local input=${MANAGER[1]}
+    exec {input}>&- # the end of its input ends the session manager
     wait "$manager_pid" || true
     manager_pid=""
     pid=""
