@@ -6,14 +6,12 @@
 #include <QIcon>
 #include <QSettings>
 
-#include <exception>
-
 namespace quillgrid {
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
+    // No display name: Qt would append it to every window's caption.
     setApplicationName(QString::fromLatin1(kProgramName));
-    setApplicationDisplayName(QString::fromLatin1(kProgramName));
     setWindowIcon(QIcon(QStringLiteral(":/icons/quillgrid-32.png")));
     keepNoSettings();
 }
@@ -31,11 +29,8 @@ bool Application::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception &error) {
-        showErrorBox(QString::fromLocal8Bit(error.what()));
     } catch (...) {
-        // An error of unknown kind has no message to show.
-        showErrorBox(QString());
+        showErrorBox(std::current_exception());
     }
     return false;
 }

@@ -1,8 +1,10 @@
 #include "ui/controls.h"
 
 #include "ui/appearance.h"
+#include "ui/placement.h"
 
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +23,19 @@ constexpr int kFrameTop = 23;
 constexpr int kFrameWidth = 8;
 constexpr int kFrameHeight = 27;
 
+// Keeps Escape from closing a dialog: the dialogs close by their own button or the frame.
+class EscapeIgnorer : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        return event->type() == QEvent::KeyPress &&
+               static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
+    }
+};
+
 template<typename Widget>
 Widget *place(Widget *widget, const char *name, QRect geometry)
 {
@@ -35,11 +50,17 @@ void setUpWindow(QWidget *window, const char *name, const char *caption, QRect o
 {
     window->setObjectName(QString::fromLatin1(name));
     window->setWindowTitle(QString::fromLatin1(caption));
-    window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    // A dialog, so that it is transient for its parent (window managers keep it above the main
+    // window and out of the task bar), with the buttons and sizing border of an ordinary window.
+    window->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     window->setFont(uiFont(kTextPixelHeight));
+    // Until the window manager's frame is known, the client area is placed and sized for the
+    // frame the layout was drawn with.
     window->setGeometry(outer.left() + kFrameLeft, outer.top() + kFrameTop,
                         outer.width() - kFrameWidth, outer.height() - kFrameHeight);
+    placeFrame(window, outer, OuterSize::FromFrameSize);
+    window->installEventFilter(new EscapeIgnorer(window));
 }
 
 QLabel *label(QWidget *parent, const char *name, const char *caption, QPoint position)

@@ -13,7 +13,7 @@ class QWidget;
 namespace quillgrid::controls {
 
 /// Frame, font and placement of a dialog window; `outer` is the window's outer
-/// rectangle, frame included.
+/// rectangle, frame included. Escape does not close it.
 void setUpWindow(QWidget *window, const char *name, const char *caption, QRect outer);
 
 /// A label sized to its caption.

@@ -1,6 +1,7 @@
 #include "ui/errorbox.h"
 
 #include "model/maker.h"
+#include "ui/tform1.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -11,8 +12,23 @@ void showErrorBox(const QString &message)
 {
     QWidget *parent = QApplication::activeModalWidget();
     if (!parent)
-        parent = QApplication::activeWindow();
+        parent = Form1;
+    // A window manager keeps a transient box above its window and out of the task bar; that
+    // needs the window's native handle, which a main window still being started has not got.
+    if (parent)
+        parent->winId();
     QMessageBox::critical(parent, QString::fromLatin1(kProgramName), message);
+}
+
+void showErrorBox(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &caught) {
+        showErrorBox(QString::fromLocal8Bit(caught.what()));
+    } catch (...) {
+        showErrorBox(QString());
+    }
 }
 
 } // namespace quillgrid

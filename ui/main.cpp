@@ -1,5 +1,6 @@
 #include "ui/application.h"
 #include "ui/errorbox.h"
+#include "ui/startup.h"
 #include "ui/tform1.h"
 
 #include <csignal>
@@ -12,13 +13,11 @@ int main(int argc, char *argv[])
     std::signal(SIGXFSZ, SIG_IGN);
     quillgrid::Application app(argc, argv);
     try {
-        TForm1 form;
-        form.show();
+        const std::unique_ptr<TForm1> form = quillgrid::createMainWindow();
+        form->show();
         app.exec();
-    } catch (const std::exception &error) {
-        quillgrid::showErrorBox(QString::fromLocal8Bit(error.what()));
     } catch (...) {
-        quillgrid::showErrorBox(QString());
+        quillgrid::showErrorBox(std::current_exception());
     }
     // The program always ends with status 0.
     return 0;

@@ -8,6 +8,7 @@
 #include "ui/gridaccessibility.h"
 #include "ui/gridcell.h"
 #include "ui/pastedtext.h"
+#include "ui/placement.h"
 #include "ui/qtcompat.h"
 #include "ui/tform4.h"
 
@@ -40,7 +41,6 @@ QLineEdit *makeReadout(QWidget *parent, const char *name, const char *design, QR
 
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 {
-    Form1 = this;
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromLatin1(kProgramName));
     // System menu and minimize only; the size never changes.
@@ -49,6 +49,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
                    Qt::WindowCloseButtonHint);
     setFont(uiFont(kTextPixelHeight));
     move(285, 138);
+    placeFrame(this, {285, 138, 297, 498}, OuterSize::FromContent);
 
     buildControls();
     buildMenu();
@@ -57,9 +58,13 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
 #if QT_CONFIG(sessionmanager)
+    // Qt asks through commitDataRequest for a log-out with save type Global or Both, and
+    // through saveStateRequest alone for save type Local.
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm1::commitSession);
+    connect(qApp, &QGuiApplication::saveStateRequest, this, &TForm1::commitSession);
 #endif
-    FormCreate();
+    // Only a window whose construction has finished is the main window.
+    Form1 = this;
 }
 
 TForm1::~TForm1()
@@ -160,26 +165,34 @@ void TForm1::buildMenu()
         return action;
     };
 
-    QMenu *Plik1 = menuBar()->addMenu(QStringLiteral("File"));
-    Plik1->setObjectName(QStringLiteral("Plik1"));
+    // A drop-down menu is a window of its own and does not take the menu bar's font.
+    auto addMenu = [this](auto *parent, const char *name, const char *caption) {
+        QMenu *menu = parent->addMenu(QString::fromLatin1(caption));
+        menu->setObjectName(QString::fromLatin1(name));
+        menu->menuAction()->setObjectName(QString::fromLatin1(name));
+        menu->setFont(menuBar()->font());
+        return menu;
+    };
+
+    QMenu *Plik1 = addMenu(menuBar(), "Plik1", "File");
     Open1 = addAction(Plik1, "Open1", "Open", &TForm1::Open1Click);
     Saveas1 = addAction(Plik1, "Saveas1", "Save as...", &TForm1::Saveas1Click);
-    QMenu *Eksportto1 = Plik1->addMenu(QStringLiteral("Export"));
-    Eksportto1->setObjectName(QStringLiteral("Eksportto1"));
+    QMenu *Eksportto1 = addMenu(Plik1, "Eksportto1", "Export");
     Csource1 = addAction(Eksportto1, "Csource1", "C source file", &TForm1::Button1Click);
     ASMsourcefile1 =
         addAction(Eksportto1, "ASMsourcefile1", "ASM source file", &TForm1::SpeedButton1Click);
     Plik1->addSeparator()->setObjectName(QStringLiteral("N1"));
     Exit1 = addAction(Plik1, "Exit1", "Exit", &TForm1::Exit1Click);
 
-    QMenu *Pomoc1 = menuBar()->addMenu(QStringLiteral("Help"));
-    Pomoc1->setObjectName(QStringLiteral("Pomoc1"));
+    QMenu *Pomoc1 = addMenu(menuBar(), "Pomoc1", "Help");
     About1 = addAction(Pomoc1, "About1", "About", &TForm1::About1Click);
 }
 
 void TForm1::FormCreate()
 {
     mStatusText->setText(qt::toQString(glyphCountText(mModel.GlyphCount)));
+    if (testing::formCreateHook)
+        testing::formCreateHook();
 }
 
 bool TForm1::FormCloseQuery() const
@@ -195,7 +208,8 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 void TForm1::commitSession(QSessionManager &manager)
 {
-    // A log-out or shut-down gets the answer a close request would.
+    // A log-out or shut-down gets the answer a close request would. With nothing unsaved
+    // it asks for no interaction, so it never holds the session up.
     if (!FormCloseQuery())
         manager.cancel();
 }

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 #include <string>
 
 class QAction;
@@ -32,6 +33,10 @@ public:
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
 
+    /// The create handler: runs once the window is complete, before it is first shown
+    /// (see createMainWindow).
+    void FormCreate();
+
     quillgrid::FontModel &model() { return mModel; }
     const quillgrid::FontModel &model() const { return mModel; }
 
@@ -55,7 +60,6 @@ protected:
 private:
     void buildControls();
     void buildMenu();
-    void FormCreate();
     bool FormCloseQuery() const;
     void commitSession(QSessionManager &manager);
 
@@ -113,3 +117,8 @@ private:
 
 /// The one main window; the export dialogs call its writers through it.
 extern TForm1 *Form1;
+
+namespace quillgrid::testing {
+/// For tests only: when set, FormCreate calls it last, so that a test can make it fail.
+inline std::function<void()> formCreateHook;
+} // namespace quillgrid::testing

@@ -2,6 +2,7 @@
 #include "export/tform3.h"
 #include "testfs.h"
 #include "ui/tform1.h"
+#include "ui/tform4.h"
 #include "uitest.h"
 
 #include <QDir>
@@ -119,6 +120,8 @@ private slots:
     void failedExportShowsTheErrorBoxAndKeepsTheDialog_data();
     void failedExportShowsTheErrorBoxAndKeepsTheDialog();
     void exportIntoANamedPipeKeepsThePipe();
+    void escapeLeavesEachDialogOpen_data();
+    void escapeLeavesEachDialogOpen();
 
 private:
     /// Opens a dialog from its menu command and runs `act` on it while it is shown. When
@@ -192,7 +195,7 @@ void tst_ExportDialogs::cDialogOpensWithItsDefaultsEveryTime()
             auto *exportButton = child<QPushButton>(dialog, "Button1");
             QCOMPARE(exportButton->text(), "Export");
             QVERIFY(!exportButton->isDefault() && !exportButton->autoDefault());
-            QCOMPARE(dialog->size(), QSize(259 - 8, 156 - 27));
+            QCOMPARE(dialog->frameGeometry(), QRect(314, 278, 259, 156));
             verifyTextsFit(dialog);
 
             // Tab order: the name, the type, the file type group, Export.
@@ -273,7 +276,7 @@ void tst_ExportDialogs::asmDialogOpensWithItsDefaultsEveryTime()
                 QVERIFY2(!isChecked(dialog, other), other);
             auto *exportButton = child<QPushButton>(dialog, "Button1");
             QVERIFY(!exportButton->isDefault() && !exportButton->autoDefault());
-            QCOMPARE(dialog->size(), QSize(310 - 8, 167 - 27));
+            QCOMPARE(dialog->frameGeometry(), QRect(241, 178, 310, 167));
             verifyTextsFit(dialog);
 
             QCOMPARE(tabOrder(dialog),
@@ -432,6 +435,38 @@ void tst_ExportDialogs::exportIntoANamedPipeKeepsThePipe()
     QCOMPARE(QByteArray::fromStdString(reader.received()), expectedText("example.h"));
     QVERIFY(std::filesystem::is_fifo("fonts.h"));
     QCOMPARE(mWindow->model().SavedFlag, 1);
+}
+
+void tst_ExportDialogs::escapeLeavesEachDialogOpen_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("dialogName");
+    QTest::newRow("C source file") << "Csource1"
+                                   << "Form2";
+    QTest::newRow("ASM source file") << "ASMsourcefile1"
+                                     << "Form3";
+    QTest::newRow("About") << "About1"
+                           << "Form4";
+}
+
+void tst_ExportDialogs::escapeLeavesEachDialogOpen()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, dialogName);
+    QString opened;
+    bool stayedOpen = false;
+    test::whenModalOpens<QDialog>([&](QDialog *dialog) {
+        opened = dialog->objectName();
+        QWidget *focus = dialog->focusWidget();
+        QTest::keyClick(focus ? focus : dialog, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        stayedOpen = dialog->isVisible();
+        dialog->close();
+    });
+    test::triggerMenu(mWindow.get(), qPrintable(action));
+    QCOMPARE(opened, dialogName);
+    QVERIFY(stayedOpen);
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 QUILLGRID_TEST_MAIN(tst_ExportDialogs)

@@ -5,6 +5,7 @@
 #include "fontfile/fontfile.h"
 #include "ui/gridcell.h"
 #include "ui/qtcompat.h"
+#include "ui/startup.h"
 #include "ui/tform1.h"
 
 #include <QClipboard>
@@ -184,7 +185,7 @@ void tst_FontFileCommands::cleanup()
 
 TForm1 *tst_FontFileCommands::newWindow()
 {
-    auto *window = new TForm1;
+    TForm1 *window = createMainWindow().release();
     window->show();
     window->activateWindow();
     if (!QTest::qWaitForWindowExposed(window))

@@ -1,6 +1,8 @@
 #include "model/maker.h"
 #include "model/texts.h"
+#include "ui/appearance.h"
 #include "ui/gridcell.h"
+#include "ui/startup.h"
 #include "ui/tform1.h"
 #include "ui/tform4.h"
 #include "uitest.h"
@@ -9,6 +11,8 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -46,6 +50,9 @@ private slots:
     void pastedOrDroppedLineBreaksBecomeSpaces();
     void longestTextsFitTheirPlaces();
     void errorEscapingAHandlerShowsTheErrorBox();
+    void errorInFormCreateIsShownAndStartUpGoesOn_data();
+    void errorInFormCreateIsShownAndStartUpGoesOn();
+    void menuItemsCarryTheirNamesAndTheMenuBarFont();
     void aboutBoxShowsTheProgramAndItsMaker();
 
 private:
@@ -62,7 +69,7 @@ private:
 
 void tst_MainWindow::init()
 {
-    mWindow = std::make_unique<TForm1>();
+    mWindow = createMainWindow();
     mWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(mWindow.get()));
 }
@@ -100,6 +107,7 @@ void tst_MainWindow::isFixedInSizeWithTheDesignedTabOrder()
     mWindow->resize(size + QSize(50, 50));
     QCOMPARE(mWindow->size(), size);
     QVERIFY(!(mWindow->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(mWindow->frameGeometry().topLeft(), QPoint(285, 138));
     QCOMPARE(mWindow->centralWidget()->size() + QSize(0, mWindow->statusBar()->height()),
              QSize(289, 444));
 
@@ -415,16 +423,81 @@ void tst_MainWindow::errorEscapingAHandlerShowsTheErrorBox()
     QCOMPARE(textOf("Edit1"), "1");
 }
 
+void tst_MainWindow::errorInFormCreateIsShownAndStartUpGoesOn_data()
+{
+    QTest::addColumn<bool>("knownKind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("error with a message") << true << "Cannot create";
+    QTest::newRow("error of unknown kind") << false << "";
+}
+
+void tst_MainWindow::errorInFormCreateIsShownAndStartUpGoesOn()
+{
+    QFETCH(bool, knownKind);
+    QFETCH(QString, message);
+    testing::formCreateHook = [knownKind] {
+        if (knownKind)
+            throw std::runtime_error("Cannot create");
+        throw 42;
+    };
+    QString shownText;
+    bool shown = false;
+    QWidget *boxParent = nullptr;
+    test::whenModalOpens<QMessageBox>([&](QMessageBox *box) {
+        shown = box->icon() == QMessageBox::Critical && box->windowTitle() == "Quillgrid";
+        shownText = box->text();
+        boxParent = box->parentWidget();
+        box->accept();
+    });
+    std::unique_ptr<TForm1> window = createMainWindow();
+    testing::formCreateHook = nullptr;
+
+    QVERIFY(shown);
+    QCOMPARE(shownText, message);
+    QCOMPARE(boxParent, window.get()); // transient for the main window being started
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    // What FormCreate did before the error stays done.
+    QCOMPARE(child<QLabel>(window->statusBar(), "SimplePanel")->text(), "Number of fonts : 1");
+}
+
+void tst_MainWindow::menuItemsCarryTheirNamesAndTheMenuBarFont()
+{
+    QMenuBar *bar = mWindow->menuBar();
+    QStringList barItems;
+    for (const QAction *action : bar->actions())
+        barItems << action->objectName();
+    QCOMPARE(barItems, QStringList({"Plik1", "Pomoc1"}));
+
+    for (const char *name : {"Plik1", "Eksportto1", "Pomoc1"}) {
+        auto *item = child<QAction>(mWindow.get(), name);
+        QVERIFY2(item->menu(), name);
+        // A drop-down is a window of its own; it must not fall back to the default font.
+        QCOMPARE(item->menu()->font(), bar->font());
+    }
+    QCOMPARE(bar->font().pixelSize(), kTextPixelHeight);
+    QVERIFY(child<QAction>(mWindow.get(), "Plik1")
+                ->menu()
+                ->actions()
+                .contains(child<QAction>(mWindow.get(), "Eksportto1")));
+}
+
 void tst_MainWindow::aboutBoxShowsTheProgramAndItsMaker()
 {
     QStringList lines;
-    test::whenModalOpens<TForm4>([&lines](TForm4 *about) {
+    QRect frame;
+    QString caption;
+    test::whenModalOpens<TForm4>([&](TForm4 *about) {
         for (const char *name : {"Label1", "Label2", "Label3"})
             lines << about->findChild<QLabel *>(name)->text();
+        frame = about->frameGeometry();
+        caption = about->windowTitle();
         about->close();
     });
     test::triggerMenu(mWindow.get(), "About1");
     QCOMPARE(lines, QStringList({"Quillgrid", kMakerEmail, kMakerWebAddress}));
+    QCOMPARE(caption, "About");
+    QCOMPARE(frame, QRect(291, 214, 309, 198));
     QVERIFY(!QApplication::activeModalWidget());
 }
 
