@@ -2,6 +2,8 @@
 
 #include "fontfile/fontfile.h"
 
+#include "testfs.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -49,18 +51,6 @@ struct CliRun
 class CliTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/quillgrid-cli-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mDir = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(mDir, ignored);
-    }
-
     /// Runs the program with `arguments`; `prefix` goes before it in the shell ("ulimit ...;").
     CliRun run(const std::vector<std::string> &arguments, const std::string &prefix = "")
     {
@@ -102,7 +92,8 @@ protected:
 
     std::string path(const std::string &name) const { return (mDir / name).string(); }
 
-    fs::path mDir;
+    quillgrid::test::TemporaryFolder mFolder;
+    fs::path mDir = mFolder.path();
 };
 
 } // namespace quillgrid::test

@@ -2,6 +2,8 @@
 #include "export/asmsource.h"
 #include "export/csource.h"
 
+#include "testfs.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -128,18 +130,6 @@ std::string intelHexData(const std::string &hex)
 class Toolchain : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/quillgrid-toolchain-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mDir = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(mDir, ignored);
-    }
-
     /// Runs a tool on the command line, its output into `log`; the tool's exit status.
     int run(const std::string &tool, const std::string &arguments, const std::string &log)
     {
@@ -155,7 +145,8 @@ protected:
 
     std::string logText(const std::string &log) { return readFile(mDir / log); }
 
-    fs::path mDir;
+    quillgrid::test::TemporaryFolder mFolder;
+    fs::path mDir = mFolder.path();
 };
 
 TEST_F(Toolchain, GccBuildsTheCTableIntoTheFontBytes)
