@@ -20,17 +20,6 @@ namespace quillgrid::test {
 
 namespace fs = std::filesystem;
 
-inline std::string readFile(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void writeFile(const fs::path &path, const std::string &bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 inline std::string shellQuoted(const std::string &text)
 {
     std::string quoted = "'";
