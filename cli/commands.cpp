@@ -18,6 +18,7 @@
 #include <cstring>
 #include <sstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quillgrid::cli {
@@ -39,14 +40,13 @@ int fail(const std::string &file, const std::string &reason)
 
 bool loadFont(const std::string &path, FontModel &font, int &status)
 {
-    // One byte beyond the reader's bound, so that the reader itself reports an endless file.
-    const ReadResult file = readFileBytes(path, kFontFileByteLimit + 1);
+    // A file beyond the bound is refused from its size, before a byte of it is held.
+    const ReadResult file = readFileBytes(path, kFontFileByteLimit);
     if (!file.ok) {
         status = fail(path, file.error);
         return false;
     }
-    std::istringstream in(file.bytes);
-    const FontFileResult result = readFontFile(in, font);
+    const FontFileResult result = readFontFile(std::string_view(file.bytes), font);
     if (!result.ok) {
         status = fail(path, result.error);
         return false;
@@ -54,27 +54,30 @@ bool loadFont(const std::string &path, FontModel &font, int &status)
     return true;
 }
 
-int writeStandardOutput(const std::string &bytes)
+bool namesStandardOutput(const std::string &output)
 {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return fail("standard output", n < 0 ? std::strerror(errno) : "Write error");
-        done += std::size_t(n);
-    }
-    return 0;
+    return output.empty() || output == "-";
 }
 
-/// The bytes to `output` through the safe writer, or to standard output without one.
-int emit(const std::string &output, const std::string &bytes)
+/// True when `output` is the very file `input` is (the same inode, through any link).
+bool isSameFile(const std::string &input, const std::string &output)
 {
-    if (output.empty())
-        return writeStandardOutput(bytes);
-    const WriteResult result = writeFileSafely(output, bytes);
-    return result.ok ? 0 : fail(output, result.error);
+    struct stat in;
+    struct stat out;
+    return ::stat(input.c_str(), &in) == 0 && ::stat(output.c_str(), &out) == 0 &&
+           S_ISREG(in.st_mode) && in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+}
+
+/// The bytes made of `input` to `output` through the safe writer, or to standard output;
+/// never over `input` itself.
+int emit(const std::string &input, const std::string &output, const std::string &bytes)
+{
+    if (!namesStandardOutput(output) && isSameFile(input, output))
+        return fail(output, "Output and input are the same file");
+    const WriteResult result = namesStandardOutput(output) ? writeToDescriptor(STDOUT_FILENO, bytes)
+                                                           : writeFileSafely(output, bytes);
+    return result.ok ? 0
+                     : fail(namesStandardOutput(output) ? "standard output" : output, result.error);
 }
 
 /// The font with the glyph count the options ask for.
@@ -101,7 +104,7 @@ int exportC(const ExportOptions &options)
         return status;
     std::ostringstream text;
     writeCSource(text, font, options.name, options.type, layoutOf(options));
-    return emit(options.output, text.str());
+    return emit(options.font, options.output, text.str());
 }
 
 int exportAsm(const ExportOptions &options)
@@ -112,7 +115,7 @@ int exportAsm(const ExportOptions &options)
         return status;
     std::ostringstream text;
     writeAsmSource(text, font, options.name, options.directive, options.numbers, layoutOf(options));
-    return emit(options.output, text.str());
+    return emit(options.font, options.output, text.str());
 }
 
 int exportBdf(const ExportOptions &options)
@@ -121,9 +124,11 @@ int exportBdf(const ExportOptions &options)
     int status = 0;
     if (!loadFont(options.font, font, status))
         return status;
+    if (!isUsed(font, usedGlyphCount(font) - 1))
+        return fail(options.font, "No used position to write: a BDF font needs a glyph");
     std::ostringstream text;
     writeBdfFont(text, font);
-    return emit(options.output, text.str());
+    return emit(options.font, options.output, text.str());
 }
 
 int importFontFile(const ImportOptions &options)
@@ -136,7 +141,7 @@ int importFontFile(const ImportOptions &options)
         return fail(options.input, imported.error);
     std::ostringstream bytes;
     writeFontFile(bytes, imported.font);
-    return emit(options.output, bytes.str());
+    return emit(options.input, options.output, bytes.str());
 }
 
 int render(const RenderOptions &options)
@@ -164,7 +169,7 @@ int render(const RenderOptions &options)
     std::string error;
     if (!encodePng(image, png, error))
         return fail(options.output, error);
-    return emit(options.output, png);
+    return emit(options.font, options.output, png);
 }
 
 int show(const std::string &fontPath)
@@ -173,7 +178,7 @@ int show(const std::string &fontPath)
     int status = 0;
     if (!loadFont(fontPath, font, status))
         return status;
-    return emit({}, fontText(font));
+    return emit(fontPath, {}, fontText(font));
 }
 
 } // namespace quillgrid::cli

@@ -31,7 +31,7 @@ void addTableOptions(CLI::App *command, ExportOptions &options)
 {
     addFont(command, options.font);
     command->add_option("-o,--output", options.output,
-                        "File to write (standard output without it)");
+                        "File to write (standard output without it, or with -)");
     command->add_option("--name", options.name, "Table name")->capture_default_str();
     command
         ->add_option("--count", options.count,
@@ -54,8 +54,10 @@ std::string checkText(const std::string &text)
 
 int main(int argc, char **argv)
 {
-    // Beyond a file-size limit a write should fail with a reason, not kill the program.
+    // Beyond a file-size limit, or into a pipe whose reader has gone, a write should fail with
+    // a reason, not kill the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
 
     CLI::App app{"Converts Quillgrid fonts: source tables, BDF, imports, pictures and text.",
                  "quillgrid-cli"};
@@ -91,7 +93,7 @@ int main(int argc, char **argv)
     CLI::App *exportBdf = addCommand(*exportCommand, "bdf", "BDF 2.1 font of the used positions");
     addFont(exportBdf, exportOptions.font);
     exportBdf->add_option("-o,--output", exportOptions.output,
-                          "File to write (standard output without it)");
+                          "File to write (standard output without it, or with -)");
     exportBdf->callback([&] { run = [&] { return quillgrid::cli::exportBdf(exportOptions); }; });
 
     ImportOptions importOptions;

@@ -16,13 +16,19 @@ struct WriteResult
  *
  * - A regular file, or a missing one, is written as a temporary file in the same folder and
  *   renamed over the target only once every byte, the sync and the close succeeded; an
- *   existing file keeps its permission bits. A symbolic link is followed and its final target
- *   replaced; the link stays.
+ *   existing file keeps its permission bits. Symbolic links are followed by the kernel, under
+ *   its rules for links in sticky folders, and the file they end at is replaced; links stay.
  * - When the folder refuses a temporary file but the existing file may be written, the file
- *   is rewritten in place instead; any failure is still reported.
+ *   is rewritten in place instead: its new size is reserved first, and when a write still
+ *   fails part-way its earlier bytes are put back before the failure is reported.
  * - A target that exists and is not a regular file (a device, a named pipe) is never replaced:
  *   it is written in place, opened without blocking, so a pipe without a reader fails at once.
+ * - A path that names one of this process's open descriptors (`/dev/stdout`, `/dev/fd/N`,
+ *   `/proc/self/fd/N`) is written to that descriptor, at its offset and in its append mode.
  */
 WriteResult writeFileSafely(const std::string &path, const std::string &bytes);
+
+/// Writes every byte to the open descriptor `fd`, which stays open; a regular file is synced.
+WriteResult writeToDescriptor(int fd, const std::string &bytes);
 
 } // namespace quillgrid

@@ -8,9 +8,10 @@
 
 int main(int argc, char *argv[])
 {
-    // Under a file-size limit a write past it must fail with an error box, not end the
-    // program and lose the drawing.
+    // Under a file-size limit, or into a named pipe whose reader has gone, a write must fail
+    // with an error box, not end the program and lose the drawing.
     std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
     quillgrid::Application app(argc, argv);
     try {
         const std::unique_ptr<TForm1> form = quillgrid::createMainWindow();

@@ -125,6 +125,130 @@ TEST(SafeWrite, AFolderThatRefusesNewFilesGetsItsWritableFileRewrittenInPlace)
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"fonts.h"});
 }
 
+TEST(SafeWrite, AnInPlaceRewriteThatFailsPartWayPutsTheEarlierBytesBack)
+{
+    // The folder refuses a temporary file, so the file is rewritten in place; the limit
+    // strikes part-way through, as a full disk would.
+    struct Case
+    {
+        const char *name;
+        std::size_t earlierSize;
+        std::size_t newSize;
+    };
+    const Case cases[] = {
+        {"growing", 6000, 10000},
+        {"shrinking", 10000, 6000},
+        {"growing from below the limit", 1000, 10000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder dir;
+        std::string earlier;
+        for (std::size_t i = 0; i < c.earlierSize; ++i)
+            earlier += char('a' + i % 26);
+        writeFile(dir / "fonts.h", earlier);
+        ::chmod((dir / "fonts.h").c_str(), 0666);
+        ::chmod(dir.path().c_str(), 0555);
+
+        const int status = runInChild([&] {
+            if (!becomeNobody() || ::access(dir.path().c_str(), W_OK) == 0)
+                return 2;
+            const FileSizeLimit limit(4096);
+            const WriteResult result =
+                writeFileSafely(dir / "fonts.h", std::string(c.newSize, 'N'));
+            return !result.ok && result.error == std::strerror(EFBIG) ? 0 : 3;
+        });
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(readFile(dir / "fonts.h") == earlier);
+        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"fonts.h"});
+    }
+}
+
+TEST(SafeWrite, AnInPlaceRewriteOnAFullFileSystemChangesNothing)
+{
+    FullFileSystem full("fonts.h", kEarlier);
+    if (!full.mounted())
+        GTEST_SKIP() << "no right to mount a tmpfs here";
+    ::chmod((full / "fonts.h").c_str(), 0666);
+    ::chmod(full.path().c_str(), 0555);
+
+    const int status = runInChild([&] {
+        if (!becomeNobody() || ::access(full.path().c_str(), W_OK) == 0)
+            return 2;
+        const WriteResult result = writeFileSafely(full / "fonts.h", std::string(40000, 'N'));
+        return !result.ok && result.error == std::strerror(ENOSPC) ? 0 : 3;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(readFile(full / "fonts.h"), kEarlier);
+}
+
+TEST(SafeWrite, APathNamingAnOpenDescriptorWritesToThatDescriptor)
+{
+    TemporaryFolder dir;
+    writeFile(dir / "log.h", "// kept\n");
+    const int appending = ::open((dir / "log.h").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(appending, 0);
+    const std::string byFd = "/dev/fd/" + std::to_string(appending);
+    EXPECT_TRUE(writeFileSafely(byFd, "first\n").ok);
+    const std::string byProc = "/proc/self/fd/" + std::to_string(appending);
+    EXPECT_TRUE(writeFileSafely(byProc, "second\n").ok);
+    ::close(appending);
+    EXPECT_EQ(readFile(dir / "log.h"), "// kept\nfirst\nsecond\n");
+
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const WriteResult intoPipe = writeFileSafely("/proc/self/fd/" + std::to_string(ends[1]), "x");
+    EXPECT_TRUE(intoPipe.ok) << intoPipe.error;
+    char received = 0;
+    EXPECT_EQ(::read(ends[0], &received, 1), 1);
+    EXPECT_EQ(received, 'x');
+    ::close(ends[1]);
+
+    // A descriptor open for reading only takes no bytes.
+    const WriteResult readOnly = writeFileSafely("/dev/fd/" + std::to_string(ends[0]), "x");
+    EXPECT_FALSE(readOnly.ok);
+    EXPECT_EQ(readOnly.error, std::strerror(EBADF));
+    ::close(ends[0]);
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"log.h"});
+}
+
+TEST(SafeWrite, ADanglingLinkGetsItsTargetMadeAndStaysALink)
+{
+    TemporaryFolder dir;
+    fs::create_directory(dir / "generated");
+    fs::create_symlink("generated/fonts.h", dir / "fonts.h");
+    ASSERT_TRUE(writeFileSafely(dir / "fonts.h", kNew).ok);
+    EXPECT_TRUE(fs::is_symlink(dir / "fonts.h"));
+    EXPECT_EQ(readFile(dir / "generated/fonts.h"), kNew);
+
+    // Where the target cannot be made, nothing is left behind.
+    fs::create_symlink("missing/fonts.h", dir / "nowhere.h");
+    const WriteResult nowhere = writeFileSafely(dir / "nowhere.h", kNew);
+    EXPECT_FALSE(nowhere.ok);
+    EXPECT_EQ(nowhere.error, std::strerror(ENOENT));
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"fonts.h", "generated", "nowhere.h"}));
+}
+
+TEST(SafeWrite, ALinkPlantedInAStickyFolderIsNotFollowedWhereTheKernelForbidsIt)
+{
+    if (readFile("/proc/sys/fs/protected_symlinks") != "1\n")
+        GTEST_SKIP() << "the kernel here follows every link (fs.protected_symlinks is 0)";
+    TemporaryFolder dir;
+    ::chmod(dir.path().c_str(), 01777);
+    writeFile(dir / "victim", kEarlier);
+    const int planted = runInChild([&] {
+        return becomeNobody() && ::symlink((dir / "victim").c_str(), (dir / "out.h").c_str()) == 0
+                   ? 0
+                   : 1;
+    });
+    ASSERT_EQ(planted, 0);
+
+    const WriteResult result = writeFileSafely(dir / "out.h", kNew);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, std::strerror(EACCES));
+    EXPECT_EQ(readFile(dir / "victim"), kEarlier);
+}
+
 TEST(SafeWrite, APipeStaysAPipeAndGetsTheBytes)
 {
     TemporaryFolder dir;
