@@ -27,28 +27,6 @@ std::string tooLong(std::size_t byteLimit)
            " description lines do not end within the first " + std::to_string(byteLimit) + " bytes";
 }
 
-enum class LineEnd { LineFeed, EndOfFile, Limit };
-
-// Byte by byte through the stream buffer, so that the line feed ending the last line is the
-// last byte taken, and the bound is checked before each byte, so that an endless source
-// stops in time. The line feed is not stored; every other byte is.
-LineEnd readLine(std::streambuf &source, std::string &line, std::size_t &consumed,
-                 std::size_t byteLimit)
-{
-    using Traits = std::streambuf::traits_type;
-    for (;;) {
-        if (Traits::eq_int_type(source.sgetc(), Traits::eof()))
-            return LineEnd::EndOfFile;
-        if (consumed == byteLimit)
-            return LineEnd::Limit;
-        const char byte = Traits::to_char_type(source.sbumpc());
-        ++consumed;
-        if (byte == kLineFeed)
-            return LineEnd::LineFeed;
-        line.push_back(byte);
-    }
-}
-
 } // namespace
 
 FontFileResult writeFontFile(std::ostream &out, const FontModel &model)
@@ -66,40 +44,56 @@ FontFileResult writeFontFile(std::ostream &out, const FontModel &model)
     return {};
 }
 
+FontFileResult readFontFile(std::string_view bytes, FontModel &model, std::size_t byteLimit)
+{
+    const std::size_t glyphBytes = std::min(kGlyphSectionSize, byteLimit);
+    if (bytes.size() < glyphBytes)
+        return FontFileResult::failure(tooShort(bytes.size()));
+    if (glyphBytes < kGlyphSectionSize)
+        return FontFileResult::failure(tooLong(byteLimit));
+
+    // Everything goes into a copy first: a failure must leave the model as it was.
+    std::array<std::string, kFilePositions> descriptions;
+    const std::string_view within = bytes.substr(0, byteLimit);
+    std::size_t start = kGlyphSectionSize;
+    for (std::string &line : descriptions) {
+        const std::size_t end = within.find(kLineFeed, start);
+        if (end == std::string_view::npos) {
+            if (bytes.size() > byteLimit)
+                return FontFileResult::failure(tooLong(byteLimit));
+            line.assign(within.substr(std::min(start, within.size())));
+            break; // later lines stay empty
+        }
+        line.assign(within.substr(start, end - start));
+        start = end + 1;
+    }
+    std::copy_n(bytes.data(), kGlyphSectionSize, reinterpret_cast<char *>(model.GlyphTable.data()));
+    std::move(descriptions.begin(), descriptions.end(), model.Descriptions.begin());
+    return {};
+}
+
 FontFileResult readFontFile(std::istream &in, FontModel &model, std::size_t byteLimit)
 {
+    using Traits = std::streambuf::traits_type;
     std::streambuf *source = in.rdbuf();
     if (!source)
         return FontFileResult::failure("Read error");
-
-    // Everything goes into a copy first: a failure must leave the model as it was.
-    std::array<std::uint8_t, kGlyphSectionSize> glyphs{};
-    std::array<std::string, kFilePositions> descriptions;
+    std::string bytes;
     try {
-        // The bound applies to the glyph section too, so that a tiny limit still holds.
-        const std::size_t glyphBytes = std::min(kGlyphSectionSize, byteLimit);
-        const std::size_t got = std::size_t(
-            source->sgetn(reinterpret_cast<char *>(glyphs.data()), std::streamsize(glyphBytes)));
-        if (got < glyphBytes)
-            return FontFileResult::failure(tooShort(got));
-        if (got < kGlyphSectionSize)
-            return FontFileResult::failure(tooLong(byteLimit));
-
-        std::size_t consumed = got;
-        for (std::string &line : descriptions) {
-            const LineEnd end = readLine(*source, line, consumed, byteLimit);
-            if (end == LineEnd::Limit)
-                return FontFileResult::failure(tooLong(byteLimit));
-            if (end == LineEnd::EndOfFile)
-                break; // later lines stay empty
+        int lineFeeds = 0;
+        while (bytes.size() <= byteLimit && lineFeeds < kFilePositions) {
+            const Traits::int_type next = source->sbumpc();
+            if (Traits::eq_int_type(next, Traits::eof()))
+                break;
+            bytes.push_back(Traits::to_char_type(next));
+            if (bytes.size() > kGlyphSectionSize && bytes.back() == kLineFeed)
+                ++lineFeeds;
         }
     } catch (const std::exception &) {
         // A stream buffer may throw on a failing read (libstdc++'s file buffer does).
         return FontFileResult::failure("Read error");
     }
-    std::copy(glyphs.begin(), glyphs.end(), model.GlyphTable.begin());
-    std::move(descriptions.begin(), descriptions.end(), model.Descriptions.begin());
-    return {};
+    return readFontFile(std::string_view(bytes), model, byteLimit);
 }
 
 } // namespace quillgrid

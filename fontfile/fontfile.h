@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace quillgrid {
@@ -40,14 +41,20 @@ struct FontFileResult
 FontFileResult writeFontFile(std::ostream &out, const FontModel &model);
 
 /**
- * Reads a font file into glyphs and descriptions 0 .. 254 of `model`; nothing else of the
- * model changes, and on failure nothing at all.
+ * Reads a font file from its bytes into glyphs and descriptions 0 .. 254 of `model`; nothing
+ * else of the model changes, and on failure nothing at all. The descriptions are the only
+ * copy made of the bytes.
  *
- * Reading stops after the 255th line feed; later bytes are left in the stream. A file that
- * ends early gives empty descriptions for the lines it lacks, and its last line needs no
- * line feed. It fails when the file holds fewer than 1275 bytes (the glyph section) and when
- * `byteLimit` bytes have been read without reaching the 255th line feed.
+ * Reading stops after the 255th line feed; later bytes are ignored. A file that ends early
+ * gives empty descriptions for the lines it lacks, and its last line needs no line feed. It
+ * fails when the file holds fewer than 1275 bytes (the glyph section) and when its first
+ * `byteLimit` bytes do not reach the 255th line feed but more bytes follow.
  */
+FontFileResult readFontFile(std::string_view bytes, FontModel &model,
+                            std::size_t byteLimit = kFontFileByteLimit);
+
+/// As above, from a stream: takes bytes up to the 255th line feed (at most one beyond
+/// `byteLimit`) and leaves later ones in the stream.
 FontFileResult readFontFile(std::istream &in, FontModel &model,
                             std::size_t byteLimit = kFontFileByteLimit);
 
