@@ -98,12 +98,12 @@ std::string_view withoutDirective(std::string_view line)
 }
 
 /// Fields separated by a comma, blanks, or a comma with blanks around it; empty fields are
-/// kept so that the caller refuses them.
-std::vector<std::string_view> fields(std::string_view list)
+/// kept so that the caller refuses them. Stops after `most` fields.
+std::vector<std::string_view> fields(std::string_view list, std::size_t most)
 {
     std::vector<std::string_view> result;
     std::size_t i = 0;
-    while (i <= list.size()) {
+    while (i <= list.size() && result.size() < most) {
         std::size_t end = i;
         while (end < list.size() && list[end] != ',' && !isBlank(list[end]))
             ++end;
@@ -127,11 +127,13 @@ std::vector<std::string_view> fields(std::string_view list)
 
 std::optional<Glyph> parseGlyphText(std::string_view text)
 {
+    if (text.size() > kGlyphTextLimit)
+        return std::nullopt;
     text = trimmed(text, isSpaceOrLineEnd);
     if (text.find_first_of("\r\n") != std::string_view::npos)
         return std::nullopt;
     const std::vector<std::string_view> numbers =
-        fields(withoutDirective(withoutLineDecoration(text)));
+        fields(withoutDirective(withoutLineDecoration(text)), kGlyphColumns + 1);
     if (numbers.size() != std::size_t(kGlyphColumns))
         return std::nullopt;
     Glyph glyph{};

@@ -2,10 +2,15 @@
 
 #include "model/glyph.h"
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
 namespace quillgrid {
+
+/// Text longer than this is no glyph, whatever it holds: a copied readout or exported line
+/// with its description is far shorter, and a huge clipboard is not read through.
+constexpr std::size_t kGlyphTextLimit = 4096;
 
 /**
  * Reads a glyph from text copied out of a readout or out of source code: five byte values
@@ -15,7 +20,8 @@ namespace quillgrid {
  *
  * Anything else gives no glyph: a count other than five, a value above 255, a decimal with a
  * leading zero (C would read it as octal), a bare hexadecimal digit group without 0x or h,
- * an empty field between two commas, or text over more than one line.
+ * an empty field between two commas, text over more than one line, or text longer than
+ * kGlyphTextLimit bytes.
  */
 std::optional<Glyph> parseGlyphText(std::string_view text);
 

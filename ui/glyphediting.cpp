@@ -19,6 +19,19 @@
 
 namespace quillgrid {
 
+namespace {
+
+/// The glyph the clipboard's text holds; a text too long to be one is not even converted.
+std::optional<Glyph> clipboardGlyph()
+{
+    const QString text = QGuiApplication::clipboard()->text();
+    if (std::size_t(text.size()) > kGlyphTextLimit)
+        return std::nullopt;
+    return parseGlyphText(qt::toBytes(text));
+}
+
+} // namespace
+
 GlyphEditing::GlyphEditing(TForm1 *window)
     : QObject(window), mWindow(window),
       mDescription(window->findChild<QLineEdit *>(QStringLiteral("EFontDescr")))
@@ -121,8 +134,7 @@ void GlyphEditing::updateCommandStates()
     const int position = mWindow->model().CurrentPosition;
     mUndo->setEnabled(mHistory->canUndo(position));
     mRedo->setEnabled(mHistory->canRedo(position));
-    const QString clipboard = QGuiApplication::clipboard()->text();
-    mPaste->setEnabled(parseGlyphText(qt::toBytes(clipboard)).has_value());
+    mPaste->setEnabled(clipboardGlyph().has_value());
 }
 
 bool GlyphEditing::isShortcut(const QKeySequence &keys) const
@@ -169,8 +181,7 @@ void GlyphEditing::copyGlyph()
 void GlyphEditing::pasteGlyph()
 {
     // Text that is no glyph changes nothing and says nothing.
-    const auto glyph = parseGlyphText(qt::toBytes(QGuiApplication::clipboard()->text()));
-    if (glyph)
+    if (const auto glyph = clipboardGlyph())
         change(QStringLiteral("Paste glyph"), *glyph);
 }
 

@@ -1,7 +1,12 @@
 #include "model/glyphtext.h"
 #include "model/texts.h"
 
+#include "testfs.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -40,7 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"AsmDotDb", ".db 7Eh, 11h, 11h, 11h, 7Eh  ; A; with // inside"},
                     TextCase{"AsmDotDataHex", ".data 0x7E, 0x11, 0x11, 0x11, 0x7E  ; "},
                     TextCase{"AsmDB", "DB 126, 17, 17, 17, 126"},
-                    TextCase{"AsmBareLastLine", "db 7Eh,11h,11h,11h,7Eh  ;"}),
+                    TextCase{"AsmBareLastLine", "db 7Eh,11h,11h,11h,7Eh  ;"},
+                    TextCase{"LineWithLongDescription",
+                             "0x7E, 0x11, 0x11, 0x11, 0x7E, // " + std::string(4000, 'd')}),
     [](const testing::TestParamInfo<TextCase> &info) { return info.param.name; });
 
 TEST(GlyphText, LetterDigitsWithAndWithoutLeadingZero)
@@ -81,7 +88,27 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"Declaration", "char fonts [] = {"}, TextCase{"DirectiveAlone", ".db"},
         TextCase{"OtherDirective", ".word 1, 2, 3, 4, 5"}, TextCase{"Braces", "{1, 2, 3, 4, 5}"},
         TextCase{"NulInside", std::string("1, 2, 3\0, 4, 5", 14)},
-        TextCase{"OnlyAComment", "// 1, 2, 3, 4, 5"}),
+        TextCase{"OnlyAComment", "// 1, 2, 3, 4, 5"},
+        TextCase{"LongerThanAnyCopiedLine",
+                 "0x7E, 0x11, 0x11, 0x11, 0x7E, // " + std::string(4064, 'd')}),
     [](const testing::TestParamInfo<TextCase> &info) { return info.param.name; });
+
+TEST(GlyphText, AHugeClipboardIsRefusedWithoutBeingTakenApart)
+{
+    // 10 MB of commas, as a clipboard may hold: refused in a child whose address space allows
+    // no copy of it in pieces and whose clock allows no long work.
+    const std::string commas(10'000'000, ',');
+    const int status = quillgrid::test::runInChild([&] {
+        rlimit space{};
+        ::getrlimit(RLIMIT_AS, &space);
+        const std::string statm = quillgrid::test::readFile("/proc/self/statm");
+        const rlim_t used = rlim_t(std::stoull(statm)) * rlim_t(::sysconf(_SC_PAGESIZE));
+        space.rlim_cur = used + (16U << 20);
+        ::setrlimit(RLIMIT_AS, &space);
+        ::alarm(5);
+        return parseGlyphText(commas) ? 1 : 0;
+    });
+    EXPECT_EQ(status, 0);
+}
 
 } // namespace
