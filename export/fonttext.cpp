@@ -4,6 +4,26 @@
 
 namespace quillgrid {
 
+namespace {
+
+/// The description with C0 controls and DEL written as \xNN, so that no escape sequence, carriage
+/// return or terminal command in it reaches the terminal that shows the text.
+std::string visible(const std::string &description)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string text;
+    for (char ch : description) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte < 0x20 || byte == 0x7F)
+            text += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+        else
+            text += ch;
+    }
+    return text;
+}
+
+} // namespace
+
 std::string fontText(const FontModel &font)
 {
     std::string text;
@@ -12,7 +32,7 @@ std::string fontText(const FontModel &font)
             continue;
         if (!text.empty())
             text += '\n';
-        text += std::to_string(p) + ' ' + font.Descriptions[std::size_t(p)] + '\n';
+        text += std::to_string(p) + ' ' + visible(font.Descriptions[std::size_t(p)]) + '\n';
         const Glyph glyph = font.glyph(p);
         for (int r = 0; r < kGlyphRows; ++r) {
             for (int c = 0; c < kGlyphColumns; ++c)

@@ -10,7 +10,8 @@ namespace quillgrid {
  * The used positions of `font` (a lit pixel or a description) as text, for reading and for
  * diffs. One block per glyph, an empty line between blocks:
  *
- *     65 A            the decimal position, a space, the description
+ *     65 A            the decimal position, a space, the description (its C0 controls
+ *                     and DEL written as \xNN)
  *     .###.
  *     #...#           8 lines of 5 characters: '#' lit, '.' unlit
  *     ...

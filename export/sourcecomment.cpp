@@ -10,12 +10,36 @@ std::string exportBanner(const std::string &commentStart)
            commentStart + kMakerWebAddress + '\n';
 }
 
+namespace {
+
+/// True when `text` holds, at `at`, the UTF-8 form of a bidirectional embedding, override or
+/// isolate control (U+202A .. U+202E, U+2066 .. U+2069), which GCC warns about in comments.
+bool isBidiControlAt(const std::string &text, std::size_t at)
+{
+    if (at + 3 > text.size() || text[at] != '\xE2')
+        return false;
+    const auto second = static_cast<unsigned char>(text[at + 1]);
+    const auto third = static_cast<unsigned char>(text[at + 2]);
+    return (second == 0x80 && third >= 0xAA && third <= 0xAE) ||
+           (second == 0x81 && third >= 0xA6 && third <= 0xA9);
+}
+
+} // namespace
+
 std::string commentText(const std::string &description, SpliceRules rules)
 {
-    std::string text = description;
-    for (char &byte : text) {
-        if (byte == '\r' || byte == '\n' || byte == '\0' || byte == '\f' || byte == '\x1A')
-            byte = ' ';
+    std::string text;
+    text.reserve(description.size());
+    for (std::size_t i = 0; i < description.size(); ++i) {
+        const char byte = description[i];
+        if (isBidiControlAt(description, i)) {
+            text += ' ';
+            i += 2;
+        } else if (byte == '\r' || byte == '\n' || byte == '\0' || byte == '\f' || byte == '\x1A') {
+            text += ' ';
+        } else {
+            text += byte;
+        }
     }
     // GCC splices a backslash that only blanks separate from the line end, so the blanks are
     // looked through; a "." right after the backslash makes it an ordinary character.

@@ -24,9 +24,11 @@ std::string exportBanner(const std::string &commentStart);
  *
  * Only the comment changes, never the table: every byte that gcc, nasm or avra reads as the
  * end of a line (CR, LF, NUL, form feed, 0x1A) becomes a space, so that no part of the
- * description lands on a line of its own as code. A description that would then end its line
- * in a line splice (a backslash, or "??/" under BackslashOrTrigraph, followed by nothing but
- * blanks) gets a "." right after that backslash, before the blanks. Every other byte is kept.
+ * description lands on a line of its own as code, and so does each bidirectional control
+ * character in UTF-8 (U+202A .. U+202E, U+2066 .. U+2069), which GCC warns about. A description
+ * that would then end its line in a line splice (a backslash, or "??/" under BackslashOrTrigraph,
+ * followed by nothing but blanks) gets a "." right after that backslash, before the blanks. Every
+ * other byte is kept.
  */
 std::string commentText(const std::string &description, SpliceRules rules);
 

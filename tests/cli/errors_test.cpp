@@ -92,6 +92,7 @@ TEST_F(CliErrors, InputFailuresExitOneNamingTheFile)
     writeFile(mDir / "cut.psf", std::string("\x72\xB5\x4A\x86", 4) + std::string(28, '\0'));
     writeFile(mDir / "cut.gz", std::string("\x1F\x8B\x08\x00", 4));
     fs::create_directory(mDir / "folder.qgx");
+    const std::string blank = saveFont(FontModel(), "blank.qgx");
     struct Case
     {
         std::vector<std::string> arguments;
@@ -116,6 +117,8 @@ TEST_F(CliErrors, InputFailuresExitOneNamingTheFile)
          path("no/such/folder/out"),
          "No such file or directory"},
         {{"export", "asm", mFont, "-o", path("folder.qgx")}, path("folder.qgx"), ""},
+        // bdftopcf refuses a BDF font of no glyph.
+        {{"export", "bdf", blank, "-o", path("out")}, blank, "No used position to write"},
         {{"render", mFont, "--text", std::string(2000, 'A'), "--scale", "32", "-o", path("out")},
          path("out"),
          "Picture too large"},

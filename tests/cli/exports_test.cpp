@@ -120,6 +120,9 @@ TEST_F(CliExports, ShowPrintsOneBlockPerUsedGlyph)
     font.setGlyph(3, {0x01, 0x00, 0x00, 0x00, 0x80});
     font.Descriptions[3] = "corners";
     font.Descriptions[7] = "blank";
+    // Controls that a terminal would obey (an escape sequence, a carriage return, OSC 52 to
+    // write the clipboard) are shown as \xNN; other bytes stay.
+    font.Descriptions[9] = "\x1B[2J\r\x1B]52;c;eA==\x07 \x7F\xC3\xA9\\";
     EXPECT_EQ(run({"show", saveFont(font)}).out, "3 corners\n"
                                                  "#....\n"
                                                  ".....\n"
@@ -131,6 +134,11 @@ TEST_F(CliExports, ShowPrintsOneBlockPerUsedGlyph)
                                                  "....#\n"
                                                  "\n"
                                                  "7 blank\n"
+                                                 ".....\n.....\n.....\n.....\n"
+                                                 ".....\n.....\n.....\n.....\n"
+                                                 "\n"
+                                                 "9 \\x1B[2J\\x0D\\x1B]52;c;eA==\\x07 "
+                                                 "\\x7F\xC3\xA9\\\n"
                                                  ".....\n.....\n.....\n.....\n"
                                                  ".....\n.....\n.....\n.....\n");
     EXPECT_EQ(run({"show", saveFont(FontModel())}).out, "");

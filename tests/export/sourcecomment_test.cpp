@@ -44,6 +44,18 @@ TEST(CommentText, KeepsEveryByteButLineEndsAndGuardsATrailingSplice)
         {"?\?/\r", "?\?/. ", "?\?/ "},
         {"\\\r\r", "\\.  ", "\\.  "},
         {"\0\\"s, " \\.", " \\."},
+        // Bidirectional controls, which gcc warns about (-Wbidi-chars), become spaces; their
+        // neighbours in UTF-8 (U+2029, U+202F, U+2065, U+206A) stay.
+        {"\xE2\x80\xAE"
+         "cba",
+         " cba", " cba"},
+        {"a\xE2\x80\xAA\xE2\x80\xAC"
+         "b\xE2\x81\xA6\xE2\x81\xA9",
+         "a  b  ", "a  b  "},
+        {"\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA",
+         "\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA",
+         "\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA"},
+        {"\xE2\x80", "\xE2\x80", "\xE2\x80"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.description));

@@ -62,6 +62,10 @@ FontModel hostileFont()
         "x\x1A DB 41h",
         "x\f.db 0x41",
         "x\0DB 41h"s,
+        "\xE2\x80\xAE"
+        "reversed",
+        "isolated \xE2\x81\xA6"
+        "text",
     };
     int g = 0;
     for (const std::string &text : hostile)
@@ -156,7 +160,8 @@ TEST_F(Toolchain, GccBuildsTheCTableIntoTheFontBytes)
         header.close();
         for (const std::string mode : {"", "-std=c99 -pedantic"}) {
             SCOPED_TRACE(mode.empty() ? "default mode" : mode);
-            ASSERT_EQ(run(GCC_PATH, mode + " -o dump dump.c", "gcc.log"), 0) << logText("gcc.log");
+            ASSERT_EQ(run(GCC_PATH, mode + " -Werror=bidi-chars -o dump dump.c", "gcc.log"), 0)
+                << logText("gcc.log");
             ASSERT_EQ(std::system(("cd " + shellQuoted(mDir) + " && ./dump > dump.bin").c_str()),
                       0);
             EXPECT_TRUE(readFile(mDir / "dump.bin") == tableBytes(font));
