@@ -16,7 +16,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sstream>
+#include <ostream>
+#include <streambuf>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,6 +81,45 @@ int emit(const std::string &input, const std::string &output, const std::string 
                      : fail(namesStandardOutput(output) ? "standard output" : output, result.error);
 }
 
+/// A stream buffer that appends to a string of the caller's, which may be reserved ahead.
+class StringOutput : public std::streambuf
+{
+public:
+    explicit StringOutput(std::string &text) : mText(text) {}
+
+protected:
+    int_type overflow(int_type ch) override
+    {
+        if (!traits_type::eq_int_type(ch, traits_type::eof()))
+            mText.push_back(traits_type::to_char_type(ch));
+        return traits_type::not_eof(ch);
+    }
+    std::streamsize xsputn(const char *bytes, std::streamsize count) override
+    {
+        mText.append(bytes, std::size_t(count));
+        return count;
+    }
+
+private:
+    std::string &mText;
+};
+
+/// What `write` writes of `font`, held once: the descriptions of a large font are most of it,
+/// and a string stream would hold them twice over on the way out.
+template<typename Write>
+std::string written(const FontModel &font, Write write)
+{
+    std::size_t size = std::size_t(kGlyphPositions) * 64;
+    for (const std::string &description : font.Descriptions)
+        size += description.size();
+    std::string text;
+    text.reserve(size);
+    StringOutput buffer(text);
+    std::ostream out(&buffer);
+    write(out);
+    return text;
+}
+
 /// The font with the glyph count the options ask for.
 bool loadCountedFont(const ExportOptions &options, FontModel &font, int &status)
 {
@@ -102,9 +142,10 @@ int exportC(const ExportOptions &options)
     int status = 0;
     if (!loadCountedFont(options, font, status))
         return status;
-    std::ostringstream text;
-    writeCSource(text, font, options.name, options.type, layoutOf(options));
-    return emit(options.font, options.output, text.str());
+    const std::string text = written(font, [&](std::ostream &out) {
+        writeCSource(out, font, options.name, options.type, layoutOf(options));
+    });
+    return emit(options.font, options.output, text);
 }
 
 int exportAsm(const ExportOptions &options)
@@ -113,9 +154,11 @@ int exportAsm(const ExportOptions &options)
     int status = 0;
     if (!loadCountedFont(options, font, status))
         return status;
-    std::ostringstream text;
-    writeAsmSource(text, font, options.name, options.directive, options.numbers, layoutOf(options));
-    return emit(options.font, options.output, text.str());
+    const std::string text = written(font, [&](std::ostream &out) {
+        writeAsmSource(out, font, options.name, options.directive, options.numbers,
+                       layoutOf(options));
+    });
+    return emit(options.font, options.output, text);
 }
 
 int exportBdf(const ExportOptions &options)
@@ -126,9 +169,8 @@ int exportBdf(const ExportOptions &options)
         return status;
     if (!isUsed(font, usedGlyphCount(font) - 1))
         return fail(options.font, "No used position to write: a BDF font needs a glyph");
-    std::ostringstream text;
-    writeBdfFont(text, font);
-    return emit(options.font, options.output, text.str());
+    const std::string text = written(font, [&](std::ostream &out) { writeBdfFont(out, font); });
+    return emit(options.font, options.output, text);
 }
 
 int importFontFile(const ImportOptions &options)
@@ -139,9 +181,9 @@ int importFontFile(const ImportOptions &options)
     const ImportResult imported = importFont(file.bytes);
     if (!imported.ok)
         return fail(options.input, imported.error);
-    std::ostringstream bytes;
-    writeFontFile(bytes, imported.font);
-    return emit(options.input, options.output, bytes.str());
+    const std::string bytes =
+        written(imported.font, [&](std::ostream &out) { writeFontFile(out, imported.font); });
+    return emit(options.input, options.output, bytes);
 }
 
 int render(const RenderOptions &options)

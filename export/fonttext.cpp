@@ -6,12 +6,11 @@ namespace quillgrid {
 
 namespace {
 
-/// The description with C0 controls and DEL written as \xNN, so that no escape sequence, carriage
-/// return or terminal command in it reaches the terminal that shows the text.
-std::string visible(const std::string &description)
+/// Appends the description with C0 controls and DEL written as \xNN, so that no escape
+/// sequence, carriage return or terminal command in it reaches the terminal that shows it.
+void appendVisible(std::string &text, const std::string &description)
 {
     static const char kHex[] = "0123456789ABCDEF";
-    std::string text;
     for (char ch : description) {
         const auto byte = static_cast<unsigned char>(ch);
         if (byte < 0x20 || byte == 0x7F)
@@ -19,20 +18,26 @@ std::string visible(const std::string &description)
         else
             text += ch;
     }
-    return text;
 }
 
 } // namespace
 
 std::string fontText(const FontModel &font)
 {
+    // Reserved ahead: a long description should be held once more, not twice.
+    std::size_t size = 0;
+    for (const std::string &description : font.Descriptions)
+        size += description.size() + 64;
     std::string text;
+    text.reserve(size);
     for (int p = 0; p < kGlyphPositions; ++p) {
         if (!isUsed(font, p))
             continue;
         if (!text.empty())
             text += '\n';
-        text += std::to_string(p) + ' ' + visible(font.Descriptions[std::size_t(p)]) + '\n';
+        text += std::to_string(p) + ' ';
+        appendVisible(text, font.Descriptions[std::size_t(p)]);
+        text += '\n';
         const Glyph glyph = font.glyph(p);
         for (int r = 0; r < kGlyphRows; ++r) {
             for (int c = 0; c < kGlyphColumns; ++c)
