@@ -94,6 +94,14 @@ TEST(PsfFont, RefusesBrokenFontsWithAReason)
          "Truncated PSF glyphs"},
         {"PSF 2 table cut", psf2Header(1, 1, 1, 5) + "\x80" + "A", "Bad PSF Unicode table"},
         {"PSF 2 bad UTF-8", psf2Header(1, 1, 1, 5) + "\x80" + "\xC3(\xFF", "Bad PSF Unicode table"},
+        {"PSF 2 overlong U+0041 in 3 bytes", psf2Header(1, 1, 1, 5) + "\x80" + "\xE0\x81\x81\xFF",
+         "Bad PSF Unicode table"},
+        {"PSF 2 overlong U+0041 in 4 bytes",
+         psf2Header(1, 1, 1, 5) + "\x80" + "\xF0\x80\x81\x81\xFF", "Bad PSF Unicode table"},
+        {"PSF 2 surrogate U+D800", psf2Header(1, 1, 1, 5) + "\x80" + "\xED\xA0\x80\xFF",
+         "Bad PSF Unicode table"},
+        {"PSF 2 beyond U+10FFFF", psf2Header(1, 1, 1, 5) + "\x80" + "\xF4\x90\x80\x80\xFF",
+         "Bad PSF Unicode table"},
     };
     for (const Case &c : cases) {
         const PsfResult result = readPsf(c.bytes);
