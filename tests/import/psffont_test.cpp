@@ -127,6 +127,14 @@ TEST(Gunzip, ReadsMembersInARowAndRefusesCutOrOversizedData)
     error.clear();
     EXPECT_FALSE(gunzip(big + "junk", 2000, out, error));
     EXPECT_NE(error, "");
+
+    // Zero bytes after the last member are padding, as gzip -d takes them; nothing else is.
+    error.clear();
+    ASSERT_TRUE(gunzip(gzipped("one ") + gzipped("two") + std::string(1000, '\0'), 100, out, error))
+        << error;
+    EXPECT_EQ(out, "one two");
+    EXPECT_FALSE(gunzip(gzipped("one") + std::string(10, '\0') + "junk", 100, out, error));
+    EXPECT_NE(error, "");
 }
 
 TEST(Import, GzippedPsfEqualsThePlainOne)
