@@ -217,7 +217,25 @@ TEST_F(CliImport, PsfWithoutUnicodeTableGivesGlyphsInFileOrder)
         EXPECT_EQ(picture(font.glyph('A')), kSpleenA);
         EXPECT_EQ(picture(font.glyph('g')), kSpleenG);
         EXPECT_EQ(font.Descriptions['g'], "g");
+        // Every position has a glyph: those that print nothing get no description.
+        EXPECT_EQ(font.Descriptions[0x7F], "");
+        EXPECT_EQ(font.Descriptions[0x9F], "");
+        EXPECT_EQ(font.Descriptions[0xAD], "");         // soft hyphen
+        EXPECT_EQ(font.Descriptions[0xA0], "\xC2\xA0"); // no-break space
     }
+    // Position 255 is beyond what a font file holds, but the same rule names it.
+    EXPECT_EQ(describePosition(0xFF), "\xC3\xBF");
+
+    // 65 glyphs 6 pixels wide: '@' is the last, lit in columns 0 and 4 (the cell's last);
+    // 'A' gets nothing.
+    std::string rows(65 * 8, '\0');
+    rows[64 * 8 + 3] = '\x88';
+    writeFile(mDir / "short.psf", psf2Font(6, rows, 65));
+    const FontModel few = imported(path("short.psf"));
+    EXPECT_EQ(picture(few.glyph('@')), "..... ..... ..... #...# ..... ..... ..... .....");
+    EXPECT_EQ(few.Descriptions['@'], "@");
+    EXPECT_EQ(few.glyph('A'), Glyph{});
+    EXPECT_EQ(few.Descriptions['A'], "");
     const FontModel mapped = imported(path("v1table.psfu"));
     EXPECT_EQ(picture(mapped.glyph('B')), kSpleenA);
     EXPECT_EQ(picture(mapped.glyph(0xE9)), kSpleenG);

@@ -67,6 +67,21 @@ TEST(PsfFont, UnicodeTableMapsCodePointsAndSkipsSequences)
     ASSERT_TRUE(result.ok) << result.error;
     const std::map<char32_t, int> expected = {{0x41, 0}, {0xE9, 0}, {0x2500, 1}, {0x42, 1}};
     EXPECT_EQ(result.font.glyphOfCodePoint, expected);
+
+    // PSF 1 in mode 3: 512 glyphs, then a table of 16-bit code points; glyph 300 is U+0041.
+    std::string bits(512, '\0');
+    bits[300] = '\xF8';
+    std::string psf1Table;
+    for (int glyph = 0; glyph < 512; ++glyph)
+        psf1Table += glyph == 300 ? std::string("\x41\x00\xFF\xFF", 4) : std::string("\xFF\xFF");
+    const std::string psf1 = std::string("\x36\x04\x03\x01", 4) + bits + psf1Table;
+    const PsfResult psf1Result = readPsf(psf1);
+    ASSERT_TRUE(psf1Result.ok) << psf1Result.error;
+    EXPECT_EQ(psf1Result.font.glyphCount, 512);
+    EXPECT_EQ(psf1Result.font.glyphOfCodePoint, (std::map<char32_t, int>{{0x41, 300}}));
+    const ImportResult imported = importFont(psf1);
+    ASSERT_TRUE(imported.ok) << imported.error;
+    EXPECT_EQ(imported.font.glyph('A'), (Glyph{1, 1, 1, 1, 1})); // the top row lit
 }
 
 TEST(PsfFont, RefusesBrokenFontsWithAReason)
