@@ -266,6 +266,9 @@ ImportResult importFont(const std::string &bytes)
             return failure("Compressed twice: a gzip file inside a gzip file");
     }
     const std::string &data = isGzip(bytes) ? plain : bytes;
+    // FreeType would also unpack compress (.Z) data itself, with no limit of ours.
+    if (data.size() >= 2 && data[0] == '\x1F' && data[1] == '\x9D')
+        return failure("Compressed with compress (.Z): decompress it first");
     if (isPsf(data))
         return importPsf(data);
     return importWithFreeType(data);

@@ -243,6 +243,16 @@ TEST_F(CliImport, PsfWithoutUnicodeTableGivesGlyphsInFileOrder)
     EXPECT_EQ(mapped.Descriptions['A'], "");
 }
 
+/// A PCF font of one glyph, "A", through compress (LZW, 16-bit codes): FreeType reads it.
+const char kCompressedPcf[] =
+    "\x1F\x9D\x90\x01\xCC\x8C\x81\x53\x00\x80\xC1\x00\x06\x13\x1A\x64\x90\x10\x4B\x42\x01\x0A"
+    "\x13\xC2\x48\x48\x26\x21\x81\x88\x06\x29\x24\xA4\x94\x10\x41\xC7\x84\x24\x12\xA2\x4A\x08"
+    "\x02\x23\x00\x08\x10\x01\x30\x33\xC9\x52\x61\x80\x97\x2F\x13\x1E\x48\x88\x90\x65\x41\x03"
+    "\x00\x66\xD6\x4C\x78\x33\x27\x80\x9D\x2E\x23\xF6\xD4\xF9\xF1\xA0\x49\x8F\x06\x91\x02\x50"
+    "\xAA\x14\x0E\x22\x44\xF8\x9E\xB2\xFC\x67\xF2\x9F\xD5\xAB\x58\xB3\x6A\xDD\xCA\xB5\xAB\xD7"
+    "\xAF\x60\xC3\x8A\x1D\xEB\xD5\x20\xD9\xB3\x68\xD3\xAA\x5D\xCB\xB6\xAD\xDB\xB7\x70\xE3\xCA"
+    "\x9D\x4B\xB7\x2E\x56\x83";
+
 TEST_F(CliImport, HostileFontsAreRefusedQuicklyInLittleMemory)
 {
     const std::string bdfHeader = "STARTFONT 2.1\nFONT x\nSIZE 8 72 72\nFONTBOUNDINGBOX 5 8 0 -1\n";
@@ -278,6 +288,8 @@ TEST_F(CliImport, HostileFontsAreRefusedQuicklyInLittleMemory)
         {"twice.pcf.gz.gz",
          gzipped(gzipped(pcfFont({{'A', 0, 5, 7, 1, 0}}, "\x70\x88\x88\xF8\x88\x88\0\0"))),
          "Compressed twice: a gzip file inside a gzip file"},
+        {"a.pcf.Z", std::string(kCompressedPcf, sizeof kCompressedPcf - 1),
+         "Compressed with compress (.Z): decompress it first"},
         {"zeros.psf.gz", gzipped(psf2Font(8, std::string(70 << 20, '\0'), (70 << 20) / 8)),
          "Too large once decompressed"},
         {"wide.psf", psf2Font(6, wideRows, 65),
