@@ -1,4 +1,5 @@
-// Imports of the bitmap fonts Debian installs, and of PSF fonts made from them.
+// Imports of the bitmap fonts Debian installs, of PSF fonts made from them, and of hostile
+// fonts made here.
 #include "clirun.h"
 
 #include "import/glyphplacer.h"
@@ -256,6 +257,7 @@ const char kCompressedPcf[] =
 TEST_F(CliImport, HostileFontsAreRefusedQuicklyInLittleMemory)
 {
     const std::string bdfHeader = "STARTFONT 2.1\nFONT x\nSIZE 8 72 72\nFONTBOUNDINGBOX 5 8 0 -1\n";
+    // 20 000 glyphs of 2040 x 256 pixels whose rows are left out: FreeType allocates them all.
     std::string blankBdf = bdfHeader + "CHARS 20000\n";
     for (int i = 0; i < 20000; ++i) {
         blankBdf += "STARTCHAR g" + std::to_string(i) + "\nENCODING " + std::to_string(i) +
@@ -281,6 +283,7 @@ TEST_F(CliImport, HostileFontsAreRefusedQuicklyInLittleMemory)
                      "BBX 5 8 0 -1\nENDCHAR\nENDFONT\n",
          "Glyph U+0041 has no bitmap"},
         {"blank.bdf.gz", gzipped(blankBdf), "The font needs more than 64 MiB of memory to read"},
+        // Metrics of 65 535 x 65 534 pixels over 8 bytes of bits.
         {"tall.pcf", pcfFont({{'A', -32768, 32767, 32767, 32767, 0}}, std::string(8, '\0')),
          "Glyph U+0041 does not fit a 5 x 8 cell (the font's cell is 5 x 8)"},
         {"blank.pcf.gz", gzipped(pcfFont(blankGlyphs, std::string(512 * 2048, '\0'))),
