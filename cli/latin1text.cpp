@@ -27,6 +27,13 @@ bool latin1Positions(const std::string &utf8, std::vector<int> &positions, std::
             }
             codePoint = codePoint << 6 | (next & 0x3FU);
         }
+        // Overlong forms, UTF-16 surrogates and code points beyond Unicode are not UTF-8.
+        constexpr unsigned kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (codePoint < kShortest[length] || (codePoint >= 0xD800 && codePoint < 0xE000) ||
+            codePoint > 0x10FFFF) {
+            error = "the text is not valid UTF-8";
+            return false;
+        }
         if (codePoint > 0xFF) {
             char code[16];
             std::snprintf(code, sizeof code, "U+%04X", codePoint);

@@ -7,10 +7,12 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_MODULE_H
 
-#include <cstdio>
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
-#include <memory>
+#include <cstring>
 
 namespace quillgrid {
 
@@ -18,6 +20,10 @@ namespace {
 
 /// Far above any bitmap font of small cells, low enough to refuse a decompression bomb.
 constexpr std::size_t kDecompressedLimit = std::size_t(64) << 20;
+
+/// What FreeType may hold at once while it reads a font: many times what any bitmap font of
+/// small cells needs, far below what a font's own declared sizes could ask for.
+constexpr std::size_t kFreeTypeMemoryLimit = std::size_t(64) << 20;
 
 std::string cellText(int width, int height)
 {
@@ -38,6 +44,7 @@ ImportResult importPsf(const std::string &bytes)
 
     ImportResult result;
     GlyphPlacer placer(result.font, cellText(source.width, source.height));
+    const std::size_t rowBytes = std::size_t(source.width + 7) / 8;
     for (int p = 0; p < kFilePositions; ++p) {
         int index = p;
         if (source.hasUnicodeTable) {
@@ -48,20 +55,97 @@ ImportResult importPsf(const std::string &bytes)
         } else if (p >= source.glyphCount) {
             break;
         }
-        const auto isLit = [&](int x, int y) { return source.isLit(index, x, y); };
-        if (!placer.place(p, source.width, source.height, 0, 0, isLit))
+        GlyphBitmap bitmap;
+        bitmap.width = source.width;
+        bitmap.height = source.height;
+        bitmap.top =
+            source.bitmaps.data() + std::size_t(index) * rowBytes * std::size_t(source.height);
+        bitmap.pitch = std::ptrdiff_t(rowBytes);
+        if (!placer.place(p, bitmap, 0, 0))
             return failure(placer.error());
     }
     return result;
 }
 
+/// FreeType's allocations, counted: a font declares sizes that nothing checks before FreeType
+/// allocates them, so its memory stops at a budget of our own.
+struct MemoryBudget
+{
+    std::size_t used = 0;
+    bool exceeded = false;
+};
+
+// Each block starts with its size, so that a freed block can be taken off the budget.
+constexpr std::size_t kBlockHeader = alignof(std::max_align_t);
+
+MemoryBudget &budgetOf(FT_Memory memory)
+{
+    return *static_cast<MemoryBudget *>(memory->user);
+}
+
+std::size_t blockSize(void *block)
+{
+    std::size_t size = 0;
+    std::memcpy(&size, static_cast<char *>(block) - kBlockHeader, sizeof size);
+    return size;
+}
+
+void *resizeBlock(FT_Memory memory, void *block, long newSize)
+{
+    MemoryBudget &budget = budgetOf(memory);
+    const std::size_t oldSize = block ? blockSize(block) : 0;
+    const std::size_t size = std::size_t(newSize);
+    if (newSize <= 0 || size > kFreeTypeMemoryLimit - (budget.used - oldSize)) {
+        budget.exceeded = true;
+        return nullptr;
+    }
+    void *start = std::realloc(block ? static_cast<char *>(block) - kBlockHeader : nullptr,
+                               kBlockHeader + size);
+    if (!start) {
+        budget.exceeded = true;
+        return nullptr;
+    }
+    std::memcpy(start, &size, sizeof size);
+    budget.used = budget.used - oldSize + size;
+    return static_cast<char *>(start) + kBlockHeader;
+}
+
+void *allocateBlock(FT_Memory memory, long size)
+{
+    return resizeBlock(memory, nullptr, size);
+}
+
+void *reallocateBlock(FT_Memory memory, long, long newSize, void *block)
+{
+    return resizeBlock(memory, block, newSize);
+}
+
+void freeBlock(FT_Memory memory, void *block)
+{
+    if (!block)
+        return;
+    budgetOf(memory).used -= blockSize(block);
+    std::free(static_cast<char *>(block) - kBlockHeader);
+}
+
+/// A FreeType library with every module, allocating within its budget.
 struct FreeTypeLibrary
 {
+    MemoryBudget budget;
+    FT_MemoryRec_ memory{&budget, allocateBlock, freeBlock, reallocateBlock};
     FT_Library library = nullptr;
+
+    bool start()
+    {
+        if (FT_New_Library(&memory, &library) != 0)
+            return false;
+        FT_Add_Default_Modules(library);
+        return true;
+    }
     ~FreeTypeLibrary()
     {
         if (library)
-            FT_Done_FreeType(library);
+            FT_Done_Library(library);
     }
 };
 
@@ -90,27 +174,33 @@ int chooseStrike(FT_Face face)
     return best;
 }
 
-bool bitmapPixel(const FT_Bitmap &bitmap, int x, int y)
+/// A bitmap of FreeType's as rows from the top.
+GlyphBitmap glyphBitmap(const FT_Bitmap &bitmap)
 {
+    GlyphBitmap glyph;
+    glyph.width = int(bitmap.width);
+    glyph.height = int(bitmap.rows);
+    glyph.pitch = bitmap.pitch;
+    glyph.gray = bitmap.pixel_mode == FT_PIXEL_MODE_GRAY;
     // A negative pitch means the rows are stored bottom-up from the buffer's start.
-    const int pitch = bitmap.pitch;
-    const unsigned char *row =
-        pitch >= 0 ? bitmap.buffer + std::ptrdiff_t(y) * pitch
-                   : bitmap.buffer + std::ptrdiff_t(int(bitmap.rows) - 1 - y) * -pitch;
-    if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
-        return (row[x / 8] >> (7 - x % 8)) & 1U;
-    return row[x] >= 128;
+    glyph.top = bitmap.buffer && bitmap.pitch < 0
+                    ? bitmap.buffer - std::ptrdiff_t(glyph.height - 1) * bitmap.pitch
+                    : bitmap.buffer;
+    return glyph;
 }
 
 ImportResult importWithFreeType(const std::string &bytes)
 {
     FreeTypeLibrary library;
-    if (FT_Init_FreeType(&library.library) != 0)
+    if (!library.start())
         return failure("Cannot start FreeType");
+    const ImportResult outOfMemory =
+        failure("The font needs more than " + std::to_string(kFreeTypeMemoryLimit >> 20) +
+                " MiB of memory to read");
     FreeTypeFace face;
     if (FT_New_Memory_Face(library.library, reinterpret_cast<const FT_Byte *>(bytes.data()),
                            FT_Long(bytes.size()), 0, &face.face) != 0)
-        return failure("Not a BDF, PCF or PSF font");
+        return library.budget.exceeded ? outOfMemory : failure("Not a BDF, PCF or PSF font");
     if (face.face->num_fixed_sizes <= 0)
         return failure("Not a bitmap font");
 
@@ -124,23 +214,38 @@ ImportResult importWithFreeType(const std::string &bytes)
         (face.face->num_charmaps == 0 || FT_Set_Charmap(face.face, face.face->charmaps[0]) != 0))
         return failure("The font has no character map");
 
+    const auto cannotLoad = [&](int position) {
+        return library.budget.exceeded
+                   ? outOfMemory
+                   : failure("Cannot load the glyph of position " + std::to_string(position));
+    };
     ImportResult result;
     GlyphPlacer placer(result.font, cellText(size.width, size.height));
     for (int p = 0; p < kFilePositions; ++p) {
         const FT_UInt index = FT_Get_Char_Index(face.face, FT_ULong(p));
         if (index == 0)
             continue;
+        // The size first: a glyph far too large is refused before FreeType reads its bits.
+        const FT_GlyphSlot slot = face.face->glyph;
+        if (FT_Load_Glyph(face.face, index, FT_LOAD_BITMAP_METRICS_ONLY) != 0)
+            return cannotLoad(p);
+        if (!placer.checkSize(p, int(std::min(slot->bitmap.width, 1U << 30)),
+                              int(std::min(slot->bitmap.rows, 1U << 30))))
+            return failure(placer.error());
         if (FT_Load_Glyph(face.face, index,
                           FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO) != 0)
-            return failure("Cannot load the glyph of position " + std::to_string(p));
-        const FT_GlyphSlot slot = face.face->glyph;
+            return cannotLoad(p);
         const FT_Bitmap &bitmap = slot->bitmap;
         if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
             return failure("Unsupported pixel format in the glyph of position " +
                            std::to_string(p));
-        const auto isLit = [&](int x, int y) { return bitmapPixel(bitmap, x, y); };
-        if (!placer.place(p, int(bitmap.width), int(bitmap.rows), slot->bitmap_left,
-                          ascent - slot->bitmap_top, isLit))
+        // A glyph's place may be anywhere a font says; a million pixels away is as far outside
+        // the cell as further, and keeps the placer's arithmetic small.
+        const auto near = [](long long offset) {
+            return int(std::clamp(offset, -(1LL << 20), 1LL << 20));
+        };
+        if (!placer.place(p, glyphBitmap(bitmap), near(slot->bitmap_left),
+                          near((long long)ascent - slot->bitmap_top)))
             return failure(placer.error());
     }
     return result;
@@ -156,8 +261,14 @@ ImportResult importFont(const std::string &bytes)
         std::string error;
         if (!gunzip(bytes, kDecompressedLimit, plain, error))
             return failure(error);
+        // FreeType would open a second layer itself, beyond the limit above.
+        if (isGzip(plain))
+            return failure("Compressed twice: a gzip file inside a gzip file");
     }
     const std::string &data = isGzip(bytes) ? plain : bytes;
+    // FreeType would also unpack compress (.Z) data itself, with no limit of ours.
+    if (data.size() >= 2 && data[0] == '\x1F' && data[1] == '\x9D')
+        return failure("Compressed with compress (.Z): decompress it first");
     if (isPsf(data))
         return importPsf(data);
     return importWithFreeType(data);

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 namespace quillgrid {
 
 bool isGzip(const std::string &bytes)
@@ -24,6 +26,10 @@ bool gunzip(const std::string &bytes, std::size_t byteLimit, std::string &out, s
     char buffer[65536];
     int status = Z_OK;
     while (status != Z_STREAM_END || stream.avail_in > 0) {
+        // Zero bytes after a member are padding (tape blocks, disk images), as gzip -d takes them.
+        if (status == Z_STREAM_END && std::all_of(stream.next_in, stream.next_in + stream.avail_in,
+                                                  [](Bytef byte) { return byte == 0; }))
+            break;
         if (status == Z_STREAM_END && inflateReset(&stream) != Z_OK)
             break;
         stream.next_out = reinterpret_cast<Bytef *>(buffer);

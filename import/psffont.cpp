@@ -89,6 +89,11 @@ bool decodeUtf8(const std::string &bytes, std::size_t &offset, char32_t &codePoi
             return false;
         codePoint = codePoint << 6 | (next & 0x3F);
     }
+    // Overlong forms, UTF-16 surrogates and code points beyond Unicode are not UTF-8.
+    constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (codePoint < kShortest[length] || (codePoint >= 0xD800 && codePoint < 0xE000) ||
+        codePoint > 0x10FFFF)
+        return false;
     offset += std::size_t(length);
     return true;
 }

@@ -16,6 +16,14 @@ void appendData(png_structp png, png_bytep data, png_size_t length)
 
 void flushNothing(png_structp) {}
 
+// libpng would print its messages on standard error; ours is the one reason the caller gives.
+[[noreturn]] void quietError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void quietWarning(png_structp, png_const_charp) {}
+
 } // namespace
 
 bool encodePng(const GrayImage &image, std::string &png, std::string &error)
@@ -24,11 +32,24 @@ bool encodePng(const GrayImage &image, std::string &png, std::string &error)
         error = "Empty picture";
         return false;
     }
-    png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp writer =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
     png_infop info = writer ? png_create_info_struct(writer) : nullptr;
     if (!info) {
         png_destroy_write_struct(&writer, nullptr);
         error = "Cannot start the PNG encoder";
+        return false;
+    }
+    // libpng refuses pictures beyond its own limits (a million pixels a side by default).
+    const png_uint_32 widthLimit = png_get_user_width_max(writer);
+    const png_uint_32 heightLimit = png_get_user_height_max(writer);
+    if (png_uint_32(image.width) > widthLimit || png_uint_32(image.height) > heightLimit) {
+        png_destroy_write_struct(&writer, &info);
+        error = png_uint_32(image.width) > widthLimit
+                    ? "Picture too large for PNG: " + std::to_string(image.width) +
+                          " pixels wide, at most " + std::to_string(widthLimit)
+                    : "Picture too large for PNG: " + std::to_string(image.height) +
+                          " pixels high, at most " + std::to_string(heightLimit);
         return false;
     }
     std::string out;

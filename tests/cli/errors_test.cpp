@@ -47,6 +47,8 @@ TEST_F(CliErrors, UsageErrorsExitTwoAndWriteNothing)
         {"render", "FONT", "-o", "OUT", "--text", "A\xC4\x80"}, // U+0100
         {"render", "FONT", "-o", "OUT", "--text", "\xC3"},      // cut UTF-8
         {"render", "FONT", "-o", "OUT", "--text", ""},
+        {"render", "FONT", "-o", "OUT", "--text", "\xE0\x81\x81"},     // "A" overlong in 3 bytes
+        {"render", "FONT", "-o", "OUT", "--text", "\xF0\x80\x81\x81"}, // and in 4 bytes
         {"render", "FONT", "-o", "OUT", "--sheet", "--scale", "0"},
         {"show"},
     };

@@ -1,9 +1,14 @@
-// Imports of the bitmap fonts Debian installs, and of PSF fonts made from them.
+// Imports of the bitmap fonts Debian installs, of PSF fonts made from them, and of hostile
+// fonts made here.
 #include "clirun.h"
 
+#include "import/glyphplacer.h"
 #include "import/gzipdata.h"
 
-#include <sys/stat.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdint>
 
 using namespace quillgrid;
 using namespace quillgrid::test;
@@ -27,6 +32,101 @@ std::string picture(const Glyph &glyph)
 
 const char kSpleenA[] = "..... .##.. #..#. #..#. ####. #..#. #..#. .....";
 const char kSpleenG[] = "..... ..... .###. #..#. #..#. .##.. ...#. ###..";
+
+std::string gzipped(const std::string &bytes)
+{
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, uLong(bytes.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.data()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+std::string le16(int value)
+{
+    return {char(value & 0xFF), char((value >> 8) & 0xFF)};
+}
+
+std::string le32(std::uint32_t value)
+{
+    return le16(int(value & 0xFFFF)) + le16(int(value >> 16));
+}
+
+/// A PSF 2 font without a Unicode table: `rows` holds every glyph's rows, one byte each.
+std::string psf2Font(int width, const std::string &rows, int glyphs)
+{
+    return std::string("\x72\xB5\x4A\x86", 4) + le32(0) + le32(32) + le32(0) +
+           le32(std::uint32_t(glyphs)) + le32(std::uint32_t(rows.size()) / std::uint32_t(glyphs)) +
+           le32(8) + le32(std::uint32_t(width)) + rows;
+}
+
+/// A glyph of a PCF font made here: code, metrics, and where its bits start.
+struct PcfGlyph
+{
+    int code;
+    int left;
+    int right;
+    int ascent;
+    int descent;
+    std::uint32_t bits;
+};
+
+/**
+ * A PCF font as X11 compiles them and FreeType reads them, little-endian, 8 pixels high
+ * (ascent 7): no properties, accelerators, metrics, bitmaps (rows padded to bytes, leftmost
+ * pixel in bit 7) and codes 0 .. 255. Glyphs may share bits, as a hostile font does.
+ */
+std::string pcfFont(const std::vector<PcfGlyph> &glyphs, const std::string &bits)
+{
+    const std::string bounds = le16(0) + le16(5) + le16(6) + le16(7) + le16(1) + le16(0);
+    std::string metrics = le32(std::uint32_t(glyphs.size()));
+    std::string bitmaps = le32(std::uint32_t(glyphs.size()));
+    std::vector<int> glyphOfCode(256, 0xFFFF);
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const PcfGlyph &g = glyphs[i];
+        metrics +=
+            le16(g.left) + le16(g.right) + le16(6) + le16(g.ascent) + le16(g.descent) + le16(0);
+        bitmaps += le32(g.bits);
+        glyphOfCode[std::size_t(g.code)] = int(i);
+    }
+    for (int pad = 0; pad < 4; ++pad)
+        bitmaps += le32(std::uint32_t(bits.size()));
+    bitmaps += bits;
+    std::string encodings = le16(0) + le16(255) + le16(0) + le16(0) + le16(0);
+    for (int glyph : glyphOfCode)
+        encodings += le16(glyph);
+
+    struct Table
+    {
+        std::uint32_t type;
+        std::uint32_t format;
+        std::string data;
+    };
+    const Table tables[] = {
+        {0x01, 0, le32(0) + le32(0)}, // properties: none, no strings
+        {0x02, 0,
+         std::string("\1\1\1\1\1\0\0\0", 8) + le32(7) + le32(1) + le32(0) + bounds + bounds},
+        {0x04, 0, metrics},
+        {0x08, 0x08, bitmaps}, // most significant bit first
+        {0x20, 0, encodings},
+    };
+    std::string toc = std::string("\1fcp", 4) + le32(5);
+    std::string body;
+    for (const Table &t : tables) {
+        std::string table = le32(t.format) + t.data;
+        table.resize((table.size() + 3) / 4 * 4, '\0');
+        toc += le32(t.type) + le32(t.format) + le32(std::uint32_t(table.size())) +
+               le32(std::uint32_t(8 + 16 * 5 + body.size()));
+        body += table;
+    }
+    return toc + body;
+}
 
 struct FontCase
 {
@@ -118,12 +218,101 @@ TEST_F(CliImport, PsfWithoutUnicodeTableGivesGlyphsInFileOrder)
         EXPECT_EQ(picture(font.glyph('A')), kSpleenA);
         EXPECT_EQ(picture(font.glyph('g')), kSpleenG);
         EXPECT_EQ(font.Descriptions['g'], "g");
+        // Every position has a glyph: those that print nothing get no description.
+        EXPECT_EQ(font.Descriptions[0x7F], "");
+        EXPECT_EQ(font.Descriptions[0x9F], "");
+        EXPECT_EQ(font.Descriptions[0xAD], "");         // soft hyphen
+        EXPECT_EQ(font.Descriptions[0xA0], "\xC2\xA0"); // no-break space
     }
+    // Position 255 is beyond what a font file holds, but the same rule names it.
+    EXPECT_EQ(describePosition(0xFF), "\xC3\xBF");
+
+    // 65 glyphs 6 pixels wide: '@' is the last, lit in columns 0 and 4 (the cell's last);
+    // 'A' gets nothing.
+    std::string rows(65 * 8, '\0');
+    rows[64 * 8 + 3] = '\x88';
+    writeFile(mDir / "short.psf", psf2Font(6, rows, 65));
+    const FontModel few = imported(path("short.psf"));
+    EXPECT_EQ(picture(few.glyph('@')), "..... ..... ..... #...# ..... ..... ..... .....");
+    EXPECT_EQ(few.Descriptions['@'], "@");
+    EXPECT_EQ(few.glyph('A'), Glyph{});
+    EXPECT_EQ(few.Descriptions['A'], "");
     const FontModel mapped = imported(path("v1table.psfu"));
     EXPECT_EQ(picture(mapped.glyph('B')), kSpleenA);
     EXPECT_EQ(picture(mapped.glyph(0xE9)), kSpleenG);
     EXPECT_EQ(mapped.glyph('A'), Glyph{}); // no glyph maps to U+0041 on its own
     EXPECT_EQ(mapped.Descriptions['A'], "");
+}
+
+/// A PCF font of one glyph, "A", through compress (LZW, 16-bit codes): FreeType reads it.
+const char kCompressedPcf[] =
+    "\x1F\x9D\x90\x01\xCC\x8C\x81\x53\x00\x80\xC1\x00\x06\x13\x1A\x64\x90\x10\x4B\x42\x01\x0A"
+    "\x13\xC2\x48\x48\x26\x21\x81\x88\x06\x29\x24\xA4\x94\x10\x41\xC7\x84\x24\x12\xA2\x4A\x08"
+    "\x02\x23\x00\x08\x10\x01\x30\x33\xC9\x52\x61\x80\x97\x2F\x13\x1E\x48\x88\x90\x65\x41\x03"
+    "\x00\x66\xD6\x4C\x78\x33\x27\x80\x9D\x2E\x23\xF6\xD4\xF9\xF1\xA0\x49\x8F\x06\x91\x02\x50"
+    "\xAA\x14\x0E\x22\x44\xF8\x9E\xB2\xFC\x67\xF2\x9F\xD5\xAB\x58\xB3\x6A\xDD\xCA\xB5\xAB\xD7"
+    "\xAF\x60\xC3\x8A\x1D\xEB\xD5\x20\xD9\xB3\x68\xD3\xAA\x5D\xCB\xB6\xAD\xDB\xB7\x70\xE3\xCA"
+    "\x9D\x4B\xB7\x2E\x56\x83";
+
+TEST_F(CliImport, HostileFontsAreRefusedQuicklyInLittleMemory)
+{
+    const std::string bdfHeader = "STARTFONT 2.1\nFONT x\nSIZE 8 72 72\nFONTBOUNDINGBOX 5 8 0 -1\n";
+    // 20 000 glyphs of 2040 x 256 pixels whose rows are left out: FreeType allocates them all.
+    std::string blankBdf = bdfHeader + "CHARS 20000\n";
+    for (int i = 0; i < 20000; ++i) {
+        blankBdf += "STARTCHAR g" + std::to_string(i) + "\nENCODING " + std::to_string(i) +
+                    "\nSWIDTH 0 0\nDWIDTH 6 0\nBBX 2040 256 0 0\nBITMAP\nENDCHAR\n";
+    }
+    blankBdf += "ENDFONT\n";
+    std::vector<PcfGlyph> blankGlyphs;
+    for (int code = 0; code < 255; ++code)
+        blankGlyphs.push_back({code, 0, 4096, 1024, 1024, 0}); // all on the same 1 MiB of bits
+    // Column 5 of a 6 x 8 glyph, the first column beyond the cell.
+    std::string wideRows(65 * 8, '\0');
+    wideRows[64 * 8 + 3] = '\x04';
+
+    struct Case
+    {
+        const char *name;
+        std::string bytes;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"nobitmap.bdf",
+         bdfHeader + "CHARS 1\nSTARTCHAR A\nENCODING 65\nSWIDTH 750 0\nDWIDTH 6 0\n"
+                     "BBX 5 8 0 -1\nENDCHAR\nENDFONT\n",
+         "Glyph U+0041 has no bitmap"},
+        {"blank.bdf.gz", gzipped(blankBdf), "The font needs more than 64 MiB of memory to read"},
+        // Metrics of 65 535 x 65 534 pixels over 8 bytes of bits.
+        {"tall.pcf", pcfFont({{'A', -32768, 32767, 32767, 32767, 0}}, std::string(8, '\0')),
+         "Glyph U+0041 does not fit a 5 x 8 cell (the font's cell is 5 x 8)"},
+        {"blank.pcf.gz", gzipped(pcfFont(blankGlyphs, std::string(512 * 2048, '\0'))),
+         "Glyph U+0000 does not fit a 5 x 8 cell (the font's cell is 5 x 8)"},
+        {"twice.pcf.gz.gz",
+         gzipped(gzipped(pcfFont({{'A', 0, 5, 7, 1, 0}}, "\x70\x88\x88\xF8\x88\x88\0\0"))),
+         "Compressed twice: a gzip file inside a gzip file"},
+        {"a.pcf.Z", std::string(kCompressedPcf, sizeof kCompressedPcf - 1),
+         "Compressed with compress (.Z): decompress it first"},
+        {"zeros.psf.gz", gzipped(psf2Font(8, std::string(70 << 20, '\0'), (70 << 20) / 8)),
+         "Too large once decompressed"},
+        {"wide.psf", psf2Font(6, wideRows, 65),
+         "Glyph U+0040 does not fit a 5 x 8 cell (the font's cell is 6 x 8)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(mDir / c.name, c.bytes);
+        const auto start = std::chrono::steady_clock::now();
+        // At most 300 MB of address space and 5 s of processor time, far below what these
+        // fonts used to take.
+        const CliRun result =
+            run({"import", path(c.name), "-o", path("out.qgx")}, "ulimit -v 300000; ulimit -t 5; ");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "quillgrid-cli: " + path(c.name) + ": " + c.reason + "\n");
+        EXPECT_EQ(readFile(mDir / c.name), c.bytes);
+        EXPECT_FALSE(fs::exists(path("out.qgx")));
+    }
 }
 
 TEST_F(CliImport, BdfExportImportsBackToTheSameFontFile)

@@ -117,4 +117,17 @@ TEST_F(CliRender, SheetPutsPositionsInASixteenBySixteenTable)
     expectGlyph(image, font.glyph(0xEA), 10 * 6, 14 * 9, 4); // a blank neighbour
 }
 
+TEST_F(CliRender, PictureBeyondWhatPngAllowsIsRefusedInOneLine)
+{
+    // Within our own picture limit, but wider than libpng writes: our reason, none of libpng's.
+    const CliRun result = run({"render", saveFont(twoLetters()), "--text", std::string(130000, 'A'),
+                               "--scale", "2", "-o", path("wide.png")});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err,
+              "quillgrid-cli: " + path("wide.png") +
+                  ": Picture too large for PNG: 1559998 pixels wide, at most 1000000\n");
+    EXPECT_FALSE(fs::exists(path("wide.png")));
+}
+
 } // namespace

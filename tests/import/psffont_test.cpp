@@ -67,6 +67,21 @@ TEST(PsfFont, UnicodeTableMapsCodePointsAndSkipsSequences)
     ASSERT_TRUE(result.ok) << result.error;
     const std::map<char32_t, int> expected = {{0x41, 0}, {0xE9, 0}, {0x2500, 1}, {0x42, 1}};
     EXPECT_EQ(result.font.glyphOfCodePoint, expected);
+
+    // PSF 1 in mode 3: 512 glyphs, then a table of 16-bit code points; glyph 300 is U+0041.
+    std::string bits(512, '\0');
+    bits[300] = '\xF8';
+    std::string psf1Table;
+    for (int glyph = 0; glyph < 512; ++glyph)
+        psf1Table += glyph == 300 ? std::string("\x41\x00\xFF\xFF", 4) : std::string("\xFF\xFF");
+    const std::string psf1 = std::string("\x36\x04\x03\x01", 4) + bits + psf1Table;
+    const PsfResult psf1Result = readPsf(psf1);
+    ASSERT_TRUE(psf1Result.ok) << psf1Result.error;
+    EXPECT_EQ(psf1Result.font.glyphCount, 512);
+    EXPECT_EQ(psf1Result.font.glyphOfCodePoint, (std::map<char32_t, int>{{0x41, 300}}));
+    const ImportResult imported = importFont(psf1);
+    ASSERT_TRUE(imported.ok) << imported.error;
+    EXPECT_EQ(imported.font.glyph('A'), (Glyph{1, 1, 1, 1, 1})); // the top row lit
 }
 
 TEST(PsfFont, RefusesBrokenFontsWithAReason)
@@ -94,6 +109,14 @@ TEST(PsfFont, RefusesBrokenFontsWithAReason)
          "Truncated PSF glyphs"},
         {"PSF 2 table cut", psf2Header(1, 1, 1, 5) + "\x80" + "A", "Bad PSF Unicode table"},
         {"PSF 2 bad UTF-8", psf2Header(1, 1, 1, 5) + "\x80" + "\xC3(\xFF", "Bad PSF Unicode table"},
+        {"PSF 2 overlong U+0041 in 3 bytes", psf2Header(1, 1, 1, 5) + "\x80" + "\xE0\x81\x81\xFF",
+         "Bad PSF Unicode table"},
+        {"PSF 2 overlong U+0041 in 4 bytes",
+         psf2Header(1, 1, 1, 5) + "\x80" + "\xF0\x80\x81\x81\xFF", "Bad PSF Unicode table"},
+        {"PSF 2 surrogate U+D800", psf2Header(1, 1, 1, 5) + "\x80" + "\xED\xA0\x80\xFF",
+         "Bad PSF Unicode table"},
+        {"PSF 2 beyond U+10FFFF", psf2Header(1, 1, 1, 5) + "\x80" + "\xF4\x90\x80\x80\xFF",
+         "Bad PSF Unicode table"},
     };
     for (const Case &c : cases) {
         const PsfResult result = readPsf(c.bytes);
@@ -118,6 +141,14 @@ TEST(Gunzip, ReadsMembersInARowAndRefusesCutOrOversizedData)
     EXPECT_NE(error, "");
     error.clear();
     EXPECT_FALSE(gunzip(big + "junk", 2000, out, error));
+    EXPECT_NE(error, "");
+
+    // Zero bytes after the last member are padding, as gzip -d takes them; nothing else is.
+    error.clear();
+    ASSERT_TRUE(gunzip(gzipped("one ") + gzipped("two") + std::string(1000, '\0'), 100, out, error))
+        << error;
+    EXPECT_EQ(out, "one two");
+    EXPECT_FALSE(gunzip(gzipped("one") + std::string(10, '\0') + "junk", 100, out, error));
     EXPECT_NE(error, "");
 }
 
