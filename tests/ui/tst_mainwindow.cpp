@@ -499,12 +499,16 @@ void tst_MainWindow::menuItemsCarryTheirNamesAndTheMenuBarFont()
 
 void tst_MainWindow::aboutBoxShowsTheProgramAndItsMaker()
 {
+    const QRect designed(291, 214, 309, 198);
     QStringList lines;
     QRect frame;
     QString caption;
     test::whenModalOpens<TForm4>([&](TForm4 *about) {
         for (const char *name : {"Label1", "Label2", "Label3"})
             lines << about->findChild<QLabel *>(name)->text();
+        // The frame is sized once the platform has framed the window, which may be late; it
+        // is compared below whether it came or not.
+        static_cast<void>(QTest::qWaitFor([&] { return about->frameGeometry() == designed; }));
         frame = about->frameGeometry();
         caption = about->windowTitle();
         about->close();
@@ -512,7 +516,7 @@ void tst_MainWindow::aboutBoxShowsTheProgramAndItsMaker()
     test::triggerMenu(mWindow.get(), "About1");
     QCOMPARE(lines, QStringList({"Quillgrid", kMakerEmail, kMakerWebAddress}));
     QCOMPARE(caption, "About");
-    QCOMPARE(frame, QRect(291, 214, 309, 198));
+    QCOMPARE(frame, designed);
     QVERIFY(!QApplication::activeModalWidget());
 }
 
