@@ -41,20 +41,22 @@ class CliTest : public testing::Test
 {
 protected:
     /// Runs the program with `arguments`; `prefix` goes before it in the shell ("ulimit ...;").
-    CliRun run(const std::vector<std::string> &arguments, const std::string &prefix = "")
+    /// Standard output is kept in `out`, unless it goes to the file `standardOutput`.
+    CliRun run(const std::vector<std::string> &arguments, const std::string &prefix = "",
+               const std::string &standardOutput = "")
     {
         std::string command = prefix + "cd " + shellQuoted(mDir.string()) + " && exec " +
                               shellQuoted(QUILLGRID_CLI_PATH);
         for (const std::string &argument : arguments)
             command += ' ' + shellQuoted(argument);
-        command += " >" + shellQuoted((mDir / ".out").string()) + " 2>" +
-                   shellQuoted((mDir / ".err").string()) + " <" +
+        const std::string out = standardOutput.empty() ? (mDir / ".out").string() : standardOutput;
+        command += " >" + shellQuoted(out) + " 2>" + shellQuoted((mDir / ".err").string()) + " <" +
                    shellQuoted((mDir / ".in").string());
         writeFile(mDir / ".in", "");
         const int raw = std::system(("/bin/sh -c " + shellQuoted(command)).c_str());
         CliRun result;
         result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.out = readFile(mDir / ".out");
+        result.out = standardOutput.empty() ? readFile(mDir / ".out") : "";
         result.err = readFile(mDir / ".err");
         fs::remove(mDir / ".out");
         fs::remove(mDir / ".err");

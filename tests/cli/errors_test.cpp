@@ -50,6 +50,7 @@ TEST_F(CliErrors, UsageErrorsExitTwoAndWriteNothing)
         {"render", "FONT", "-o", "OUT", "--text", "\xE0\x81\x81"},     // "A" overlong in 3 bytes
         {"render", "FONT", "-o", "OUT", "--text", "\xF0\x80\x81\x81"}, // and in 4 bytes
         {"render", "FONT", "-o", "OUT", "--sheet", "--scale", "0"},
+        {"render", "FONT", "-o", "OUT", "--sheet", "--scale", "33"},
         {"show"},
     };
     for (std::vector<std::string> arguments : cases) {
@@ -148,6 +149,10 @@ TEST_F(CliErrors, OutputFailuresKeepWhatWasThere)
     struct stat info;
     ASSERT_EQ(::stat(full.c_str(), &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
+    // Standard output onto it: output that was lost is an error too.
+    const CliRun shown = run({"show", mFont}, "", full);
+    EXPECT_EQ(shown.status, 1);
+    EXPECT_EQ(shown.err, "quillgrid-cli: standard output: No space left on device\n");
 
     // A named pipe without a reader fails at once and stays a pipe.
     const std::string pipe = path("pipe");

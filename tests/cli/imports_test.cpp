@@ -341,6 +341,8 @@ TEST_F(CliImport, BdfNamesGlyphsByTheirDescriptions)
     font.Descriptions[68] = "two words"; // not a name: char68
     font.Descriptions[69] = "char70";    // another position's name: char69
     font.Descriptions[70] = "x";
+    font.Descriptions[71] = "fourteen-chars";  // the longest name
+    font.Descriptions[72] = "fifteen-letters"; // too long: char72
     const CliRun result = run({"export", "bdf", saveFont(font)});
     ASSERT_EQ(result.status, 0);
     std::vector<std::string> names;
@@ -349,8 +351,8 @@ TEST_F(CliImport, BdfNamesGlyphsByTheirDescriptions)
         if (line.rfind("STARTCHAR ", 0) == 0)
             names.push_back(line.substr(10));
     }
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"A", "char66", "arrow-up", "char68", "char69", "x"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "char66", "arrow-up", "char68", "char69", "x",
+                                               "fourteen-chars", "char72"}));
 }
 
 } // namespace

@@ -195,7 +195,8 @@ void tst_ExportDialogs::cDialogOpensWithItsDefaultsEveryTime()
             auto *exportButton = child<QPushButton>(dialog, "Button1");
             QCOMPARE(exportButton->text(), "Export");
             QVERIFY(!exportButton->isDefault() && !exportButton->autoDefault());
-            QCOMPARE(dialog->frameGeometry(), QRect(314, 278, 259, 156));
+            // The frame is sized once the platform has framed the window, which may be late.
+            QTRY_COMPARE(dialog->frameGeometry(), QRect(314, 278, 259, 156));
             verifyTextsFit(dialog);
 
             // Tab order: the name, the type, the file type group, Export.
@@ -276,7 +277,7 @@ void tst_ExportDialogs::asmDialogOpensWithItsDefaultsEveryTime()
                 QVERIFY2(!isChecked(dialog, other), other);
             auto *exportButton = child<QPushButton>(dialog, "Button1");
             QVERIFY(!exportButton->isDefault() && !exportButton->autoDefault());
-            QCOMPARE(dialog->frameGeometry(), QRect(241, 178, 310, 167));
+            QTRY_COMPARE(dialog->frameGeometry(), QRect(241, 178, 310, 167));
             verifyTextsFit(dialog);
 
             QCOMPARE(tabOrder(dialog),

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include <fcntl.h>
@@ -19,6 +21,49 @@
 using namespace quillgrid;
 using namespace quillgrid::test;
 namespace fs = std::filesystem;
+
+namespace {
+
+enum class Failing { Nothing, Fsync, Close };
+std::atomic<Failing> gFailing{Failing::Nothing};
+
+/// A descriptor that a file's bytes are written through: a regular file open for writing.
+/// Others (a folder synced, a path held open) keep working while a call is made to fail.
+bool writesARegularFile(int fd)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    struct stat info;
+    return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY && ::fstat(fd, &info) == 0 &&
+           S_ISREG(info.st_mode);
+}
+
+} // namespace
+
+// The test program is linked with --wrap=fsync,--wrap=close: every call of these in its own
+// objects, the writer's included, comes here first, and fails with EIO when a test asks.
+extern "C" {
+int __real_fsync(int fd);
+int __real_close(int fd);
+
+int __wrap_fsync(int fd)
+{
+    if (gFailing == Failing::Fsync && writesARegularFile(fd)) {
+        errno = EIO;
+        return -1;
+    }
+    return __real_fsync(fd);
+}
+
+int __wrap_close(int fd)
+{
+    if (gFailing == Failing::Close && writesARegularFile(fd)) {
+        __real_close(fd); // on Linux the descriptor is gone even when close reports an error
+        errno = EIO;
+        return -1;
+    }
+    return __real_close(fd);
+}
+}
 
 namespace {
 
@@ -46,6 +91,27 @@ TEST(SafeWrite, ReplacesAFileWholeKeepingItsPermissions)
     ASSERT_EQ(::stat((dir / "font.qgx").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"font.qgx"});
+}
+
+TEST(SafeWrite, ANewFileIsReadableAndWritableLessTheUmask)
+{
+    struct Case
+    {
+        mode_t umask;
+        mode_t mode;
+    };
+    for (const Case c : {Case{022, 0644}, Case{077, 0600}}) {
+        SCOPED_TRACE(c.umask);
+        TemporaryFolder dir;
+        const mode_t previous = ::umask(c.umask);
+        const WriteResult result = writeFileSafely(dir / "fonts.h", kNew);
+        ::umask(previous);
+        ASSERT_TRUE(result.ok) << result.error;
+        struct stat info;
+        ASSERT_EQ(::stat((dir / "fonts.h").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.mode);
+        EXPECT_EQ(readFile(dir / "fonts.h"), kNew);
+    }
 }
 
 TEST(SafeWrite, FollowsASymbolicLinkAndKeepsIt)
@@ -89,6 +155,42 @@ TEST(SafeWrite, AFullFileSystemLeavesTheEarlierFileByteForByte)
     EXPECT_EQ(namesIn(full.path()), (std::vector<std::string>{"filler", "font.qgx"}));
 }
 
+struct FailingCall
+{
+    const char *name;
+    Failing call;
+};
+
+void PrintTo(const FailingCall &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class SafeWriteFailingCall : public testing::TestWithParam<FailingCall>
+{
+};
+
+TEST_P(SafeWriteFailingCall, IsReportedAndLeavesTheEarlierFileByteForByte)
+{
+    TemporaryFolder dir;
+    writeFile(dir / "font.qgx", kEarlier);
+
+    gFailing = GetParam().call;
+    const WriteResult result = writeFileSafely(dir / "font.qgx", kNew);
+    gFailing = Failing::Nothing;
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, "Input/output error");
+    EXPECT_EQ(readFile(dir / "font.qgx"), kEarlier);
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"font.qgx"});
+}
+
+INSTANTIATE_TEST_SUITE_P(SafeWrite, SafeWriteFailingCall,
+                         testing::Values(FailingCall{"Fsync", Failing::Fsync},
+                                         FailingCall{"Close", Failing::Close}),
+                         [](const testing::TestParamInfo<FailingCall> &info) {
+                             return info.param.name;
+                         });
+
 TEST(SafeWrite, AFileSizeLimitLeavesTheEarlierFileByteForByte)
 {
     TemporaryFolder dir;
@@ -111,17 +213,25 @@ TEST(SafeWrite, AFolderThatRefusesNewFilesGetsItsWritableFileRewrittenInPlace)
     ::chmod((dir / "fonts.h").c_str(), 0666);
     ::chmod(dir.path().c_str(), 0555);
 
-    const int status = runInChild([&] {
-        if (!becomeNobody() || ::access(dir.path().c_str(), W_OK) == 0)
-            return 2; // the folder must really refuse new files
-        if (!writeFileSafely(dir / "fonts.h", kNew).ok)
-            return 3;
-        // In place, a failure part-way is still reported.
-        const FileSizeLimit limit(1024);
-        const WriteResult failed = writeFileSafely(dir / "fonts.h", kEarlier);
-        return !failed.ok && failed.error == std::strerror(EFBIG) ? 0 : 4;
-    });
-    EXPECT_EQ(status, 0);
+    // 0 when written, 1 when refused as too large, 2 and up when something else went wrong.
+    const auto writeAsNobody = [&](const std::string &bytes, long sizeLimit) {
+        return runInChild([&] {
+            if (!becomeNobody() || ::access(dir.path().c_str(), W_OK) == 0)
+                return 2; // the folder must really refuse new files
+            std::optional<FileSizeLimit> limit;
+            if (sizeLimit > 0)
+                limit.emplace(sizeLimit);
+            const WriteResult result = writeFileSafely(dir / "fonts.h", bytes);
+            return result.ok ? 0 : result.error == std::strerror(EFBIG) ? 1 : 3;
+        });
+    };
+    EXPECT_EQ(writeAsNobody(kNew, 0), 0);
+    EXPECT_EQ(readFile(dir / "fonts.h"), kNew);
+    // A shorter file leaves nothing of the longer one behind it.
+    EXPECT_EQ(writeAsNobody("short", 0), 0);
+    EXPECT_EQ(readFile(dir / "fonts.h"), "short");
+    // In place, a failure part-way is still reported.
+    EXPECT_EQ(writeAsNobody(kEarlier, 1024), 1);
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"fonts.h"});
 }
 

@@ -133,6 +133,8 @@ TEST(Gunzip, ReadsMembersInARowAndRefusesCutOrOversizedData)
     EXPECT_EQ(out, "one two");
 
     const std::string big = gzipped(std::string(1000, 'x'));
+    ASSERT_TRUE(gunzip(big, 1000, out, error)) << error; // exactly the limit
+    EXPECT_EQ(out, std::string(1000, 'x'));
     EXPECT_FALSE(gunzip(big, 999, out, error));
     EXPECT_EQ(error, "Too large once decompressed");
     EXPECT_EQ(out, "");

@@ -85,6 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"LeadingComma", ", 1, 2, 3, 4, 5"},
         TextCase{"TwoTrailingCommas", "1, 2, 3, 4, 5,,"},
         TextCase{"TwoLines", "1, 2, 3, 4, 5\n1, 2, 3, 4, 5"},
+        TextCase{"TwoExportedLines", "1, 2, 3, 4, 5, // A\n6, 7, 8, 9, 10, // B"},
         TextCase{"Declaration", "char fonts [] = {"}, TextCase{"DirectiveAlone", ".db"},
         TextCase{"OtherDirective", ".word 1, 2, 3, 4, 5"}, TextCase{"Braces", "{1, 2, 3, 4, 5}"},
         TextCase{"NulInside", std::string("1, 2, 3\0, 4, 5", 14)},

@@ -22,8 +22,12 @@ void whenModalOpens(const std::function<bool(QWidget *)> &handle, int timeoutMs)
             return;
         }
         QWidget *modal = QApplication::activeModalWidget();
+        // A handler may wait in an event loop of its own: it must not be called again meanwhile.
+        timer->stop();
         if ((modal && modal->isVisible() && handle(modal)) || --*remaining <= 0)
             timer->deleteLater();
+        else
+            timer->start();
     });
     timer->start(10);
 }

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -66,11 +67,16 @@ private:
         QWidget *focus = QApplication::focusWidget();
         QTest::keyClick(focus ? focus : mWindow.get(), Qt::Key(key), modifiers);
     }
+    void press(const QString &name, bool doubleClick);
+    void drag(const QStringList &cells);
+    void release();
     void stroke(const QStringList &cells);
     void run(const QString &step);
     void verifyWindowShows(const Glyph &glyph);
 
     std::unique_ptr<TForm1> mWindow;
+    QPointer<GridCell> mPressed;
+    QPoint mPointer; // where the pointer is, in the pressed cell
 };
 
 void tst_GlyphEditing::init()
@@ -88,22 +94,45 @@ void tst_GlyphEditing::cleanup()
     mWindow.reset();
 }
 
-/// Presses the first cell, moves over the others with the left button held and lets go over
-/// the last. The pressed cell has the mouse meanwhile, so the moves arrive there, as they do
-/// from the window system.
+/// Presses the left button on a cell. For widgets, QTest sends a double click as the
+/// double-click event alone: the second press of a double click as it arrives.
+void tst_GlyphEditing::press(const QString &name, bool doubleClick)
+{
+    mPressed = cell(name);
+    mPointer = kCellCentre;
+    if (doubleClick)
+        QTest::mouseDClick(mPressed, Qt::LeftButton, {}, mPointer);
+    else
+        QTest::mousePress(mPressed, Qt::LeftButton, {}, mPointer);
+}
+
+/// Moves over the cells with the left button held. The pressed cell has the mouse meanwhile,
+/// so the moves arrive there, as they do from the window system.
+void tst_GlyphEditing::drag(const QStringList &cells)
+{
+    QVERIFY(mPressed);
+    auto *frame = child<QWidget>(mWindow.get(), "Panel1");
+    for (const QString &name : cells) {
+        mPointer = mPressed->mapFrom(frame, cell(name)->mapTo(frame, kCellCentre));
+        QMouseEvent move(QEvent::MouseMove, mPointer, mPressed->mapToGlobal(mPointer), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(mPressed, &move);
+    }
+}
+
+void tst_GlyphEditing::release()
+{
+    QVERIFY(mPressed);
+    QTest::mouseRelease(mPressed, Qt::LeftButton, {}, mPointer);
+    mPressed = nullptr;
+}
+
+/// Presses the first cell, moves over the others and lets go over the last.
 void tst_GlyphEditing::stroke(const QStringList &cells)
 {
-    GridCell *pressed = cell(cells.first());
-    auto *frame = child<QWidget>(mWindow.get(), "Panel1");
-    QTest::mousePress(pressed, Qt::LeftButton, {}, kCellCentre);
-    QPoint position = kCellCentre;
-    for (const QString &name : cells.mid(1)) {
-        position = pressed->mapFrom(frame, cell(name)->mapTo(frame, kCellCentre));
-        QMouseEvent move(QEvent::MouseMove, position, pressed->mapToGlobal(position), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(pressed, &move);
-    }
-    QTest::mouseRelease(pressed, Qt::LeftButton, {}, position);
+    press(cells.first(), false);
+    drag(cells.mid(1));
+    release();
 }
 
 void tst_GlyphEditing::run(const QString &step)
@@ -114,6 +143,12 @@ void tst_GlyphEditing::run(const QString &step)
         QTest::mouseClick(cell(rest), Qt::LeftButton, {}, kCellCentre);
     } else if (command == "stroke") {
         stroke(rest.split(QLatin1Char(' ')));
+    } else if (command == "press" || command == "doublepress") {
+        press(rest, command == "doublepress");
+    } else if (command == "drag") {
+        drag(rest.split(QLatin1Char(' ')));
+    } else if (command == "release") {
+        release();
     } else if (command == "button") {
         click(qPrintable(rest));
     } else if (command == "menu") {
@@ -198,6 +233,13 @@ void tst_GlyphEditing::commandSequences_data()
         << QStringList{"stroke P01 P11 P01"} << "0x01, 0x01, 0x00, 0x00, 0x00" << 0;
     QTest::newRow("stroke jumping over cells paints those between")
         << QStringList{"stroke P08 P48"} << "0x80, 0x80, 0x80, 0x80, 0x80" << 0;
+    QTest::newRow("stroke from the second press of a double click")
+        << QStringList{"click P11",       "click P21",    "click P01",
+                       "doublepress P01", "drag P11 P21", "release"}
+        << blank << 0;
+    QTest::newRow("a new press ends a stroke left open, as its own step")
+        << QStringList{"press P01", "drag P11", "stroke P22 P32", "ctrl+z"}
+        << "0x01, 0x01, 0x00, 0x00, 0x00" << 0;
 
     QTest::newRow("shift up wraps the top row to the bottom")
         << QStringList{"click P01", "click P12", "menu ShiftUp"} << "0x80, 0x01, 0x00, 0x00, 0x00"

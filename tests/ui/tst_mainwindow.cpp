@@ -330,29 +330,44 @@ void tst_MainWindow::editedLatin1DescriptionStaysLatin1()
 void tst_MainWindow::pastedOrDroppedLineBreaksBecomeSpaces_data()
 {
     QTest::addColumn<QByteArray>("held"); // what the description held before
+    QTest::addColumn<int>("cursor");      // where the text goes in; -1: at the end
     QTest::addColumn<QString>("inserted");
     QTest::addColumn<bool>("drop");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("paste LF") << QByteArray() << "first\nsecond" << false
-                              << QByteArray("first second");
-    QTest::newRow("paste CR LF, CR, trailing LF") << QByteArray() << "a\r\nb\rc\n"
-                                                  << false << QByteArray("a b c ");
+    QTest::addColumn<QByteArray>("typed"); // after a "z" typed next
+    QTest::newRow("paste LF") << QByteArray() << -1 << "first\nsecond" << false
+                              << QByteArray("first second") << QByteArray("first secondz");
+    QTest::newRow("paste CR LF, CR, trailing LF")
+        << QByteArray() << -1 << "a\r\nb\rc\n"
+        << false << QByteArray("a b c ") << QByteArray("a b c z");
     QTest::newRow("paste after a CR read from a file")
-        << QByteArray("kept\r") << "x\ny" << false << QByteArray("kept\rx y");
-    QTest::newRow("drop LF") << QByteArray("ab") << "1\n2" << true << QByteArray("ab1 2");
+        << QByteArray("kept\r") << -1 << "x\ny" << false << QByteArray("kept\rx y")
+        << QByteArray("kept\rx yz");
+    QTest::newRow("paste ending in what was there")
+        << QByteArray("ab") << -1 << "x\nab" << false << QByteArray("abx ab")
+        << QByteArray("abx abz");
+    QTest::newRow("paste CR LF in the middle") << QByteArray("ab") << 1 << "1\r\n2" << false
+                                               << QByteArray("a1 2b") << QByteArray("a1 2zb");
+    QTest::newRow("drop LF") << QByteArray("ab") << -1 << "1\n2" << true << QByteArray("ab1 2")
+                             << QByteArray("ab1 2z");
 }
 
 void tst_MainWindow::pastedOrDroppedLineBreaksBecomeSpaces()
 {
     QFETCH(QByteArray, held);
+    QFETCH(int, cursor);
     QFETCH(QString, inserted);
     QFETCH(bool, drop);
     QFETCH(QByteArray, expected);
+    QFETCH(QByteArray, typed);
     mWindow->model().Descriptions[0] = held.toStdString();
     mWindow->ShowGlyph();
     auto *description = child<QLineEdit>(mWindow.get(), "EFontDescr");
     description->setFocus();
-    description->end(false);
+    if (cursor < 0)
+        description->end(false);
+    else
+        description->setCursorPosition(cursor);
 
     if (drop) {
         QMimeData data;
@@ -370,7 +385,7 @@ void tst_MainWindow::pastedOrDroppedLineBreaksBecomeSpaces()
     }
     QCOMPARE(QByteArray::fromStdString(mWindow->model().Descriptions[0]), expected);
     QTest::keyClick(description, Qt::Key_Z);
-    QCOMPARE(QByteArray::fromStdString(mWindow->model().Descriptions[0]), expected + 'z');
+    QCOMPARE(QByteArray::fromStdString(mWindow->model().Descriptions[0]), typed);
 }
 
 void tst_MainWindow::longestTextsFitTheirPlaces()
@@ -484,12 +499,16 @@ void tst_MainWindow::menuItemsCarryTheirNamesAndTheMenuBarFont()
 
 void tst_MainWindow::aboutBoxShowsTheProgramAndItsMaker()
 {
+    const QRect designed(291, 214, 309, 198);
     QStringList lines;
     QRect frame;
     QString caption;
     test::whenModalOpens<TForm4>([&](TForm4 *about) {
         for (const char *name : {"Label1", "Label2", "Label3"})
             lines << about->findChild<QLabel *>(name)->text();
+        // The frame is sized once the platform has framed the window, which may be late; it
+        // is compared below whether it came or not.
+        static_cast<void>(QTest::qWaitFor([&] { return about->frameGeometry() == designed; }));
         frame = about->frameGeometry();
         caption = about->windowTitle();
         about->close();
@@ -497,7 +516,7 @@ void tst_MainWindow::aboutBoxShowsTheProgramAndItsMaker()
     test::triggerMenu(mWindow.get(), "About1");
     QCOMPARE(lines, QStringList({"Quillgrid", kMakerEmail, kMakerWebAddress}));
     QCOMPARE(caption, "About");
-    QCOMPARE(frame, QRect(291, 214, 309, 198));
+    QCOMPARE(frame, designed);
     QVERIFY(!QApplication::activeModalWidget());
 }
 
