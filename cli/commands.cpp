@@ -1,17 +1,17 @@
 #include "cli/commands.h"
 
 #include "cli/latin1text.h"
-#include "export/asmsource.h"
-#include "export/bdffont.h"
-#include "export/csource.h"
-#include "export/fonttext.h"
-#include "fileio/readfile.h"
-#include "fileio/safewrite.h"
-#include "fontfile/fontfile.h"
-#include "import/fontimport.h"
-#include "model/usage.h"
-#include "render/grayimage.h"
-#include "render/pngwriter.h"
+#include "core/formats/asmsource.h"
+#include "core/formats/bdffont.h"
+#include "core/formats/csource.h"
+#include "core/formats/fonttext.h"
+#include "core/fileio/readfile.h"
+#include "core/fileio/safewrite.h"
+#include "core/formats/fontfile.h"
+#include "core/formats/fontimport.h"
+#include "core/model/usage.h"
+#include "core/formats/grayimage.h"
+#include "core/formats/pngwriter.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "ui/application.h"
 
-#include "model/maker.h"
+#include "core/model/maker.h"
 #include "ui/errorbox.h"
 
 #include <QIcon>

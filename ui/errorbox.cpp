@@ -1,7 +1,7 @@
 #include "ui/errorbox.h"
 
-#include "model/maker.h"
-#include "ui/tform1.h"
+#include "core/model/maker.h"
+#include "ui/mainwindow/tform1.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 #include "ui/application.h"
 #include "ui/errorbox.h"
-#include "ui/startup.h"
-#include "ui/tform1.h"
+#include "ui/mainwindow/startup.h"
+#include "ui/mainwindow/tform1.h"
 
 #include <csignal>
 #include <exception>

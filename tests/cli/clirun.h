@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fontfile/fontfile.h"
+#include "core/formats/fontfile.h"
 
 #include "testfs.h"
 

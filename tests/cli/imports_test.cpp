@@ -2,8 +2,8 @@
 // fonts made here.
 #include "clirun.h"
 
-#include "import/glyphplacer.h"
-#include "import/gzipdata.h"
+#include "core/formats/glyphplacer.h"
+#include "core/formats/gzipdata.h"
 
 #include <zlib.h>
 

@@ -1,0 +1,292 @@
+#include "core/fileio/safewrite.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillgrid {
+
+namespace {
+
+WriteResult resultOf(int error)
+{
+    return error ? WriteResult{false, std::strerror(error)} : WriteResult{};
+}
+
+std::string folderOf(const std::string &path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseNameOf(const std::string &path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+/// The descriptor a path such as "/dev/stdout" or "/proc/self/fd/3" names, if it names one.
+std::optional<int> descriptorNamedBy(const std::string &path)
+{
+    if (path == "/dev/stdin")
+        return 0;
+    if (path == "/dev/stdout")
+        return 1;
+    if (path == "/dev/stderr")
+        return 2;
+    const std::string prefixes[] = {"/dev/fd/", "/proc/self/fd/", "/proc/thread-self/fd/",
+                                    "/proc/" + std::to_string(::getpid()) + "/fd/"};
+    for (const std::string &prefix : prefixes) {
+        if (path.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string number = path.substr(prefix.size());
+        if (number.empty() || number.size() > 9 ||
+            number.find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
+        return std::stoi(number);
+    }
+    return std::nullopt;
+}
+
+/// Writes `size` bytes at the descriptor's offset, or at `offset` when one is given; returns 0
+/// or the error, with the number of bytes that did reach the file in `written`.
+int writeAll(int fd, const char *data, std::size_t size, std::optional<off_t> offset,
+             std::size_t &written)
+{
+    written = 0;
+    while (written < size) {
+        const ssize_t n =
+            offset ? ::pwrite(fd, data + written, size - written, *offset + off_t(written))
+                   : ::write(fd, data + written, size - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // A descriptor left non-blocking by whoever opened it: wait until it takes more.
+            pollfd ready{fd, POLLOUT, 0};
+            ::poll(&ready, 1, -1);
+            continue;
+        }
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        written += std::size_t(n);
+    }
+    return 0;
+}
+
+int writeAll(int fd, const std::string &bytes)
+{
+    std::size_t written = 0;
+    return writeAll(fd, bytes.data(), bytes.size(), std::nullopt, written);
+}
+
+/// Devices and pipes cannot be synced (EINVAL); everything else must reach the disk.
+int sync(int fd)
+{
+    return ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS ? errno : 0;
+}
+
+/// Closes `fd`; returns `error`, or the close's own error when there was none before.
+int closeKeepingFirstError(int fd, int error)
+{
+    if (::close(fd) != 0 && !error)
+        error = errno;
+    return error;
+}
+
+int readAll(int fd, std::string &bytes)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return 0;
+        bytes.append(buffer, std::size_t(n));
+    }
+}
+
+WriteResult writeDeviceOrPipe(const std::string &path, const std::string &bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return resultOf(errno);
+    // Non-blocking only to open: a pipe whose reader is slow must not fail a write.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    int error = writeAll(fd, bytes);
+    if (!error)
+        error = sync(fd);
+    return resultOf(closeKeepingFirstError(fd, error));
+}
+
+/// Rewrites a regular file in place, for when no temporary file can be made beside it. The
+/// new size is reserved before a byte changes, so a full disk or a size limit fails first;
+/// should a write still fail, the bytes it overwrote are put back.
+WriteResult rewriteInPlace(const std::string &path, const std::string &bytes)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return resultOf(errno);
+    std::string earlier;
+    int error = readAll(fd, earlier);
+    if (!error && bytes.size() > earlier.size())
+        error = ::posix_fallocate(fd, 0, off_t(bytes.size()));
+    if (error) {
+        // A reservation may have grown the file before failing.
+        if (::ftruncate(fd, off_t(earlier.size())) != 0) {
+            // Nothing more to do: the earlier bytes themselves are untouched.
+        }
+        return resultOf(closeKeepingFirstError(fd, error));
+    }
+
+    std::size_t written = 0;
+    error = writeAll(fd, bytes.data(), bytes.size(), off_t(0), written);
+    if (!error && ::ftruncate(fd, off_t(bytes.size())) != 0)
+        error = errno;
+    if (!error)
+        error = sync(fd);
+    if (error) {
+        std::size_t restored = 0;
+        writeAll(fd, earlier.data(), std::min(written, earlier.size()), off_t(0), restored);
+        if (::ftruncate(fd, off_t(earlier.size())) == 0)
+            sync(fd);
+    }
+    return resultOf(closeKeepingFirstError(fd, error));
+}
+
+/// Where a path ends once the kernel has followed its links.
+struct Target
+{
+    int error = 0;
+    std::string path;
+    bool exists = false;
+    struct stat info = {};
+    /// Made empty by following a dangling link; removed again when the write fails.
+    bool createdEmpty = false;
+};
+
+std::string pathOfDescriptor(int fd, int &error)
+{
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    std::string path(4096, '\0');
+    const ssize_t length = ::readlink(link.c_str(), path.data(), path.size());
+    if (length < 0 || std::size_t(length) >= path.size()) {
+        error = length < 0 ? errno : ENAMETOOLONG;
+        return {};
+    }
+    path.resize(std::size_t(length));
+    return path;
+}
+
+/// Resolves `path` through the kernel (O_PATH), so that its rules for symbolic links hold for
+/// us as for any program, and names the file it ends at.
+Target resolve(const std::string &path)
+{
+    Target target;
+    int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        struct stat link;
+        if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+            target.path = path; // a new file
+            return target;
+        }
+        // A dangling link: the kernel follows it to create its target, which is then replaced.
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            target.error = errno;
+            return target;
+        }
+        target.createdEmpty = true;
+    } else if (fd < 0) {
+        target.error = errno;
+        return target;
+    } else {
+        target.exists = true;
+    }
+    if (::fstat(fd, &target.info) != 0)
+        target.error = errno;
+    if (!target.error)
+        target.path = pathOfDescriptor(fd, target.error);
+    ::close(fd);
+    return target;
+}
+
+/// The permission bits a new file gets: 0666 less the umask.
+mode_t newFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+WriteResult replaceRegularFile(const Target &target, const std::string &bytes)
+{
+    std::string temporary = folderOf(target.path) + "/." + baseNameOf(target.path) + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        const int error = errno;
+        if (error == EACCES && target.exists && ::access(target.path.c_str(), W_OK) == 0)
+            return rewriteInPlace(target.path, bytes);
+        return resultOf(error);
+    }
+
+    const mode_t mode = target.exists ? target.info.st_mode & 07777 : newFileMode();
+    int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
+    if (!error)
+        error = writeAll(fd, bytes);
+    if (!error)
+        error = sync(fd);
+    error = closeKeepingFirstError(fd, error);
+    if (!error && ::rename(temporary.c_str(), target.path.c_str()) != 0)
+        error = errno;
+    if (error)
+        ::unlink(temporary.c_str());
+    return resultOf(error);
+}
+
+} // namespace
+
+WriteResult writeToDescriptor(int fd, const std::string &bytes)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY)
+        return resultOf(EBADF);
+    struct stat info;
+    int error = writeAll(fd, bytes);
+    if (!error && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+        error = sync(fd);
+    return resultOf(error);
+}
+
+WriteResult writeFileSafely(const std::string &path, const std::string &bytes)
+{
+    if (path.empty())
+        return resultOf(ENOENT);
+    if (const std::optional<int> fd = descriptorNamedBy(path))
+        return writeToDescriptor(*fd, bytes);
+
+    const Target target = resolve(path);
+    if (target.error)
+        return resultOf(target.error);
+    if (target.exists && S_ISDIR(target.info.st_mode))
+        return resultOf(EISDIR);
+    if (target.exists && !S_ISREG(target.info.st_mode))
+        return writeDeviceOrPipe(target.path, bytes);
+
+    const WriteResult result = replaceRegularFile(target, bytes);
+    if (!result.ok && target.createdEmpty)
+        ::unlink(target.path.c_str());
+    return result;
+}
+
+} // namespace quillgrid

@@ -1,0 +1,116 @@
+#include "core/formats/bdffont.h"
+
+#include "core/model/texts.h"
+#include "core/model/usage.h"
+
+#include <set>
+#include <vector>
+
+namespace quillgrid {
+
+namespace {
+
+constexpr int kAscent = 7;
+constexpr int kDescent = kGlyphRows - kAscent;
+constexpr int kAdvance = kGlyphColumns + 1;
+
+std::string defaultName(int position)
+{
+    return "char" + std::to_string(position);
+}
+
+bool isNameCharacter(char ch)
+{
+    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') ||
+           ch == '.' || ch == '_' || ch == '-';
+}
+
+/// A description that may stand as a glyph name on its own.
+bool isNameLike(const std::string &text, int position)
+{
+    if (text.empty() || text.size() > 14)
+        return false;
+    for (char ch : text) {
+        if (!isNameCharacter(ch))
+            return false;
+    }
+    // "char66" on glyph 65 would clash with glyph 66's default name.
+    const bool looksDefault = text.size() > 4 && text.compare(0, 4, "char") == 0 &&
+                              text.find_first_not_of("0123456789", 4) == std::string::npos;
+    return !looksDefault || text == defaultName(position);
+}
+
+std::vector<std::string> glyphNames(const FontModel &font)
+{
+    std::vector<std::string> names(kGlyphPositions);
+    std::set<std::string> taken;
+    for (int p = 0; p < kGlyphPositions; ++p) {
+        if (!isUsed(font, p))
+            continue;
+        const std::string &description = font.Descriptions[std::size_t(p)];
+        std::string name =
+            isNameLike(description, p) && !taken.count(description) ? description : defaultName(p);
+        taken.insert(name);
+        names[std::size_t(p)] = std::move(name);
+    }
+    return names;
+}
+
+} // namespace
+
+bool writeBdfFont(std::ostream &out, const FontModel &font)
+{
+    const std::vector<std::string> names = glyphNames(font);
+    int used = 0;
+    for (int p = 0; p < kGlyphPositions; ++p)
+        used += isUsed(font, p) ? 1 : 0;
+
+    const std::vector<std::string> properties = {
+        "FOUNDRY \"Quillgrid\"",
+        "FAMILY_NAME \"Fonts\"",
+        "PIXEL_SIZE 8",
+        "POINT_SIZE 80",
+        "RESOLUTION_X 72",
+        "RESOLUTION_Y 72",
+        "SPACING \"C\"",
+        "AVERAGE_WIDTH " + std::to_string(kAdvance * 10),
+        "FONT_ASCENT " + std::to_string(kAscent),
+        "FONT_DESCENT " + std::to_string(kDescent),
+        // FreeType maps an ISO 8859-1 font to Unicode; without these it offers no charmap.
+        "CHARSET_REGISTRY \"ISO8859\"",
+        "CHARSET_ENCODING \"1\"",
+    };
+    out << "STARTFONT 2.1\n"
+           "FONT -Quillgrid-Fonts-Medium-R-Normal--8-80-72-72-C-60-ISO8859-1\n"
+           "SIZE 8 72 72\n"
+        << "FONTBOUNDINGBOX " << kGlyphColumns << ' ' << kGlyphRows << " 0 " << -kDescent << '\n'
+        << "STARTPROPERTIES " << properties.size() << '\n';
+    for (const std::string &property : properties)
+        out << property << '\n';
+    out << "ENDPROPERTIES\n"
+        << "CHARS " << used << '\n';
+    for (int p = 0; p < kGlyphPositions; ++p) {
+        if (!isUsed(font, p))
+            continue;
+        out << "STARTCHAR " << names[std::size_t(p)] << '\n'
+            << "ENCODING " << p << '\n'
+            << "SWIDTH " << kAdvance * 1000 / kGlyphRows << " 0\n"
+            << "DWIDTH " << kAdvance << " 0\n"
+            << "BBX " << kGlyphColumns << ' ' << kGlyphRows << " 0 " << -kDescent << '\n'
+            << "BITMAP\n";
+        const Glyph glyph = font.glyph(p);
+        for (int r = 0; r < kGlyphRows; ++r) {
+            std::uint8_t row = 0;
+            for (int c = 0; c < kGlyphColumns; ++c) {
+                if (isLit(glyph, c, r))
+                    row |= std::uint8_t(0x80U >> c);
+            }
+            out << hexDigits(row) << '\n';
+        }
+        out << "ENDCHAR\n";
+    }
+    out << "ENDFONT\n";
+    return bool(out);
+}
+
+} // namespace quillgrid

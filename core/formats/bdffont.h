@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/model/fontmodel.h"
+
+#include <ostream>
+#include <string>
+
+namespace quillgrid {
+
+/**
+ * Writes the used positions of `font` (a lit pixel or a description) as a BDF 2.1 font:
+ *
+ *     STARTFONT 2.1
+ *     FONT -Quillgrid-Fonts-Medium-R-Normal--8-80-72-72-C-60-ISO8859-1
+ *     ...                                   ascent 7, descent 1, ISO8859-1
+ *     STARTCHAR A                           or char65
+ *     ENCODING 65                           the position
+ *     SWIDTH 750 0
+ *     DWIDTH 6 0                            five columns and the blank one between characters
+ *     BBX 5 8 0 -1
+ *     BITMAP
+ *     70                                    row 0: bit 7 is column 0, bit 3 column 4
+ *     ...                                   rows 1 .. 7
+ *     ENDCHAR
+ *
+ * A glyph is named by its description when that is 1 to 14 characters of [A-Za-z0-9._-],
+ * is not the name of an earlier glyph and cannot be mistaken for another position's
+ * default name; otherwise "char" and the decimal position. Returns false when the stream
+ * failed.
+ */
+bool writeBdfFont(std::ostream &out, const FontModel &font);
+
+} // namespace quillgrid

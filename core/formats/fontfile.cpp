@@ -1,0 +1,99 @@
+#include "core/formats/fontfile.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <istream>
+#include <ostream>
+#include <streambuf>
+
+namespace quillgrid {
+
+namespace {
+
+constexpr char kLineFeed = '\n';
+
+std::string tooShort(std::size_t size)
+{
+    if (size == 0)
+        return "Empty file";
+    return "Too short for a font file: " + std::to_string(size) +
+           " bytes, where the glyphs alone take " + std::to_string(kGlyphSectionSize);
+}
+
+std::string tooLong(std::size_t byteLimit)
+{
+    return "Not a font file: its " + std::to_string(kFilePositions) +
+           " description lines do not end within the first " + std::to_string(byteLimit) + " bytes";
+}
+
+} // namespace
+
+FontFileResult writeFontFile(std::ostream &out, const FontModel &model)
+{
+    out.write(reinterpret_cast<const char *>(model.GlyphTable.data()),
+              std::streamsize(kGlyphSectionSize));
+    for (int p = 0; p < kFilePositions; ++p) {
+        const std::string &description = model.Descriptions[std::size_t(p)];
+        out.write(description.data(), std::streamsize(description.size()));
+        out.put(kLineFeed);
+    }
+    out.flush();
+    if (!out)
+        return FontFileResult::failure("Write error");
+    return {};
+}
+
+FontFileResult readFontFile(std::string_view bytes, FontModel &model, std::size_t byteLimit)
+{
+    const std::size_t glyphBytes = std::min(kGlyphSectionSize, byteLimit);
+    if (bytes.size() < glyphBytes)
+        return FontFileResult::failure(tooShort(bytes.size()));
+    if (glyphBytes < kGlyphSectionSize)
+        return FontFileResult::failure(tooLong(byteLimit));
+
+    // Everything goes into a copy first: a failure must leave the model as it was.
+    std::array<std::string, kFilePositions> descriptions;
+    const std::string_view within = bytes.substr(0, byteLimit);
+    std::size_t start = kGlyphSectionSize;
+    for (std::string &line : descriptions) {
+        const std::size_t end = within.find(kLineFeed, start);
+        if (end == std::string_view::npos) {
+            if (bytes.size() > byteLimit)
+                return FontFileResult::failure(tooLong(byteLimit));
+            line.assign(within.substr(std::min(start, within.size())));
+            break; // later lines stay empty
+        }
+        line.assign(within.substr(start, end - start));
+        start = end + 1;
+    }
+    std::copy_n(bytes.data(), kGlyphSectionSize, reinterpret_cast<char *>(model.GlyphTable.data()));
+    std::move(descriptions.begin(), descriptions.end(), model.Descriptions.begin());
+    return {};
+}
+
+FontFileResult readFontFile(std::istream &in, FontModel &model, std::size_t byteLimit)
+{
+    using Traits = std::streambuf::traits_type;
+    std::streambuf *source = in.rdbuf();
+    if (!source)
+        return FontFileResult::failure("Read error");
+    std::string bytes;
+    try {
+        int lineFeeds = 0;
+        while (bytes.size() <= byteLimit && lineFeeds < kFilePositions) {
+            const Traits::int_type next = source->sbumpc();
+            if (Traits::eq_int_type(next, Traits::eof()))
+                break;
+            bytes.push_back(Traits::to_char_type(next));
+            if (bytes.size() > kGlyphSectionSize && bytes.back() == kLineFeed)
+                ++lineFeeds;
+        }
+    } catch (const std::exception &) {
+        // A stream buffer may throw on a failing read (libstdc++'s file buffer does).
+        return FontFileResult::failure("Read error");
+    }
+    return readFontFile(std::string_view(bytes), model, byteLimit);
+}
+
+} // namespace quillgrid

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/model/fontmodel.h"
+
+#include <string>
+
+namespace quillgrid {
+
+/**
+ * The used positions of `font` (a lit pixel or a description) as text, for reading and for
+ * diffs. One block per glyph, an empty line between blocks:
+ *
+ *     65 A            the decimal position, a space, the description (its C0 controls
+ *                     and DEL written as \xNN)
+ *     .###.
+ *     #...#           8 lines of 5 characters: '#' lit, '.' unlit
+ *     ...
+ *
+ * Every line ends in a line feed; a font with no used position gives an empty text.
+ */
+std::string fontText(const FontModel &font);
+
+} // namespace quillgrid

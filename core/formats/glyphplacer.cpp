@@ -1,0 +1,113 @@
+#include "core/formats/glyphplacer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace quillgrid {
+
+namespace {
+
+bool pixel(const GlyphBitmap &bitmap, const unsigned char *row, int x)
+{
+    if (bitmap.gray)
+        return row[x] >= 128;
+    return (row[x / 8] >> (7 - x % 8)) & 1U;
+}
+
+/// True when pixels from .. to - 1 of the row are all blank; whole bytes are tested at once.
+bool blank(const GlyphBitmap &bitmap, const unsigned char *row, int from, int to)
+{
+    if (bitmap.gray) {
+        return std::all_of(row + from, row + std::max(from, to),
+                           [](unsigned char value) { return value < 128; });
+    }
+    int x = from;
+    for (; x < to && x % 8 != 0; ++x) {
+        if (pixel(bitmap, row, x))
+            return false;
+    }
+    for (; x + 8 <= to; x += 8) {
+        if (row[x / 8] != 0)
+            return false;
+    }
+    for (; x < to; ++x) {
+        if (pixel(bitmap, row, x))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+GlyphPlacer::GlyphPlacer(FontModel &font, std::string cellSize)
+    : mFont(font), mCellSize(std::move(cellSize))
+{
+}
+
+bool GlyphPlacer::refuse(int position, const std::string &what)
+{
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", unsigned(position));
+    mError = "Glyph " + std::string(code) + ' ' + what;
+    return false;
+}
+
+bool GlyphPlacer::doesNotFit(int position)
+{
+    return refuse(position, "does not fit a 5 x 8 cell (the font's cell is " + mCellSize + ")");
+}
+
+bool GlyphPlacer::checkSize(int position, int width, int height)
+{
+    if (width < 0 || height < 0 || width > kLargestGlyphSide || height > kLargestGlyphSide)
+        return doesNotFit(position);
+    return true;
+}
+
+bool GlyphPlacer::place(int position, const GlyphBitmap &bitmap, int left, int top)
+{
+    if (!checkSize(position, bitmap.width, bitmap.height))
+        return false;
+    if (bitmap.width > 0 && bitmap.height > 0 &&
+        (!bitmap.top ||
+         std::abs(bitmap.pitch) < (bitmap.gray ? bitmap.width : (bitmap.width + 7) / 8)))
+        return refuse(position, "has no bitmap");
+
+    // Only the columns that land in the cell are looked at pixel by pixel; the rest of each
+    // row, and every row outside the cell, must be blank.
+    const int first = std::clamp(-left, 0, bitmap.width);
+    const int last = std::clamp(kGlyphColumns - left, first, bitmap.width);
+    Glyph glyph{};
+    for (int y = 0; y < bitmap.height; ++y) {
+        const unsigned char *row = bitmap.top + std::ptrdiff_t(y) * bitmap.pitch;
+        const int cellRow = top + y;
+        if (cellRow < 0 || cellRow >= kGlyphRows) {
+            if (!blank(bitmap, row, 0, bitmap.width))
+                return doesNotFit(position);
+            continue;
+        }
+        if (!blank(bitmap, row, 0, first) || !blank(bitmap, row, last, bitmap.width))
+            return doesNotFit(position);
+        for (int x = first; x < last; ++x) {
+            if (pixel(bitmap, row, x))
+                glyph[std::size_t(left + x)] |= std::uint8_t(1U << cellRow);
+        }
+    }
+    mFont.setGlyph(position, glyph);
+    mFont.Descriptions[std::size_t(position)] = describePosition(position);
+    return true;
+}
+
+std::string describePosition(int position)
+{
+    // C0 and C1 controls, DEL and the soft hyphen show nothing.
+    if (position < 0x20 || (position >= 0x7F && position < 0xA0) || position == 0xAD ||
+        position > 0xFF)
+        return {};
+    if (position < 0x80)
+        return std::string(1, char(position));
+    return {char(0xC0 | (position >> 6)), char(0x80 | (position & 0x3F))};
+}
+
+} // namespace quillgrid

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/model/fontmodel.h"
+
+#include <cstddef>
+#include <string>
+
+namespace quillgrid {
+
+/**
+ * A glyph of another font as rows of bytes, top row first: row y starts at
+ * `top + y * pitch` (a negative pitch walks up through memory).
+ *
+ *   mono   one bit a pixel, the leftmost pixel in bit 7 of a row's first byte
+ *   gray   one byte a pixel, lit from 128 on
+ *
+ * Bits beyond `width` in a row's last byte are padding and never read.
+ */
+struct GlyphBitmap
+{
+    int width = 0;
+    int height = 0;
+    const unsigned char *top = nullptr;
+    std::ptrdiff_t pitch = 0;
+    bool gray = false;
+};
+
+/// The widest and tallest glyph bitmap looked at: far beyond any glyph that fits a 5 x 8 cell
+/// with blank margins, and small enough that testing it costs nothing.
+constexpr int kLargestGlyphSide = 256;
+
+/**
+ * Puts glyphs of another font into the 5 x 8 cells of a font model, one position at a time.
+ *
+ * A source glyph's top-left pixel lands on column `left`, row `top` of the cell (row 0 is the
+ * top of the cell). Lit pixels must land inside the cell; blank ones may lie anywhere, but a
+ * glyph wider or taller than kLargestGlyphSide is refused as not fitting.
+ */
+class GlyphPlacer
+{
+public:
+    /// `cellSize` names the source font's cell in messages, as "6 x 13".
+    GlyphPlacer(FontModel &font, std::string cellSize);
+
+    /// False, with error(), when a glyph of this size is refused before its bits are read.
+    bool checkSize(int position, int width, int height);
+
+    /// Places a glyph at `position` and describes it; false, with error(), when it does not fit.
+    bool place(int position, const GlyphBitmap &bitmap, int left, int top);
+
+    const std::string &error() const { return mError; }
+
+private:
+    bool refuse(int position, const std::string &what);
+    bool doesNotFit(int position);
+
+    FontModel &mFont;
+    std::string mCellSize;
+    std::string mError;
+};
+
+/// The character at Latin-1 code point `position` in UTF-8, or "" when it is not printable.
+std::string describePosition(int position);
+
+} // namespace quillgrid

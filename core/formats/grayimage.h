@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/model/fontmodel.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quillgrid {
+
+/// An 8-bit gray picture, rows from the top: 0 is black, 255 white.
+struct GrayImage
+{
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+
+    std::uint8_t at(int x, int y) const
+    {
+        return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+    }
+};
+
+constexpr std::uint8_t kLitGray = 0;
+constexpr std::uint8_t kUnlitGray = 255;
+
+/**
+ * All 256 positions as a 16 x 16 table: position p in cell column p % 16, cell row p / 16,
+ * cells at a pitch of 6 x 9 pixels (one blank column and row between glyphs, no margin),
+ * every pixel drawn as a `scale` x `scale` square.
+ */
+GrayImage renderSheet(const FontModel &font, int scale);
+
+/// The glyphs at `positions` side by side, one blank column between them, scaled.
+GrayImage renderText(const FontModel &font, const std::vector<int> &positions, int scale);
+
+} // namespace quillgrid

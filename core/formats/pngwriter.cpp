@@ -1,0 +1,77 @@
+#include "core/formats/pngwriter.h"
+
+#include <png.h>
+
+#include <csetjmp>
+
+namespace quillgrid {
+
+namespace {
+
+void appendData(png_structp png, png_bytep data, png_size_t length)
+{
+    auto *out = static_cast<std::string *>(png_get_io_ptr(png));
+    out->append(reinterpret_cast<const char *>(data), length);
+}
+
+void flushNothing(png_structp) {}
+
+// libpng would print its messages on standard error; ours is the one reason the caller gives.
+[[noreturn]] void quietError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void quietWarning(png_structp, png_const_charp) {}
+
+} // namespace
+
+bool encodePng(const GrayImage &image, std::string &png, std::string &error)
+{
+    if (image.width <= 0 || image.height <= 0) {
+        error = "Empty picture";
+        return false;
+    }
+    png_structp writer =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
+    png_infop info = writer ? png_create_info_struct(writer) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&writer, nullptr);
+        error = "Cannot start the PNG encoder";
+        return false;
+    }
+    // libpng refuses pictures beyond its own limits (a million pixels a side by default).
+    const png_uint_32 widthLimit = png_get_user_width_max(writer);
+    const png_uint_32 heightLimit = png_get_user_height_max(writer);
+    if (png_uint_32(image.width) > widthLimit || png_uint_32(image.height) > heightLimit) {
+        png_destroy_write_struct(&writer, &info);
+        error = png_uint_32(image.width) > widthLimit
+                    ? "Picture too large for PNG: " + std::to_string(image.width) +
+                          " pixels wide, at most " + std::to_string(widthLimit)
+                    : "Picture too large for PNG: " + std::to_string(image.height) +
+                          " pixels high, at most " + std::to_string(heightLimit);
+        return false;
+    }
+    std::string out;
+    // libpng reports its errors by a long jump back here; nothing below needs unwinding.
+    if (setjmp(png_jmpbuf(writer))) {
+        png_destroy_write_struct(&writer, &info);
+        error = "PNG encoding failed";
+        return false;
+    }
+    png_set_write_fn(writer, &out, appendData, flushNothing);
+    png_set_IHDR(writer, info, png_uint_32(image.width), png_uint_32(image.height), 8,
+                 PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(writer, info);
+    for (int y = 0; y < image.height; ++y) {
+        png_write_row(writer, const_cast<png_bytep>(image.pixels.data() +
+                                                    std::size_t(y) * std::size_t(image.width)));
+    }
+    png_write_end(writer, nullptr);
+    png_destroy_write_struct(&writer, &info);
+    png = std::move(out);
+    return true;
+}
+
+} // namespace quillgrid

@@ -1,0 +1,57 @@
+#include "core/formats/sourcecomment.h"
+
+#include "core/model/maker.h"
+
+namespace quillgrid {
+
+std::string exportBanner(const std::string &commentStart)
+{
+    return commentStart + "Fonts designed with \n" + commentStart + kMakerName + '\n' +
+           commentStart + kMakerWebAddress + '\n';
+}
+
+namespace {
+
+/// True when `text` holds, at `at`, the UTF-8 form of a bidirectional embedding, override or
+/// isolate control (U+202A .. U+202E, U+2066 .. U+2069), which GCC warns about in comments.
+bool isBidiControlAt(const std::string &text, std::size_t at)
+{
+    if (at + 3 > text.size() || text[at] != '\xE2')
+        return false;
+    const auto second = static_cast<unsigned char>(text[at + 1]);
+    const auto third = static_cast<unsigned char>(text[at + 2]);
+    return (second == 0x80 && third >= 0xAA && third <= 0xAE) ||
+           (second == 0x81 && third >= 0xA6 && third <= 0xA9);
+}
+
+} // namespace
+
+std::string commentText(const std::string &description, SpliceRules rules)
+{
+    std::string text;
+    text.reserve(description.size());
+    for (std::size_t i = 0; i < description.size(); ++i) {
+        const char byte = description[i];
+        if (isBidiControlAt(description, i)) {
+            text += ' ';
+            i += 2;
+        } else if (byte == '\r' || byte == '\n' || byte == '\0' || byte == '\f' || byte == '\x1A') {
+            text += ' ';
+        } else {
+            text += byte;
+        }
+    }
+    // GCC splices a backslash that only blanks separate from the line end, so the blanks are
+    // looked through; a "." right after the backslash makes it an ordinary character.
+    const std::size_t end = text.find_last_not_of(" \t\v");
+    if (end == std::string::npos)
+        return text;
+    const bool backslash = text[end] == '\\';
+    const bool trigraph = rules == SpliceRules::BackslashOrTrigraph && end >= 2 &&
+                          text.compare(end - 2, 3, "?\?/") == 0;
+    if (backslash || trigraph)
+        text.insert(end + 1, 1, '.');
+    return text;
+}
+
+} // namespace quillgrid

@@ -1,0 +1,52 @@
+#include "core/model/texts.h"
+
+namespace quillgrid {
+
+namespace {
+
+template<typename Format>
+std::string joinColumns(const Glyph &glyph, Format format)
+{
+    std::string text;
+    for (int c = 0; c < kGlyphColumns; ++c) {
+        if (c > 0)
+            text += ", ";
+        text += format(glyph[c]);
+    }
+    return text;
+}
+
+} // namespace
+
+std::string decimalReadout(std::uint8_t byte)
+{
+    return std::to_string(byte);
+}
+
+std::string decimalList(const Glyph &glyph)
+{
+    return joinColumns(glyph, decimalReadout);
+}
+
+std::string hexDigits(std::uint8_t byte)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    return {digits[byte >> 4], digits[byte & 0x0F]};
+}
+
+std::string hexList(const Glyph &glyph)
+{
+    return joinColumns(glyph, [](std::uint8_t byte) { return "0x" + hexDigits(byte); });
+}
+
+std::string positionText(int position)
+{
+    return "Position : " + std::to_string(position);
+}
+
+std::string glyphCountText(int glyphCount)
+{
+    return "Number of fonts : " + std::to_string(glyphCount);
+}
+
+} // namespace quillgrid

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/model/glyph.h"
+
+#include <cstdint>
+#include <string>
+
+namespace quillgrid {
+
+/// "0" .. "255".
+std::string decimalReadout(std::uint8_t byte);
+/// The five decimal readouts joined by ", ": "126, 17, 17, 17, 126".
+std::string decimalList(const Glyph &glyph);
+/// Two upper-case hexadecimal digits, leading zero kept: "0F", "7E".
+std::string hexDigits(std::uint8_t byte);
+/// The five bytes as "0x" and two digits, joined by ", ": "0x7E, 0x11, 0x11, 0x11, 0x7E".
+std::string hexList(const Glyph &glyph);
+/// "Position : 12".
+std::string positionText(int position);
+/// "Number of fonts : 2".
+std::string glyphCountText(int glyphCount);
+
+} // namespace quillgrid

@@ -1,0 +1,617 @@
+// Undo and redo, drag strokes, copy and paste, shift, flip, the context menu, the preview
+// and the accessible grid, driven through the real main window.
+#include "core/formats/fontfile.h"
+#include "core/model/glyphtext.h"
+#include "core/model/texts.h"
+#include "ui/editing/glyphpreview.h"
+#include "ui/editing/gridcell.h"
+#include "ui/qtcompat.h"
+#include "ui/mainwindow/tform1.h"
+#include "uitest.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fstream>
+#include <memory>
+
+using namespace quillgrid;
+using quillgrid::test::child;
+
+namespace {
+
+const QPoint kCellCentre(11, 11);
+
+} // namespace
+
+class tst_GlyphEditing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void commandSequences_data();
+    void commandSequences();
+    void historiesStayWithTheirPositions();
+    void openForgetsTheHistories();
+    void pressesThatAreNoStrokeKeepTheirOldEffect();
+    void commandsWaitForTheStrokeToEnd();
+    void copyWritesTheHexReadoutAndPasteTakesItElsewhere();
+    void contextMenuHoldsItsCommands();
+    void descriptionFieldKeepsItsOwnKeys();
+    void previewDrawsTheTextInTheFontAndClosesWithTheWindow();
+    void gridCellsAreNamedAndCheckedForScreenReaders();
+
+private:
+    GridCell *cell(const QString &name) { return child<GridCell>(mWindow.get(), qPrintable(name)); }
+    QString textOf(const char *name) { return child<QLineEdit>(mWindow.get(), name)->text(); }
+    void click(const char *name)
+    {
+        QTest::mouseClick(child<QWidget>(mWindow.get(), name), Qt::LeftButton);
+    }
+    void trigger(const char *actionName) { child<QAction>(mWindow.get(), actionName)->trigger(); }
+    void keys(int key, Qt::KeyboardModifiers modifiers)
+    {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : mWindow.get(), Qt::Key(key), modifiers);
+    }
+    void press(const QString &name, bool doubleClick);
+    void drag(const QStringList &cells);
+    void release();
+    void stroke(const QStringList &cells);
+    void run(const QString &step);
+    void verifyWindowShows(const Glyph &glyph);
+
+    std::unique_ptr<TForm1> mWindow;
+    QPointer<GridCell> mPressed;
+    QPoint mPointer; // where the pointer is, in the pressed cell
+};
+
+void tst_GlyphEditing::init()
+{
+    mWindow = std::make_unique<TForm1>();
+    mWindow->show();
+    mWindow->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(mWindow.get()));
+    QGuiApplication::clipboard()->clear();
+}
+
+void tst_GlyphEditing::cleanup()
+{
+    mWindow->model().SavedFlag = 1; // let it go
+    mWindow.reset();
+}
+
+/// Presses the left button on a cell. For widgets, QTest sends a double click as the
+/// double-click event alone: the second press of a double click as it arrives.
+void tst_GlyphEditing::press(const QString &name, bool doubleClick)
+{
+    mPressed = cell(name);
+    mPointer = kCellCentre;
+    if (doubleClick)
+        QTest::mouseDClick(mPressed, Qt::LeftButton, {}, mPointer);
+    else
+        QTest::mousePress(mPressed, Qt::LeftButton, {}, mPointer);
+}
+
+/// Moves over the cells with the left button held. The pressed cell has the mouse meanwhile,
+/// so the moves arrive there, as they do from the window system.
+void tst_GlyphEditing::drag(const QStringList &cells)
+{
+    QVERIFY(mPressed);
+    auto *frame = child<QWidget>(mWindow.get(), "Panel1");
+    for (const QString &name : cells) {
+        mPointer = mPressed->mapFrom(frame, cell(name)->mapTo(frame, kCellCentre));
+        QMouseEvent move(QEvent::MouseMove, mPointer, mPressed->mapToGlobal(mPointer), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(mPressed, &move);
+    }
+}
+
+void tst_GlyphEditing::release()
+{
+    QVERIFY(mPressed);
+    QTest::mouseRelease(mPressed, Qt::LeftButton, {}, mPointer);
+    mPressed = nullptr;
+}
+
+/// Presses the first cell, moves over the others and lets go over the last.
+void tst_GlyphEditing::stroke(const QStringList &cells)
+{
+    press(cells.first(), false);
+    drag(cells.mid(1));
+    release();
+}
+
+void tst_GlyphEditing::run(const QString &step)
+{
+    const QString command = step.section(QLatin1Char(' '), 0, 0);
+    const QString rest = step.section(QLatin1Char(' '), 1);
+    if (command == "click") {
+        QTest::mouseClick(cell(rest), Qt::LeftButton, {}, kCellCentre);
+    } else if (command == "stroke") {
+        stroke(rest.split(QLatin1Char(' ')));
+    } else if (command == "press" || command == "doublepress") {
+        press(rest, command == "doublepress");
+    } else if (command == "drag") {
+        drag(rest.split(QLatin1Char(' ')));
+    } else if (command == "release") {
+        release();
+    } else if (command == "button") {
+        click(qPrintable(rest));
+    } else if (command == "menu") {
+        trigger(qPrintable(rest));
+    } else if (command == "paste") {
+        QGuiApplication::clipboard()->setText(rest);
+        trigger("PasteGlyph");
+    } else if (command == "ctrl+v") {
+        QGuiApplication::clipboard()->setText(rest);
+        keys(Qt::Key_V, Qt::ControlModifier);
+    } else if (command == "ctrl+z") {
+        keys(Qt::Key_Z, Qt::ControlModifier);
+    } else if (command == "ctrl+shift+z") {
+        keys(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    } else if (command == "ctrl+y") {
+        keys(Qt::Key_Y, Qt::ControlModifier);
+    } else {
+        QFAIL(qPrintable("unknown step " + step));
+    }
+}
+
+/// The grid, the readouts and the glyph at the current position all hold `glyph`.
+void tst_GlyphEditing::verifyWindowShows(const Glyph &glyph)
+{
+    const FontModel &model = mWindow->model();
+    QCOMPARE(model.glyph(model.CurrentPosition), glyph);
+    QCOMPARE(textOf("Edit7"), qt::toQString(hexList(glyph)));
+    QCOMPARE(textOf("Edit6"), qt::toQString(decimalList(glyph)));
+    QCOMPARE(textOf("Edit1"), QString::number(glyph[0]));
+    QCOMPARE(textOf("Edit5"), QString::number(glyph[4]));
+    for (int c = 0; c < kGlyphColumns; ++c) {
+        for (int r = 0; r < kGlyphRows; ++r) {
+            const QString name = QStringLiteral("P%1%2").arg(c).arg(r + 1);
+            QVERIFY2(cell(name)->isLit() == isLit(glyph, c, r), qPrintable(name));
+        }
+    }
+}
+
+void tst_GlyphEditing::commandSequences_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("hex");
+    QTest::addColumn<int>("savedFlag");
+
+    const QString blank = "0x00, 0x00, 0x00, 0x00, 0x00";
+    const QString full = "0xFF, 0xFF, 0xFF, 0xFF, 0xFF";
+    const QString letterA = "0x7E, 0x11, 0x11, 0x11, 0x7E";
+
+    QTest::newRow("click") << QStringList{"click P01"} << "0x01, 0x00, 0x00, 0x00, 0x00" << 0;
+    QTest::newRow("click, undo") << QStringList{"click P01", "menu UndoGlyph"} << blank << 0;
+    QTest::newRow("click, undo, redo")
+        << QStringList{"click P01", "menu UndoGlyph", "menu RedoGlyph"}
+        << "0x01, 0x00, 0x00, 0x00, 0x00" << 0;
+    QTest::newRow("keys: two clicks, Ctrl+Z twice, Ctrl+Shift+Z, Ctrl+Y")
+        << QStringList{"click P01", "click P48", "ctrl+z", "ctrl+z", "ctrl+shift+z", "ctrl+y"}
+        << "0x01, 0x00, 0x00, 0x00, 0x80" << 0;
+    QTest::newRow("a new step drops what could be redone")
+        << QStringList{"click P01", "ctrl+z", "click P11", "ctrl+y"}
+        << "0x00, 0x01, 0x00, 0x00, 0x00" << 0;
+    QTest::newRow("undo with nothing to undo") << QStringList{"ctrl+z", "ctrl+y"} << blank << 1;
+
+    QTest::newRow("set all keeps the flag") << QStringList{"button BtnSet"} << full << 1;
+    QTest::newRow("set all, undo") << QStringList{"button BtnSet", "ctrl+z"} << blank << 0;
+    QTest::newRow("set, clear, invert, undo, undo")
+        << QStringList{"button BtnSet", "button BtnReset", "button BtnInvert", "ctrl+z", "ctrl+z"}
+        << full << 0;
+    QTest::newRow("clearing a blank glyph is no step")
+        << QStringList{"click P01", "button BtnReset", "button BtnReset", "ctrl+z"}
+        << "0x01, 0x00, 0x00, 0x00, 0x00" << 0;
+
+    QTest::newRow("stroke along row 0")
+        << QStringList{"stroke P01 P11 P21 P31 P41"} << "0x01, 0x01, 0x01, 0x01, 0x01" << 0;
+    QTest::newRow("stroke, one undo takes all of it")
+        << QStringList{"click P44", "stroke P01 P11 P21 P31 P41", "ctrl+z"}
+        << "0x00, 0x00, 0x00, 0x00, 0x08" << 0;
+    QTest::newRow("stroke, undo, redo") << QStringList{"stroke P01 P02 P03", "ctrl+z", "ctrl+y"}
+                                        << "0x07, 0x00, 0x00, 0x00, 0x00" << 0;
+    QTest::newRow("stroke from a lit cell clears")
+        << QStringList{"button BtnSet", "stroke P01 P02 P03 P13"} << "0xF8, 0xFB, 0xFF, 0xFF, 0xFF"
+        << 0;
+    QTest::newRow("stroke back over the pressed cell is no click")
+        << QStringList{"stroke P01 P11 P01"} << "0x01, 0x01, 0x00, 0x00, 0x00" << 0;
+    QTest::newRow("stroke jumping over cells paints those between")
+        << QStringList{"stroke P08 P48"} << "0x80, 0x80, 0x80, 0x80, 0x80" << 0;
+    QTest::newRow("stroke from the second press of a double click")
+        << QStringList{"click P11",       "click P21",    "click P01",
+                       "doublepress P01", "drag P11 P21", "release"}
+        << blank << 0;
+    QTest::newRow("a new press ends a stroke left open, as its own step")
+        << QStringList{"press P01", "drag P11", "stroke P22 P32", "ctrl+z"}
+        << "0x01, 0x01, 0x00, 0x00, 0x00" << 0;
+
+    QTest::newRow("shift up wraps the top row to the bottom")
+        << QStringList{"click P01", "click P12", "menu ShiftUp"} << "0x80, 0x01, 0x00, 0x00, 0x00"
+        << 0;
+    QTest::newRow("shift down wraps the bottom row to the top")
+        << QStringList{"click P08", "menu ShiftDown"} << "0x01, 0x00, 0x00, 0x00, 0x00" << 0;
+    QTest::newRow("shift left wraps column 0 to column 4")
+        << QStringList{"click P01", "click P13", "menu ShiftLeft"} << "0x04, 0x00, 0x00, 0x00, 0x01"
+        << 0;
+    QTest::newRow("shift right wraps column 4 to column 0")
+        << QStringList{"click P41", "menu ShiftRight"} << "0x01, 0x00, 0x00, 0x00, 0x00" << 0;
+    QTest::newRow("shift after set all clears the flag only when pixels move")
+        << QStringList{"button BtnSet", "menu ShiftUp", "menu ShiftLeft"} << full << 1;
+    QTest::newRow("shift of a set glyph, undone")
+        << QStringList{"button BtnSet", "click P01", "menu ShiftRight", "ctrl+z"}
+        << "0xFE, 0xFF, 0xFF, 0xFF, 0xFF" << 0;
+    QTest::newRow("flip horizontally")
+        << QStringList{"click P01", "click P12", "menu FlipHorizontally"}
+        << "0x00, 0x00, 0x00, 0x02, 0x01" << 0;
+    QTest::newRow("flip vertically") << QStringList{"click P01", "click P12", "menu FlipVertically"}
+                                     << "0x80, 0x40, 0x00, 0x00, 0x00" << 0;
+    QTest::newRow("flip twice, undo once")
+        << QStringList{"click P12", "menu FlipVertically", "menu FlipVertically", "ctrl+z"}
+        << "0x00, 0x40, 0x00, 0x00, 0x00" << 0;
+
+    QTest::newRow("paste hexadecimal list") << QStringList{"paste " + letterA} << letterA << 0;
+    QTest::newRow("paste decimal list")
+        << QStringList{"paste 126, 17, 17, 17, 126"} << letterA << 0;
+    QTest::newRow("paste h numbers with blanks")
+        << QStringList{"paste 7Eh 11h 11h 11h 7Eh"} << letterA << 0;
+    QTest::newRow("paste h numbers with a leading 0")
+        << QStringList{"paste 0ABh, 0FFh, 00h, 0CDh, 1h"} << "0xAB, 0xFF, 0x00, 0xCD, 0x01" << 0;
+    QTest::newRow("paste C line") << QStringList{"paste 0x7E, 0x11, 0x11, 0x11, 0x7E, // A\n"}
+                                  << letterA << 0;
+    QTest::newRow("paste last C line")
+        << QStringList{"paste 0x7E, 0x11, 0x11, 0x11, 0x7E};// "} << letterA << 0;
+    QTest::newRow("paste assembler line")
+        << QStringList{"paste .db 7Eh, 11h, 11h, 11h, 7Eh  ; A"} << letterA << 0;
+    QTest::newRow("paste DB line with 0x numbers")
+        << QStringList{"paste DB 0x7E, 0x11, 0x11, 0x11, 0x7E  ; "} << letterA << 0;
+    QTest::newRow("paste with Ctrl+V") << QStringList{"ctrl+v " + letterA} << letterA << 0;
+    QTest::newRow("paste, undo") << QStringList{"click P01", "paste " + letterA, "ctrl+z"}
+                                 << "0x01, 0x00, 0x00, 0x00, 0x00" << 0;
+    QTest::newRow("paste rubbish") << QStringList{"paste hello"} << blank << 1;
+    QTest::newRow("paste four numbers")
+        << QStringList{"click P01", "paste 1, 2, 3, 4", "ctrl+z"} << blank << 0;
+    QTest::newRow("paste a number above 255")
+        << QStringList{"ctrl+v 256, 0, 0, 0, 0"} << blank << 1;
+}
+
+void tst_GlyphEditing::commandSequences()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, hex);
+    QFETCH(int, savedFlag);
+
+    const QString status = child<QLabel>(mWindow.get(), "SimplePanel")->text();
+    for (const QString &step : steps) {
+        run(step);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    const auto expected = parseGlyphText(qt::toBytes(hex));
+    QVERIFY(expected);
+    verifyWindowShows(*expected);
+    QCOMPARE(mWindow->model().SavedFlag, savedFlag);
+    QCOMPARE(mWindow->model().CurrentPosition, 0);
+    QCOMPARE(child<QLabel>(mWindow.get(), "SimplePanel")->text(), status);
+    QCOMPARE(mWindow->close(), savedFlag == 1);
+}
+
+void tst_GlyphEditing::historiesStayWithTheirPositions()
+{
+    run("click P01");
+    click("BtnUp");
+    run("stroke P11 P12");
+    run("button BtnSet");
+    click("BtnDown");
+
+    run("ctrl+z");
+    QCOMPARE(mWindow->model().CurrentPosition, 0);
+    QCOMPARE(child<QLabel>(mWindow.get(), "Label1")->text(), "Position : 0");
+    verifyWindowShows(Glyph{});
+    run("ctrl+z"); // position 0 has nothing more to undo
+    verifyWindowShows(Glyph{});
+    QCOMPARE(mWindow->model().glyph(1), (Glyph{255, 255, 255, 255, 255}));
+
+    click("BtnUp");
+    run("ctrl+z");
+    verifyWindowShows(Glyph{0, 3, 0, 0, 0});
+    run("ctrl+z");
+    verifyWindowShows(Glyph{});
+    QCOMPARE(mWindow->model().CurrentPosition, 1);
+    QCOMPARE(mWindow->model().glyph(0), Glyph{});
+
+    click("BtnDown");
+    run("ctrl+y");
+    verifyWindowShows(Glyph{1, 0, 0, 0, 0});
+    click("BtnUp");
+    run("ctrl+y");
+    run("ctrl+y");
+    verifyWindowShows(Glyph{255, 255, 255, 255, 255});
+}
+
+void tst_GlyphEditing::openForgetsTheHistories()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath("opened.qgx");
+    {
+        FontModel font;
+        font.setGlyph(0, Glyph{0x7E, 0x11, 0x11, 0x11, 0x7E});
+        std::ofstream out(qt::toLocalPath(path), std::ios::binary);
+        writeFontFile(out, font);
+    }
+    run("click P01");
+    click("BtnUp");
+    run("click P01");
+
+    test::whenModalOpens([path](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog)
+            return false;
+        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
+        static_cast<QDialog *>(dialog)->accept(); // QFileDialog hides accept()
+        return !dialog->isVisible();
+    });
+    test::triggerMenu(mWindow.get(), "Open1");
+    QCOMPARE(mWindow->model().CurrentPosition, 0);
+    verifyWindowShows(Glyph{0x7E, 0x11, 0x11, 0x11, 0x7E});
+
+    run("ctrl+z");
+    verifyWindowShows(Glyph{0x7E, 0x11, 0x11, 0x11, 0x7E});
+    click("BtnUp");
+    run("ctrl+z");
+    verifyWindowShows(Glyph{});
+}
+
+void tst_GlyphEditing::pressesThatAreNoStrokeKeepTheirOldEffect()
+{
+    GridCell *pressed = cell("P22");
+    auto *frame = child<QWidget>(mWindow.get(), "Panel1");
+
+    // Off the cell into the green line beside it, and along that line out of the grid: no
+    // other cell entered.
+    QTest::mousePress(pressed, Qt::LeftButton, {}, kCellCentre);
+    for (const QPoint &to : {QPoint(23, 11), QPoint(23, -60), QPoint(-60, -60)}) {
+        QMouseEvent move(QEvent::MouseMove, to, pressed->mapToGlobal(to), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(pressed, &move);
+    }
+    QTest::mouseRelease(pressed, Qt::LeftButton, {}, QPoint(-60, -60));
+    verifyWindowShows(Glyph{});
+    QCOMPARE(mWindow->model().SavedFlag, 1);
+
+    // Moves without the button held paint nothing; the release on the cell is its click.
+    QTest::mousePress(pressed, Qt::LeftButton, {}, kCellCentre);
+    const QPoint over = pressed->mapFrom(frame, cell("P32")->mapTo(frame, kCellCentre));
+    QMouseEvent hover(QEvent::MouseMove, over, pressed->mapToGlobal(over), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(pressed, &hover);
+    QTest::mouseRelease(pressed, Qt::LeftButton, {}, kCellCentre);
+    verifyWindowShows(Glyph{0, 0, 2, 0, 0});
+
+    // The right button never draws.
+    QTest::mouseClick(cell("P01"), Qt::RightButton, {}, kCellCentre);
+    QTest::mouseClick(pressed, Qt::RightButton, {}, kCellCentre);
+    verifyWindowShows(Glyph{0, 0, 2, 0, 0});
+    for (QWidget *popup = QApplication::activePopupWidget(); popup;
+         popup = QApplication::activePopupWidget())
+        popup->close();
+}
+
+void tst_GlyphEditing::commandsWaitForTheStrokeToEnd()
+{
+    GridCell *pressed = cell("P01");
+    auto *frame = child<QWidget>(mWindow.get(), "Panel1");
+    const auto moveTo = [&](const char *name) {
+        const QPoint to = pressed->mapFrom(frame, cell(name)->mapTo(frame, kCellCentre));
+        QMouseEvent move(QEvent::MouseMove, to, pressed->mapToGlobal(to), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(pressed, &move);
+        return to;
+    };
+    run("click P48");
+    QTest::mousePress(pressed, Qt::LeftButton, {}, kCellCentre);
+    moveTo("P11");
+
+    run("ctrl+z");
+    trigger("ShiftDown");
+    QContextMenuEvent menuRequest(QContextMenuEvent::Mouse, kCellCentre,
+                                  pressed->mapToGlobal(kCellCentre));
+    QApplication::sendEvent(pressed, &menuRequest);
+    QVERIFY(!child<QMenu>(mWindow.get(), "GridMenu")->isVisible());
+    verifyWindowShows(Glyph{1, 1, 0, 0, 128});
+
+    QTest::mouseRelease(pressed, Qt::LeftButton, {}, moveTo("P21"));
+    verifyWindowShows(Glyph{1, 1, 1, 0, 128});
+    run("ctrl+z");
+    verifyWindowShows(Glyph{0, 0, 0, 0, 128});
+}
+
+void tst_GlyphEditing::copyWritesTheHexReadoutAndPasteTakesItElsewhere()
+{
+    run("click P01");
+    run("click P48");
+    QWidget *button = child<QWidget>(mWindow.get(), "BtnSet");
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), "0x01, 0x00, 0x00, 0x00, 0x80");
+    QCOMPARE(QGuiApplication::clipboard()->text(), textOf("Edit7"));
+
+    click("BtnUp");
+    click("BtnUp");
+    mWindow->model().SavedFlag = 1;
+    trigger("PasteGlyph");
+    verifyWindowShows(Glyph{1, 0, 0, 0, 128});
+    QCOMPARE(mWindow->model().SavedFlag, 0);
+    QCOMPARE(mWindow->model().glyph(1), Glyph{});
+    QCOMPARE(mWindow->model().glyph(0), (Glyph{1, 0, 0, 0, 128}));
+}
+
+void tst_GlyphEditing::contextMenuHoldsItsCommands()
+{
+    auto *menu = child<QMenu>(mWindow.get(), "GridMenu");
+    QStringList names;
+    for (const QAction *action : menu->actions()) {
+        if (!action->isSeparator())
+            names << action->objectName();
+    }
+    QCOMPARE(names, QStringList({"UndoGlyph", "RedoGlyph", "CopyGlyph", "PasteGlyph", "ShiftUp",
+                                 "ShiftDown", "ShiftLeft", "ShiftRight", "FlipHorizontally",
+                                 "FlipVertically", "ShowPreview"}));
+
+    const auto openOn = [menu](QWidget *target, QPoint at) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+        QApplication::sendEvent(target, &event);
+        QTRY_VERIFY(menu->isVisible());
+    };
+    const auto action = [this](const char *name) { return child<QAction>(mWindow.get(), name); };
+
+    // On a cell of a fresh glyph: nothing to undo or redo, rubbish on the clipboard.
+    QGuiApplication::clipboard()->setText("not a glyph");
+    openOn(cell("P23"), kCellCentre);
+    QVERIFY(!action("UndoGlyph")->isEnabled());
+    QVERIFY(!action("RedoGlyph")->isEnabled());
+    QVERIFY(!action("PasteGlyph")->isEnabled());
+    QVERIFY(action("ShiftUp")->isEnabled());
+    menu->hide();
+    QVERIFY(cell("P23")->isLit() == false);
+    // Closed, the menu leaves the shortcuts working for any position.
+    QVERIFY(action("UndoGlyph")->isEnabled());
+
+    // On the green frame, after a click and with a glyph on the clipboard.
+    run("click P23");
+    QGuiApplication::clipboard()->setText("1, 2, 3, 4, 5");
+    openOn(child<QWidget>(mWindow.get(), "Panel1"), QPoint(3, 3));
+    QVERIFY(action("UndoGlyph")->isEnabled());
+    QVERIFY(!action("RedoGlyph")->isEnabled());
+    QVERIFY(action("PasteGlyph")->isEnabled());
+    QCOMPARE(action("UndoGlyph")->shortcut(), QKeySequence("Ctrl+Z"));
+    QCOMPARE(action("RedoGlyph")->shortcuts(),
+             QList<QKeySequence>({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
+    QCOMPARE(action("CopyGlyph")->shortcut(), QKeySequence("Ctrl+C"));
+    QCOMPARE(action("PasteGlyph")->shortcut(), QKeySequence("Ctrl+V"));
+    menu->hide();
+}
+
+void tst_GlyphEditing::descriptionFieldKeepsItsOwnKeys()
+{
+    run("click P01");
+    run("click P02");
+    run("ctrl+z"); // leaves a step to redo
+    auto *field = child<QLineEdit>(mWindow.get(), "EFontDescr");
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    QTest::keyClicks(field, "ab");
+
+    keys(Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(field->text() != "ab"); // the field's own undo
+    verifyWindowShows(Glyph{1, 0, 0, 0, 0});
+    keys(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    keys(Qt::Key_Y, Qt::ControlModifier);
+    verifyWindowShows(Glyph{1, 0, 0, 0, 0});
+
+    field->clear();
+    QGuiApplication::clipboard()->setText("0x7E, 0x11, 0x11, 0x11, 0x7E");
+    keys(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(field->text(), "0x7E, 0x11, 0x11, 0x11, 0x7E");
+    QCOMPARE(mWindow->model().Descriptions[0], "0x7E, 0x11, 0x11, 0x11, 0x7E");
+    verifyWindowShows(Glyph{1, 0, 0, 0, 0});
+
+    field->selectAll();
+    keys(Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), field->text());
+
+    // Away from the field the same keys act on the glyph again.
+    child<QWidget>(mWindow.get(), "BtnInvert")->setFocus();
+    keys(Qt::Key_Z, Qt::ControlModifier);
+    verifyWindowShows(Glyph{});
+    QCOMPARE(field->text(), "0x7E, 0x11, 0x11, 0x11, 0x7E");
+}
+
+void tst_GlyphEditing::previewDrawsTheTextInTheFontAndClosesWithTheWindow()
+{
+    trigger("ShowPreview");
+    auto *preview = child<GlyphPreview>(mWindow.get(), "GlyphPreview");
+    QVERIFY(preview->isVisible());
+    QVERIFY(preview->isWindow());
+    QCOMPARE(preview->windowModality(), Qt::NonModal);
+    QVERIFY(!QApplication::activeModalWidget());
+    auto *text = child<QLineEdit>(preview, "PreviewText");
+    QCOMPARE(text->text(), "Quillgrid 0123 ABC abc");
+
+    // Position 0, a character beyond position 255, position 0 again.
+    text->setText(QString(QChar(0)) + QChar(0x263A) + QChar(0));
+    run("click P01");
+    run("click P48");
+    auto *actual = child<QWidget>(preview, "PreviewActualSize");
+    auto *magnified = child<QWidget>(preview, "PreviewMagnified");
+    QCOMPARE(actual->sizeHint(), QSize(17, 8));
+    QCOMPARE(magnified->sizeHint(), QSize(68, 32));
+
+    const QColor lit(0, 0, 0);
+    const QColor unlit(128, 128, 128);
+    const QImage small = actual->grab().toImage();
+    QCOMPARE(small.pixelColor(0, 0), lit);
+    QCOMPARE(small.pixelColor(4, 7), lit);
+    QCOMPARE(small.pixelColor(5, 0), unlit); // the blank column between glyphs
+    for (int x = 6; x < 11; ++x) {
+        for (int y = 0; y < 8; ++y)
+            QCOMPARE(small.pixelColor(x, y), unlit); // the character with no glyph
+    }
+    QCOMPARE(small.pixelColor(12, 0), lit);
+    QCOMPARE(small.pixelColor(16, 7), lit);
+
+    const QImage large = magnified->grab().toImage();
+    QCOMPARE(large.pixelColor(3, 3), lit);
+    QCOMPARE(large.pixelColor(4, 0), unlit);
+    QCOMPARE(large.pixelColor(19, 31), lit);
+
+    run("ctrl+z"); // the preview follows undo too
+    QCOMPARE(actual->grab().toImage().pixelColor(16, 7), unlit);
+
+    mWindow->model().SavedFlag = 1;
+    QVERIFY(mWindow->close());
+    QVERIFY(!preview->isVisible());
+}
+
+void tst_GlyphEditing::gridCellsAreNamedAndCheckedForScreenReaders()
+{
+    GridCell *p23 = cell("P23");
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(p23);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), "Column 2, row 2");
+    QCOMPARE(accessible->role(), QAccessible::CheckBox);
+    QVERIFY(accessible->state().checkable);
+    QVERIFY(!accessible->state().checked);
+    run("click P23");
+    QVERIFY(accessible->state().checked);
+    QCOMPARE(QAccessible::queryAccessibleInterface(cell("P48"))->text(QAccessible::Name),
+             "Column 4, row 7");
+
+    for (const char *name : {"Edit1", "Edit5", "Edit6", "Edit7", "EFontDescr", "BtnSet", "BtnReset",
+                             "BtnInvert", "BtnDown", "BtnUp"}) {
+        QAccessibleInterface *control =
+            QAccessible::queryAccessibleInterface(child<QWidget>(mWindow.get(), name));
+        QVERIFY2(control && !control->text(QAccessible::Name).isEmpty(), name);
+    }
+    QCOMPARE(child<QWidget>(mWindow.get(), "BtnDown")->accessibleName(), "Previous position");
+    QCOMPARE(child<QWidget>(mWindow.get(), "Edit1")->accessibleName(), "Byte of column 0");
+}
+
+QUILLGRID_TEST_MAIN(tst_GlyphEditing)
+#include "tst_glyphediting.moc"

@@ -1,0 +1,52 @@
+#include "ui/mainwindow/fileiconprovider.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QStyle>
+
+namespace quillgrid {
+
+QIcon FileIconProvider::icon(IconType type) const
+{
+    QStyle *style = QApplication::style();
+    switch (type) {
+    case Computer:
+        return style->standardIcon(QStyle::SP_ComputerIcon);
+    case Desktop:
+        return style->standardIcon(QStyle::SP_DesktopIcon);
+    case Trashcan:
+        return style->standardIcon(QStyle::SP_TrashIcon);
+    case Network:
+        return style->standardIcon(QStyle::SP_DriveNetIcon);
+    case Drive:
+        return style->standardIcon(QStyle::SP_DriveHDIcon);
+    case Folder:
+        return style->standardIcon(QStyle::SP_DirIcon);
+    case File:
+        break;
+    }
+    return style->standardIcon(QStyle::SP_FileIcon);
+}
+
+QIcon FileIconProvider::icon(const QFileInfo &info) const
+{
+    if (info.isRoot())
+        return icon(Drive);
+    return icon(info.isDir() ? Folder : File);
+}
+
+QString FileIconProvider::type(const QFileInfo &info) const
+{
+    if (info.isRoot())
+        return QStringLiteral("Drive");
+    if (info.isDir())
+        return QStringLiteral("Folder");
+    if (info.isSymLink())
+        return QStringLiteral("Link");
+    if (!info.isFile())
+        return QStringLiteral("Special file");
+    return info.suffix().isEmpty() ? QStringLiteral("File")
+                                   : QStringLiteral("%1 File").arg(info.suffix());
+}
+
+} // namespace quillgrid

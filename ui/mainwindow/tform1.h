@@ -1,0 +1,124 @@
+#pragma once
+
+#include "core/model/fontmodel.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+#include <string>
+
+class QAction;
+class QFileDialog;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSessionManager;
+
+namespace quillgrid {
+class GridCell;
+}
+namespace quillgrid {
+class GlyphEditing;
+}
+
+/// The main window: the drawing grid of the glyph at the current position, its readouts,
+/// description and navigation, the menu and the close guard.
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    /// The create handler: runs once the window is complete, before it is first shown
+    /// (see createMainWindow).
+    void FormCreate();
+
+    quillgrid::FontModel &model() { return mModel; }
+    const quillgrid::FontModel &model() const { return mModel; }
+
+    /// Window to model: the grid and the description field into the glyph at CurrentPosition.
+    void StoreGlyph();
+    /// Model to window: the glyph, its readouts, position and description at CurrentPosition.
+    void ShowGlyph();
+
+    /// Writes "fonts." + extension in the current directory. On failure shows the error box
+    /// and returns false; SavedFlag is set only on success.
+    bool WriteCSource(const std::string &tableName, const std::string &tableType,
+                      const std::string &extension);
+    /// Writes "fonts" + extension in the current directory. On failure shows the error box
+    /// and returns false. Never touches SavedFlag.
+    bool WriteAsmSource(const std::string &tableName, const std::string &directive,
+                        const std::string &dataFormat, const std::string &extension);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+    void buildMenu();
+    bool FormCloseQuery() const;
+    void commitSession(QSessionManager &manager);
+
+    void P01Click(quillgrid::GridCell *Sender);
+    void BtnSetClick();
+    void BtnResetClick();
+    void BtnInvertClick();
+    void EFontDescrChange();
+    void BtnDownClick();
+    void BtnUpClick();
+
+    void Open1Click();
+    void Saveas1Click();
+    void Button1Click();
+    void SpeedButton1Click();
+    void Exit1Click();
+    void About1Click();
+
+    void setGrid(const quillgrid::Grid &grid);
+    quillgrid::Grid grid() const;
+    void showReadouts();
+    void storeDescription();
+
+    quillgrid::FontModel mModel;
+    /// Undo, drag painting, copy and paste, shift, flip and the preview of the grid.
+    quillgrid::GlyphEditing *mEditing = nullptr;
+
+    QFrame *Panel34 = nullptr;
+    QFrame *Panel1 = nullptr;
+    /// P01 .. P48, column by column: cell (c, r) at index 8c + r.
+    std::array<quillgrid::GridCell *, quillgrid::kGlyphColumns * quillgrid::kGlyphRows> mCells{};
+    QPushButton *BtnSet = nullptr;
+    QPushButton *BtnReset = nullptr;
+    QPushButton *BtnInvert = nullptr;
+    QPushButton *BtnDown = nullptr;
+    QPushButton *BtnUp = nullptr;
+    QLabel *Label1 = nullptr;
+    std::array<QLineEdit *, quillgrid::kGlyphColumns> mColumnReadouts{}; // Edit1 .. Edit5
+    QLineEdit *Edit6 = nullptr;
+    QLineEdit *Edit7 = nullptr;
+    QLineEdit *EFontDescr = nullptr;
+    QLabel *mStatusText = nullptr; // the status bar's one simple panel
+
+    QAction *Open1 = nullptr;
+    QAction *Saveas1 = nullptr;
+    QAction *Csource1 = nullptr;
+    QAction *ASMsourcefile1 = nullptr;
+    QAction *Exit1 = nullptr;
+    QAction *About1 = nullptr;
+
+    // Made on first use, then kept, so each opens with the name last chosen in it.
+    QFileDialog *OpenDialog1 = nullptr;
+    QFileDialog *SaveDialog1 = nullptr;
+};
+
+/// The one main window; the export dialogs call its writers through it.
+extern TForm1 *Form1;
+
+namespace quillgrid::testing {
+/// For tests only: when set, FormCreate calls it last, so that a test can make it fail.
+inline std::function<void()> formCreateHook;
+} // namespace quillgrid::testing

@@ -1,0 +1,59 @@
+// The source exports of the main window.
+#include "ui/mainwindow/tform1.h"
+
+#include "core/formats/asmsource.h"
+#include "core/formats/csource.h"
+#include "ui/dialogs/tform2.h"
+#include "ui/dialogs/tform3.h"
+#include "ui/errorbox.h"
+#include "ui/qtcompat.h"
+#include "ui/mainwindow/savefile.h"
+
+#include <sstream>
+
+using namespace quillgrid;
+
+namespace {
+
+// The whole text is made first, so that a file is only replaced by a complete export.
+bool writeExport(const std::string &fileName, const std::string &text)
+{
+    QString error;
+    if (saveFileReplacing(qt::toQString(fileName), text, &error))
+        return true;
+    showErrorBox(error);
+    return false;
+}
+
+} // namespace
+
+bool TForm1::WriteCSource(const std::string &tableName, const std::string &tableType,
+                          const std::string &extension)
+{
+    std::ostringstream text;
+    writeCSource(text, mModel, tableName, tableType);
+    if (!writeExport(cSourceFileName(extension), text.str()))
+        return false;
+    mModel.SavedFlag = 1;
+    return true;
+}
+
+bool TForm1::WriteAsmSource(const std::string &tableName, const std::string &directive,
+                            const std::string &dataFormat, const std::string &extension)
+{
+    std::ostringstream text;
+    writeAsmSource(text, mModel, tableName, directive, dataFormat);
+    return writeExport(asmSourceFileName(extension), text.str());
+}
+
+void TForm1::Button1Click()
+{
+    TForm2 dialog(this);
+    dialog.exec();
+}
+
+void TForm1::SpeedButton1Click()
+{
+    TForm3 dialog(this);
+    dialog.exec();
+}

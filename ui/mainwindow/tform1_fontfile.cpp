@@ -1,0 +1,128 @@
+// Save as and Open of the main window.
+#include "ui/mainwindow/tform1.h"
+
+#include "core/formats/fontfile.h"
+#include "ui/errorbox.h"
+#include "ui/mainwindow/fileiconprovider.h"
+#include "ui/editing/glyphediting.h"
+#include "ui/qtcompat.h"
+#include "ui/mainwindow/savefile.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+using namespace quillgrid;
+
+namespace {
+
+// The name last chosen in a dialog, kept on the dialog itself.
+constexpr char kLastChosen[] = "quillgridLastChosen";
+
+QFileDialog *makeFontFileDialog(QWidget *parent, const char *name, QFileDialog::AcceptMode mode)
+{
+    auto *dialog = new QFileDialog(parent);
+    dialog->setObjectName(QString::fromLatin1(name));
+    // Qt's own dialog behaves the same on every desktop.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    static FileIconProvider iconProvider;
+    dialog->setIconProvider(&iconProvider);
+    dialog->setDirectory(QDir::currentPath());
+    dialog->setNameFilter(QStringLiteral("Quillgrid File (*.qgx)"));
+    // AnyFile for Open too: a name that does not exist is accepted and then reported.
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setAcceptMode(mode);
+    return dialog;
+}
+
+/// Runs `dialog` with the name last chosen in it; the file chosen, or empty when cancelled.
+QString chooseFile(QFileDialog *dialog)
+{
+    const QString last = dialog->property(kLastChosen).toString();
+    if (!last.isEmpty())
+        dialog->selectFile(last);
+    if (dialog->exec() != QDialog::Accepted)
+        return {};
+    const QStringList files = dialog->selectedFiles();
+    if (files.isEmpty() || files.first().isEmpty())
+        return {};
+    const QString chosen = QFileInfo(files.first()).absoluteFilePath();
+    dialog->setProperty(kLastChosen, chosen);
+    // The exports write to the current directory: that way they land beside the font file.
+    QDir::setCurrent(QFileInfo(chosen).absolutePath());
+    return chosen;
+}
+
+QString failureText(const char *action, const QString &path, const QString &reason)
+{
+    return QStringLiteral("Cannot %1 the file \"%2\": %3")
+        .arg(QLatin1String(action), QDir::toNativeSeparators(path), reason);
+}
+
+/// Reads the font file at `path` into `model`; on failure returns why and leaves `model` as
+/// it was.
+QString readFontFileAt(const QString &path, FontModel &model)
+{
+    // Only a regular file can hold a font; opening a FIFO or a device could block or never end.
+    const QFileInfo info(path);
+    if (info.isDir())
+        return QString::fromLocal8Bit(std::strerror(EISDIR));
+    if (info.exists() && !info.isFile())
+        return QStringLiteral("Not a regular file");
+
+    std::ifstream in(qt::toLocalPath(path), std::ios::binary);
+    if (!in) {
+        const int error = errno;
+        return error ? QString::fromLocal8Bit(std::strerror(error))
+                     : QStringLiteral("Cannot be opened");
+    }
+    const FontFileResult result = readFontFile(in, model);
+    return result.ok ? QString() : qt::toQString(result.error);
+}
+
+} // namespace
+
+void TForm1::Saveas1Click()
+{
+    if (!SaveDialog1) {
+        SaveDialog1 = makeFontFileDialog(this, "SaveDialog1", QFileDialog::AcceptSave);
+        SaveDialog1->setDefaultSuffix(QStringLiteral("qgx"));
+    }
+    const QString path = chooseFile(SaveDialog1);
+    if (path.isEmpty())
+        return;
+
+    std::ostringstream bytes;
+    writeFontFile(bytes, mModel); // a string stream does not fail
+    QString error;
+    if (!saveFileReplacing(path, bytes.str(), &error)) {
+        // Nothing was saved: the window must still refuse to close.
+        showErrorBox(error);
+        return;
+    }
+    mModel.SavedFlag = 1;
+}
+
+void TForm1::Open1Click()
+{
+    if (!OpenDialog1)
+        OpenDialog1 = makeFontFileDialog(this, "OpenDialog1", QFileDialog::AcceptOpen);
+    const QString path = chooseFile(OpenDialog1);
+    if (path.isEmpty())
+        return;
+
+    const QString reason = readFontFileAt(path, mModel);
+    if (!reason.isEmpty()) {
+        showErrorBox(failureText("open", path, reason));
+        return;
+    }
+    // The glyph count, the status bar and the saved flag stay as they were.
+    mModel.CurrentPosition = 0;
+    ShowGlyph();
+    mEditing->clearHistories();
+}
