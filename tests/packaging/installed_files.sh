@@ -40,6 +40,13 @@ for size in 32 48 128; do
         fail "the ${size}x$size icon is not $size x $size pixels"
 done
 
+# Both packages carry the MIT licence; the metainfo names it for software centres.
+for package in quillgrid quillgrid-cli; do
+    grep -qx 'License: MIT' "$share/doc/$package/copyright" || fail "$package: no MIT licence"
+done
+grep -q '<project_license>MIT</project_license>' "$share/metainfo/$id.metainfo.xml" ||
+    fail "the metainfo names no MIT licence"
+
 desktop-file-validate "$share/applications/$id.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$share/metainfo/$id.metainfo.xml" || fail "AppStream metainfo"
 
