@@ -490,8 +490,17 @@ void tst_GlyphEditing::contextMenuHoldsItsCommands()
     QVERIFY(action("ShiftUp")->isEnabled());
     menu->hide();
     QVERIFY(cell("P23")->isLit() == false);
-    // Closed, the menu leaves the shortcuts working for any position.
+    // Closed, the menu leaves undo and redo to the position on the grid, whichever it is.
+    click("BtnUp");
+    run("click P01");
     QVERIFY(action("UndoGlyph")->isEnabled());
+    click("BtnDown");
+    QVERIFY(!action("UndoGlyph")->isEnabled());
+    click("BtnUp");
+    run("ctrl+z");
+    QVERIFY(!cell("P01")->isLit());
+    QVERIFY(action("RedoGlyph")->isEnabled());
+    click("BtnDown");
 
     // On the green frame, after a click and with a glyph on the clipboard.
     run("click P23");

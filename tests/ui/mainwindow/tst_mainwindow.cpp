@@ -3,6 +3,7 @@
 #include "ui/appearance.h"
 #include "ui/editing/gridcell.h"
 #include "ui/mainwindow/startup.h"
+#include "ui/mainwindow/testhooks.h"
 #include "ui/mainwindow/tform1.h"
 #include "ui/dialogs/tform4.h"
 #include "uitest.h"
