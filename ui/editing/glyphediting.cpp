@@ -53,9 +53,8 @@ GlyphEditing::GlyphEditing(QWidget *window, FontModel &model, const GlyphGrid *g
     buildMenu();
     QWidget *frame = grid->frame();
     frame->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(frame, &QWidget::customContextMenuRequested, this, [this, frame](const QPoint &at) {
-        showContextMenu(frame->mapToGlobal(at));
-    });
+    connect(frame, &QWidget::customContextMenuRequested, this,
+            [this, frame](const QPoint &at) { showContextMenu(frame->mapToGlobal(at)); });
 
     // The field's own undo, redo, copy and paste win over the window's shortcuts. QLineEdit
     // claims only the keys of the desktop's own bindings, and which those are differs.

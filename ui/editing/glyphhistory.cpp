@@ -17,9 +17,8 @@ public:
     /// `stroke` is 0 for a change that is a step of its own.
     GlyphChange(GlyphHistory &history, FontModel &model, const QString &text, const Glyph &after,
                 int stroke)
-        : QUndoCommand(text), mHistory(history), mModel(model),
-          mPosition(model.CurrentPosition), mBefore(model.glyph(mPosition)), mAfter(after),
-          mStroke(stroke)
+        : QUndoCommand(text), mHistory(history), mModel(model), mPosition(model.CurrentPosition),
+          mBefore(model.glyph(mPosition)), mAfter(after), mStroke(stroke)
     {
     }
 

@@ -19,7 +19,7 @@ namespace quillgrid {
 class GlyphEditing;
 class GlyphGrid;
 class GridCell;
-}
+} // namespace quillgrid
 
 /// The main window: the drawing grid of the glyph at the current position, its readouts,
 /// description and navigation, the menu and the close guard.
