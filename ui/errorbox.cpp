@@ -2,6 +2,7 @@
 
 #include "core/model/maker.h"
 #include "ui/mainwindow/tform1.h"
+#include "ui/qtcompat.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -25,7 +26,7 @@ void showErrorBox(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const std::exception &caught) {
-        showErrorBox(QString::fromLocal8Bit(caught.what()));
+        showErrorBox(qt::fromSystem(caught.what()));
     } catch (...) {
         showErrorBox(QString());
     }

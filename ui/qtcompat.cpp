@@ -39,6 +39,11 @@ QString toQString(const std::string &bytes)
     return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
 }
 
+QString fromSystem(const std::string &message)
+{
+    return QString::fromLocal8Bit(message.c_str());
+}
+
 std::string toBytes(const QString &text, const std::string &previous)
 {
     QString previousText;

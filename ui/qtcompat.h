@@ -11,6 +11,10 @@ namespace quillgrid::qt {
 /// byte (Latin-1) otherwise. No byte is dropped: a BOM, a NUL or a carriage return stays.
 QString toQString(const std::string &bytes);
 
+/// A message of the system or the C library (strerror(), an exception's what()), which is in
+/// the locale's encoding.
+QString fromSystem(const std::string &message);
+
 /// Text typed over `previous` back to bytes: `previous` itself when the text is unchanged,
 /// else in the encoding toQString chose for `previous` (Latin-1 while every character fits
 /// there), else UTF-8.

@@ -1,14 +1,15 @@
 #include "ui/editing/glyphediting.h"
 
+#include "core/model/fontmodel.h"
 #include "core/model/glyphtext.h"
 #include "core/model/glyphtransform.h"
 #include "core/model/texts.h"
+#include "ui/editing/glyphgrid.h"
 #include "ui/editing/glyphhistory.h"
 #include "ui/editing/glyphpreview.h"
 #include "ui/editing/gridcell.h"
 #include "ui/editing/gridstroke.h"
 #include "ui/qtcompat.h"
-#include "ui/mainwindow/tform1.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -16,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QUndoGroup>
 
 namespace quillgrid {
 
@@ -32,38 +34,27 @@ std::optional<Glyph> clipboardGlyph()
 
 } // namespace
 
-GlyphEditing::GlyphEditing(TForm1 *window)
-    : QObject(window), mWindow(window),
-      mDescription(window->findChild<QLineEdit *>(QStringLiteral("EFontDescr")))
+GlyphEditing::GlyphEditing(QWidget *window, FontModel &model, const GlyphGrid *grid,
+                           QLineEdit *description)
+    : QObject(window), mWindow(window), mModel(model), mGrid(grid), mDescription(description)
 {
     setObjectName(QStringLiteral("GlyphEditing"));
-    auto *grid = window->findChild<QWidget *>(QStringLiteral("Panel1"));
-    for (int c = 0; c < kGlyphColumns; ++c) {
-        for (int r = 0; r < kGlyphRows; ++r) {
-            mCells[std::size_t(kGlyphRows * c + r)] =
-                grid->findChild<GridCell *>(QStringLiteral("P%1%2").arg(c).arg(r + 1));
-        }
-    }
 
-    mHistory = new GlyphHistory(
-        [this](int position, const Glyph &glyph) {
-            // Only the history of the position on the grid is ever undone or redone.
-            Q_ASSERT(position == mWindow->model().CurrentPosition);
-            showOnGrid(glyph);
-            mWindow->model().SavedFlag = 0;
-            glyphsChanged();
-        },
-        this);
+    mHistory = new GlyphHistory(mModel, this);
+    connect(mHistory, &GlyphHistory::glyphChanged, this, [this](int position) {
+        refreshPreview();
+        emit glyphChanged(position);
+    });
 
-    mStroke = new GridStroke(grid);
+    mStroke = new GridStroke(*grid);
     connect(mStroke, &GridStroke::started, this, &GlyphEditing::strokeStarted);
     connect(mStroke, &GridStroke::painted, this, &GlyphEditing::strokePainted);
-    connect(mStroke, &GridStroke::finished, this, &GlyphEditing::strokeFinished);
 
     buildMenu();
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid, &QWidget::customContextMenuRequested, this,
-            [this, grid](const QPoint &position) { showContextMenu(grid->mapToGlobal(position)); });
+    QWidget *frame = grid->frame();
+    frame->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(frame, &QWidget::customContextMenuRequested, this,
+            [this, frame](const QPoint &at) { showContextMenu(frame->mapToGlobal(at)); });
 
     // The field's own undo, redo, copy and paste win over the window's shortcuts. QLineEdit
     // claims only the keys of the desktop's own bindings, and which those are differs.
@@ -96,9 +87,9 @@ void GlyphEditing::buildMenu()
     const auto ctrl = [](Qt::Key key, Qt::KeyboardModifiers more = {}) {
         return QKeySequence(Qt::ControlModifier | more | key);
     };
-    mUndo = addCommand("UndoGlyph", "Undo", &GlyphEditing::undo, {ctrl(Qt::Key_Z)});
-    mRedo = addCommand("RedoGlyph", "Redo", &GlyphEditing::redo,
-                       {ctrl(Qt::Key_Z, Qt::ShiftModifier), ctrl(Qt::Key_Y)});
+    QAction *undo = addCommand("UndoGlyph", "Undo", &GlyphEditing::undo, {ctrl(Qt::Key_Z)});
+    QAction *redo = addCommand("RedoGlyph", "Redo", &GlyphEditing::redo,
+                               {ctrl(Qt::Key_Z, Qt::ShiftModifier), ctrl(Qt::Key_Y)});
     mMenu->addSeparator();
     addCommand("CopyGlyph", "Copy glyph", &GlyphEditing::copyGlyph, {ctrl(Qt::Key_C)});
     mPaste = addCommand("PasteGlyph", "Paste glyph", &GlyphEditing::pasteGlyph, {ctrl(Qt::Key_V)});
@@ -112,12 +103,16 @@ void GlyphEditing::buildMenu()
     mMenu->addSeparator();
     addCommand("ShowPreview", "Preview", &GlyphEditing::showPreview);
 
-    // Disabled entries would also disable their shortcuts, which must follow the position
-    // on the grid rather than the one the menu was last opened at.
-    connect(mMenu, &QMenu::aboutToHide, this, [this] {
-        for (QAction *action : std::as_const(mCommands))
-            action->setEnabled(true);
-    });
+    // Undo and redo follow the history of the position on the grid, the group's active stack.
+    const QUndoGroup *group = mHistory->group();
+    undo->setEnabled(group->canUndo());
+    redo->setEnabled(group->canRedo());
+    connect(group, &QUndoGroup::canUndoChanged, undo, &QAction::setEnabled);
+    connect(group, &QUndoGroup::canRedoChanged, redo, &QAction::setEnabled);
+
+    // The clipboard is only looked at for the open menu: a disabled entry would also disable
+    // its shortcut, which must take whatever the clipboard holds when it is pressed.
+    connect(mMenu, &QMenu::aboutToHide, this, [this] { mPaste->setEnabled(true); });
 }
 
 void GlyphEditing::showContextMenu(const QPoint &position)
@@ -125,16 +120,8 @@ void GlyphEditing::showContextMenu(const QPoint &position)
     // A menu now would take the mouse from the stroke that the left button is painting.
     if (mStroke->isActive())
         return;
-    updateCommandStates();
-    mMenu->popup(position);
-}
-
-void GlyphEditing::updateCommandStates()
-{
-    const int position = mWindow->model().CurrentPosition;
-    mUndo->setEnabled(mHistory->canUndo(position));
-    mRedo->setEnabled(mHistory->canRedo(position));
     mPaste->setEnabled(clipboardGlyph().has_value());
+    mMenu->popup(position);
 }
 
 bool GlyphEditing::isShortcut(const QKeySequence &keys) const
@@ -163,14 +150,20 @@ bool GlyphEditing::eventFilter(QObject *watched, QEvent *event)
 
 void GlyphEditing::undo()
 {
-    if (!mStroke->isActive())
-        mHistory->undo(mWindow->model().CurrentPosition);
+    QUndoGroup *group = mHistory->group();
+    if (mStroke->isActive() || !group->canUndo())
+        return;
+    group->undo();
+    mModel.SavedFlag = 0;
 }
 
 void GlyphEditing::redo()
 {
-    if (!mStroke->isActive())
-        mHistory->redo(mWindow->model().CurrentPosition);
+    QUndoGroup *group = mHistory->group();
+    if (mStroke->isActive() || !group->canRedo())
+        return;
+    group->redo();
+    mModel.SavedFlag = 0;
 }
 
 void GlyphEditing::copyGlyph()
@@ -218,7 +211,7 @@ void GlyphEditing::flipVertically()
 void GlyphEditing::showPreview()
 {
     if (!mPreview)
-        mPreview = new GlyphPreview(mWindow->model(), mWindow);
+        mPreview = new GlyphPreview(mModel, mWindow);
     mPreview->show();
     mPreview->raise();
     mPreview->activateWindow();
@@ -226,57 +219,48 @@ void GlyphEditing::showPreview()
 
 // --- changes ---------------------------------------------------------------------------------
 
+bool GlyphEditing::changeGlyph(const QString &text, const Glyph &after)
+{
+    return mHistory->change(text, after);
+}
+
 void GlyphEditing::change(const QString &text, const Glyph &after)
 {
     // The held button owns the grid until the stroke ends.
     if (mStroke->isActive())
         return;
-    const int position = mWindow->model().CurrentPosition;
-    const Glyph before = currentGlyph();
-    if (after == before)
-        return;
-    showOnGrid(after);
-    mWindow->model().SavedFlag = 0;
-    mHistory->record(position, text, before, after);
-    glyphsChanged();
-}
-
-void GlyphEditing::showOnGrid(const Glyph &glyph)
-{
-    const Grid grid = unpack(glyph);
-    for (int c = 0; c < kGlyphColumns; ++c) {
-        for (int r = 0; r < kGlyphRows; ++r)
-            mCells[std::size_t(kGlyphRows * c + r)]->setLit(grid[c][r]);
-    }
-    mWindow->StoreGlyph();
+    if (changeGlyph(text, after))
+        mModel.SavedFlag = 0;
 }
 
 void GlyphEditing::strokeStarted()
 {
-    mStrokePosition = mWindow->model().CurrentPosition;
-    mStrokeBefore = currentGlyph();
+    ++mStrokeNumber;
 }
 
-void GlyphEditing::strokePainted()
+void GlyphEditing::strokePainted(const QList<GridCell *> &cells, bool lit)
 {
-    mWindow->StoreGlyph();
-    mWindow->model().SavedFlag = 0;
-    glyphsChanged();
+    Grid grid = unpack(currentGlyph());
+    for (const GridCell *cell : cells) {
+        const CellPlace place = mGrid->place(cell);
+        grid[place.column][place.row] = lit;
+    }
+    if (mHistory->paint(mStrokeNumber, pack(grid)))
+        mModel.SavedFlag = 0;
 }
 
-void GlyphEditing::strokeFinished()
+void GlyphEditing::setPosition(int position)
 {
-    mHistory->record(mStrokePosition, QStringLiteral("Stroke"), mStrokeBefore,
-                     mWindow->model().glyph(mStrokePosition));
+    mHistory->setPosition(position);
 }
 
 void GlyphEditing::clearHistories()
 {
     mHistory->clear();
-    glyphsChanged();
+    refreshPreview();
 }
 
-void GlyphEditing::glyphsChanged()
+void GlyphEditing::refreshPreview()
 {
     if (mPreview)
         mPreview->refresh();
@@ -284,23 +268,7 @@ void GlyphEditing::glyphsChanged()
 
 Glyph GlyphEditing::currentGlyph() const
 {
-    return mWindow->model().glyph(mWindow->model().CurrentPosition);
-}
-
-// --- steps of the main window's handlers -----------------------------------------------------
-
-GlyphEditing::Step::Step(GlyphEditing &editing, const QString &text)
-    : mEditing(editing), mText(text), mPosition(editing.mWindow->model().CurrentPosition),
-      mBefore(editing.currentGlyph())
-{
-}
-
-GlyphEditing::Step::~Step()
-{
-    const Glyph after = mEditing.mWindow->model().glyph(mPosition);
-    mEditing.mHistory->record(mPosition, mText, mBefore, after);
-    if (after != mBefore)
-        mEditing.glyphsChanged();
+    return mModel.glyph(mModel.CurrentPosition);
 }
 
 } // namespace quillgrid

@@ -8,21 +8,20 @@
 #include <QPointer>
 #include <QString>
 
-#include <array>
-
 class QAction;
 class QLineEdit;
 class QMenu;
 class QPoint;
 class QWidget;
-class TForm1;
 
 namespace quillgrid {
 
+class GlyphGrid;
 class GlyphHistory;
 class GlyphPreview;
 class GridCell;
 class GridStroke;
+struct FontModel;
 
 /**
  * The editing comforts of the main window's grid: undo and redo with one history per
@@ -31,38 +30,32 @@ class GridStroke;
  * one, on a shortcut of the main window; the description field keeps those keys for itself
  * while it has the focus.
  *
- * Every change of pixels made here, undo and redo included, clears SavedFlag as a cell click
- * does, so that no drawing can be lost to a close.
+ * Every change goes into the font as a step of the history, and glyphChanged tells the window
+ * to show it. Every change of pixels made here, undo and redo included, clears SavedFlag as a
+ * cell click does, so that no drawing can be lost to a close.
  */
 class GlyphEditing : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit GlyphEditing(TForm1 *window);
+    /// Edits the glyph at the model's current position on `grid`, with its commands in
+    /// `window`; `description` is the field that keeps the commands' keys for itself.
+    GlyphEditing(QWidget *window, FontModel &model, const GlyphGrid *grid, QLineEdit *description);
     ~GlyphEditing() override;
 
-    /// One change made by a handler of the main window, recorded as one undo step when the
-    /// Step goes out of scope: make it before the handler touches the grid.
-    class Step
-    {
-    public:
-        Step(GlyphEditing &editing, const QString &text);
-        ~Step();
-        Step(const Step &) = delete;
-        Step &operator=(const Step &) = delete;
+    /// Makes `after` the glyph at the current position, as one step; returns false, changing
+    /// nothing, when the glyph is `after` already. SavedFlag is the caller's.
+    bool changeGlyph(const QString &text, const Glyph &after);
 
-    private:
-        GlyphEditing &mEditing;
-        QString mText;
-        int mPosition;
-        Glyph mBefore;
-    };
-
-    [[nodiscard]] Step step(const QString &text) { return Step(*this, text); }
-
+    /// Undo and redo now act on the history of `position`, the one on the grid.
+    void setPosition(int position);
     /// Forgets the histories of all positions, as after a font was opened.
     void clearHistories();
+
+signals:
+    /// The glyph at `position` has changed in the font.
+    void glyphChanged(int position);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -85,30 +78,24 @@ private:
     void showPreview();
 
     void showContextMenu(const QPoint &position);
-    void updateCommandStates();
     bool isShortcut(const QKeySequence &keys) const;
 
-    /// Puts `after` on the grid at the current position as one undo step.
+    /// A command's change: one step, unless a stroke is being painted.
     void change(const QString &text, const Glyph &after);
-    /// Puts `glyph` on the grid and into the font at the current position.
-    void showOnGrid(const Glyph &glyph);
     void strokeStarted();
-    void strokePainted();
-    void strokeFinished();
-    void glyphsChanged();
+    void strokePainted(const QList<GridCell *> &cells, bool lit);
+    void refreshPreview();
     Glyph currentGlyph() const;
 
-    TForm1 *mWindow;
+    QWidget *mWindow;
+    FontModel &mModel;
+    const GlyphGrid *mGrid;
     QLineEdit *mDescription;
-    std::array<GridCell *, kGlyphColumns * kGlyphRows> mCells{};
     GlyphHistory *mHistory;
     GridStroke *mStroke;
-    int mStrokePosition = 0;
-    Glyph mStrokeBefore{};
+    int mStrokeNumber = 0;
 
     QMenu *mMenu = nullptr;
-    QAction *mUndo = nullptr;
-    QAction *mRedo = nullptr;
     QAction *mPaste = nullptr;
     QList<QAction *> mCommands;
     QPointer<GlyphPreview> mPreview;

@@ -1,93 +1,106 @@
 #include "ui/editing/glyphhistory.h"
 
 #include <QUndoCommand>
+#include <QUndoGroup>
 #include <QUndoStack>
 
 namespace quillgrid {
 
 namespace {
 
+constexpr int kStrokeCommand = 1;
+
 /// One change of the glyph at one position, kept as the glyph before and after it.
 class GlyphChange : public QUndoCommand
 {
 public:
-    GlyphChange(const GlyphHistory::Apply &apply, int position, const QString &text,
-                const Glyph &before, const Glyph &after)
-        : QUndoCommand(text), mApply(apply), mPosition(position), mBefore(before), mAfter(after)
+    /// `stroke` is 0 for a change that is a step of its own.
+    GlyphChange(GlyphHistory &history, FontModel &model, const QString &text, const Glyph &after,
+                int stroke)
+        : QUndoCommand(text), mHistory(history), mModel(model), mPosition(model.CurrentPosition),
+          mBefore(model.glyph(mPosition)), mAfter(after), mStroke(stroke)
     {
     }
 
-    void undo() override { mApply(mPosition, mBefore); }
+    void redo() override { put(mAfter); }
+    void undo() override { put(mBefore); }
 
-    void redo() override
+    int id() const override { return mStroke ? kStrokeCommand : -1; }
+
+    bool mergeWith(const QUndoCommand *other) override
     {
-        // The change was made before it was recorded; only a later redo makes it again.
-        if (mDone) {
-            mApply(mPosition, mAfter);
-            return;
-        }
-        mDone = true;
+        const auto *next = static_cast<const GlyphChange *>(other);
+        if (next->mStroke != mStroke || next->mPosition != mPosition)
+            return false;
+        mAfter = next->mAfter;
+        return true;
     }
 
 private:
-    const GlyphHistory::Apply &mApply;
+    void put(const Glyph &glyph)
+    {
+        // Only the history of the position on the grid is ever undone or redone.
+        Q_ASSERT(mPosition == mModel.CurrentPosition);
+        mModel.setGlyph(mPosition, glyph);
+        emit mHistory.glyphChanged(mPosition);
+    }
+
+    GlyphHistory &mHistory;
+    FontModel &mModel;
     int mPosition;
     Glyph mBefore;
     Glyph mAfter;
-    bool mDone = false;
+    int mStroke;
 };
 
 } // namespace
 
-GlyphHistory::GlyphHistory(Apply apply, QObject *parent) : QObject(parent), mApply(std::move(apply))
+GlyphHistory::GlyphHistory(FontModel &model, QObject *parent)
+    : QObject(parent), mModel(model), mGroup(new QUndoGroup(this))
 {
+    setPosition(mModel.CurrentPosition);
 }
 
 GlyphHistory::~GlyphHistory() = default;
 
-void GlyphHistory::record(int position, const QString &text, const Glyph &before,
-                          const Glyph &after)
+void GlyphHistory::setPosition(int position)
 {
-    if (before != after)
-        stack(position).push(new GlyphChange(mApply, position, text, before, after));
+    mGroup->setActiveStack(stack(position));
 }
 
-bool GlyphHistory::canUndo(int position) const
+bool GlyphHistory::change(const QString &text, const Glyph &after)
 {
-    const auto &stack = mStacks[std::size_t(position)];
-    return stack && stack->canUndo();
+    return push(text, after, 0);
 }
 
-bool GlyphHistory::canRedo(int position) const
+bool GlyphHistory::paint(int stroke, const Glyph &after)
 {
-    const auto &stack = mStacks[std::size_t(position)];
-    return stack && stack->canRedo();
+    return push(QStringLiteral("Stroke"), after, stroke);
 }
 
-void GlyphHistory::undo(int position)
+bool GlyphHistory::push(const QString &text, const Glyph &after, int stroke)
 {
-    if (canUndo(position))
-        stack(position).undo();
-}
-
-void GlyphHistory::redo(int position)
-{
-    if (canRedo(position))
-        stack(position).redo();
+    const int position = mModel.CurrentPosition;
+    if (mModel.glyph(position) == after)
+        return false;
+    stack(position)->push(new GlyphChange(*this, mModel, text, after, stroke));
+    return true;
 }
 
 void GlyphHistory::clear()
 {
-    for (auto &stack : mStacks)
-        stack.reset();
+    for (QUndoStack *stack : mStacks) {
+        if (stack)
+            stack->clear();
+    }
 }
 
-QUndoStack &GlyphHistory::stack(int position)
+QUndoStack *GlyphHistory::stack(int position)
 {
-    auto &stack = mStacks[std::size_t(position)];
+    QUndoStack *&stack = mStacks[std::size_t(position)];
     if (!stack)
-        stack = std::make_unique<QUndoStack>();
-    return *stack;
+        stack = new QUndoStack(mGroup); // a stack made in a group joins it
+    return stack;
 }
 
 } // namespace quillgrid

@@ -5,45 +5,55 @@
 #include <QObject>
 
 #include <array>
-#include <functional>
-#include <memory>
 
 class QString;
+class QUndoGroup;
 class QUndoStack;
 
 namespace quillgrid {
 
-/// The undo histories of the font: one stack of glyph changes for each position, so that
-/// undo and redo never move to another position.
+/**
+ * The undo histories of the font: one stack of glyph changes for each position, so that
+ * undo and redo never move to another position. Its commands change the glyph in the font,
+ * doing and undoing alike; whoever shows the font follows glyphChanged.
+ *
+ * The group's active stack is the one of the position on the grid (see setPosition), so its
+ * undo and redo, and its canUndo and canRedo, are those of that position.
+ */
 class GlyphHistory : public QObject
 {
     Q_OBJECT
 
 public:
-    /// Puts `glyph` at `position` on the grid and into the font.
-    using Apply = std::function<void(int position, const Glyph &glyph)>;
-
-    explicit GlyphHistory(Apply apply, QObject *parent = nullptr);
+    explicit GlyphHistory(FontModel &model, QObject *parent = nullptr);
     ~GlyphHistory() override;
 
-    /// Adds a change that has already been made as one step; a change that left the glyph
-    /// as it was is not a step.
-    void record(int position, const QString &text, const Glyph &before, const Glyph &after);
+    QUndoGroup *group() const { return mGroup; }
 
-    bool canUndo(int position) const;
-    bool canRedo(int position) const;
-    void undo(int position);
-    void redo(int position);
+    /// Makes the history of `position` the active one.
+    void setPosition(int position);
+
+    /// Makes `after` the glyph at the current position, as one step; returns false, changing
+    /// nothing, when the glyph is `after` already.
+    bool change(const QString &text, const Glyph &after);
+    /// Like change(), but the changes of one `stroke` that follow each other make one step.
+    bool paint(int stroke, const Glyph &after);
 
     /// Forgets every step at every position.
     void clear();
 
-private:
-    /// The stack of `position`, made on first use.
-    QUndoStack &stack(int position);
+signals:
+    /// A step has changed the glyph at `position` in the font.
+    void glyphChanged(int position);
 
-    Apply mApply;
-    std::array<std::unique_ptr<QUndoStack>, kGlyphPositions> mStacks;
+private:
+    bool push(const QString &text, const Glyph &after, int stroke);
+    /// The stack of `position`, made on first use.
+    QUndoStack *stack(int position);
+
+    FontModel &mModel;
+    QUndoGroup *mGroup;
+    std::array<QUndoStack *, kGlyphPositions> mStacks{};
 };
 
 } // namespace quillgrid

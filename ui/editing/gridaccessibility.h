@@ -1,12 +1,9 @@
 #pragma once
 
-class QWidget;
-
 namespace quillgrid {
 
-/// Gives screen readers what the main window's look tells: each grid cell is a check box
-/// named "Column c, row r" that is checked while lit, and the readouts, the description
-/// field and the buttons carry names that say what they are.
-void makeMainWindowAccessible(QWidget *window);
+/// Gives screen readers what the grid's look tells: each grid cell is a check box that is
+/// checked while lit. The cells' and the other controls' names are given where they are made.
+void installGridAccessibility();
 
 } // namespace quillgrid

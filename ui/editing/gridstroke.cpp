@@ -1,5 +1,6 @@
 #include "ui/editing/gridstroke.h"
 
+#include "ui/editing/glyphgrid.h"
 #include "ui/editing/gridcell.h"
 
 #include <QLineF>
@@ -19,9 +20,9 @@ constexpr qreal kSampleSpacing = 4;
 
 } // namespace
 
-GridStroke::GridStroke(QWidget *frame) : QObject(frame), mFrame(frame)
+GridStroke::GridStroke(const GlyphGrid &grid) : QObject(grid.frame()), mFrame(grid.frame())
 {
-    for (GridCell *cell : frame->findChildren<GridCell *>())
+    for (GridCell *cell : grid.cells())
         cell->installEventFilter(this);
 }
 
@@ -62,7 +63,7 @@ void GridStroke::move(QPointF framePosition)
     const QLineF path(mLastPosition, framePosition);
     mLastPosition = framePosition;
     const int samples = std::max(1, int(std::ceil(path.length() / kSampleSpacing)));
-    bool changed = false;
+    QList<GridCell *> cells;
     for (int i = 1; i <= samples; ++i) {
         GridCell *cell = cellAt(path.pointAt(qreal(i) / samples));
         if (!cell || (!mActive && cell == mPressed))
@@ -71,12 +72,12 @@ void GridStroke::move(QPointF framePosition)
             mActive = true;
             mLit = !mPressed->isLit();
             emit started();
-            paint(mPressed, &changed);
+            paint(mPressed, &cells);
         }
-        paint(cell, &changed);
+        paint(cell, &cells);
     }
-    if (changed)
-        emit painted();
+    if (!cells.isEmpty())
+        emit painted(cells, mLit);
 }
 
 bool GridStroke::release()
@@ -85,7 +86,6 @@ bool GridStroke::release()
     if (!mActive)
         return false;
     mActive = false;
-    emit finished();
     return true;
 }
 
@@ -95,12 +95,10 @@ GridCell *GridStroke::cellAt(QPointF framePosition) const
     return qobject_cast<GridCell *>(mFrame->childAt(framePosition.toPoint()));
 }
 
-void GridStroke::paint(GridCell *cell, bool *changed)
+void GridStroke::paint(GridCell *cell, QList<GridCell *> *cells) const
 {
-    if (cell->isLit() == mLit)
-        return;
-    cell->setLit(mLit);
-    *changed = true;
+    if (cell->isLit() != mLit && !cells->contains(cell))
+        cells->append(cell);
 }
 
 } // namespace quillgrid

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
@@ -9,6 +10,7 @@ class QWidget;
 
 namespace quillgrid {
 
+class GlyphGrid;
 class GridCell;
 
 /**
@@ -18,25 +20,24 @@ class GridCell;
  * that never enters another cell stays the cell's own click.
  *
  * While the button is held the pressed cell has the mouse, so the moves arrive there; the
- * cell under the pointer is looked up in the grid frame.
+ * cell under the pointer is looked up in the grid frame. The stroke only tells which cells
+ * it paints; they change when the glyph does.
  */
 class GridStroke : public QObject
 {
     Q_OBJECT
 
 public:
-    /// Watches every cell in `frame`.
-    explicit GridStroke(QWidget *frame);
+    /// Watches every cell of `grid`.
+    explicit GridStroke(const GlyphGrid &grid);
 
     bool isActive() const { return mActive; }
 
 signals:
-    /// A stroke is about to change its first cells.
+    /// A stroke is about to paint its first cells.
     void started();
-    /// Cells of the stroke have changed.
-    void painted();
-    /// The stroke has ended.
-    void finished();
+    /// The stroke has moved over `cells` that are not yet `lit`.
+    void painted(const QList<quillgrid::GridCell *> &cells, bool lit);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -46,7 +47,7 @@ private:
     void move(QPointF framePosition);
     bool release();
     GridCell *cellAt(QPointF framePosition) const;
-    void paint(GridCell *cell, bool *changed);
+    void paint(GridCell *cell, QList<GridCell *> *cells) const;
 
     QWidget *mFrame;
     QPointer<GridCell> mPressed;

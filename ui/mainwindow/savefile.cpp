@@ -7,16 +7,14 @@
 
 namespace quillgrid {
 
-bool saveFileReplacing(const QString &path, const std::string &bytes, QString *errorMessage)
+std::optional<QString> saveFileReplacing(const QString &path, const std::string &bytes)
 {
     const QString absolutePath = QDir::current().absoluteFilePath(path);
     const WriteResult result = writeFileSafely(qt::toLocalPath(absolutePath), bytes);
-    if (!result.ok) {
-        *errorMessage = QStringLiteral("Cannot write the file \"%1\": %2")
-                            .arg(QDir::toNativeSeparators(absolutePath),
-                                 QString::fromLocal8Bit(result.error.c_str()));
-    }
-    return result.ok;
+    if (result.ok)
+        return std::nullopt;
+    return QStringLiteral("Cannot write the file \"%1\": %2")
+        .arg(QDir::toNativeSeparators(absolutePath), qt::fromSystem(result.error));
 }
 
 } // namespace quillgrid

@@ -2,15 +2,17 @@
 
 #include <QString>
 
+#include <optional>
 #include <string>
 
 namespace quillgrid {
 
 /**
  * Writes `bytes` to the file at `path`, whole or not at all (see writeFileSafely()).
- * On failure returns false and puts a message naming the file once, then the system's
- * reason, in `errorMessage`.
+ * Returns nothing when the file was written, else why not: a message naming the file once,
+ * then the system's reason, for the caller's error box.
  */
-bool saveFileReplacing(const QString &path, const std::string &bytes, QString *errorMessage);
+[[nodiscard]] std::optional<QString> saveFileReplacing(const QString &path,
+                                                       const std::string &bytes);
 
 } // namespace quillgrid

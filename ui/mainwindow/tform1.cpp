@@ -3,14 +3,15 @@
 #include "core/model/maker.h"
 #include "core/model/texts.h"
 #include "ui/appearance.h"
-#include "ui/mainwindow/controls.h"
+#include "ui/dialogs/tform4.h"
 #include "ui/editing/glyphediting.h"
-#include "ui/editing/gridaccessibility.h"
+#include "ui/editing/glyphgrid.h"
 #include "ui/editing/gridcell.h"
 #include "ui/editing/pastedtext.h"
+#include "ui/mainwindow/controls.h"
 #include "ui/mainwindow/placement.h"
+#include "ui/mainwindow/testhooks.h"
 #include "ui/qtcompat.h"
-#include "ui/dialogs/tform4.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -26,6 +27,8 @@
 using namespace quillgrid;
 
 TForm1 *Form1 = nullptr;
+
+std::function<void()> quillgrid::testing::formCreateHook;
 
 namespace {
 
@@ -53,8 +56,12 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 
     buildControls();
     buildMenu();
-    mEditing = new GlyphEditing(this);
-    makeMainWindowAccessible(this);
+    mEditing = new GlyphEditing(this, mModel, mGrid, EFontDescr);
+    connect(mEditing, &GlyphEditing::glyphChanged, this, [this](int position) {
+        if (position == mModel.CurrentPosition)
+            showPixels();
+    });
+    nameForScreenReaders();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
 #if QT_CONFIG(sessionmanager)
@@ -95,15 +102,9 @@ void TForm1::buildControls()
     green.setColor(QPalette::Window, kGridLineColor);
     Panel1->setPalette(green);
 
-    for (int c = 0; c < kGlyphColumns; ++c) {
-        for (int r = 0; r < kGlyphRows; ++r) {
-            auto *cell = new GridCell(Panel1);
-            cell->setObjectName(QStringLiteral("P%1%2").arg(c).arg(r + 1));
-            cell->setGeometry(8 + 24 * c, 8 + 24 * r, 23, 23);
-            connect(cell, &GridCell::clicked, this, [this, cell] { P01Click(cell); });
-            mCells[std::size_t(kGlyphRows * c + r)] = cell;
-        }
-    }
+    mGrid = new GlyphGrid(Panel1);
+    for (GridCell *cell : mGrid->cells())
+        connect(cell, &GridCell::clicked, this, [this, cell] { P01Click(cell); });
 
     BtnSet = controls::pushButton(Panel34, "BtnSet", "Set All", {208, 48, 57, 25});
     BtnReset = controls::pushButton(Panel34, "BtnReset", "Clear All", {208, 80, 57, 25});
@@ -153,6 +154,23 @@ void TForm1::buildControls()
     mStatusText = new QLabel(StatusBar1);
     mStatusText->setObjectName(QStringLiteral("SimplePanel"));
     StatusBar1->addWidget(mStatusText, 1);
+}
+
+void TForm1::nameForScreenReaders()
+{
+    for (int c = 0; c < kGlyphColumns; ++c) {
+        mColumnReadouts[std::size_t(c)]->setAccessibleName(
+            QStringLiteral("Byte of column %1").arg(c));
+    }
+    Edit6->setAccessibleName(QStringLiteral("Decimal bytes"));
+    Edit7->setAccessibleName(QStringLiteral("Hexadecimal bytes"));
+    EFontDescr->setAccessibleName(QStringLiteral("Font description"));
+    BtnSet->setAccessibleName(QStringLiteral("Set All"));
+    BtnReset->setAccessibleName(QStringLiteral("Clear All"));
+    BtnInvert->setAccessibleName(QStringLiteral("Invert"));
+    BtnDown->setAccessibleName(QStringLiteral("Previous position"));
+    BtnUp->setAccessibleName(QStringLiteral("Next position"));
+    Panel1->setAccessibleName(QStringLiteral("Glyph grid"));
 }
 
 void TForm1::buildMenu()
@@ -216,27 +234,10 @@ void TForm1::commitSession(QSessionManager &manager)
 
 // --- the grid --------------------------------------------------------------------------------
 
-void TForm1::setGrid(const Grid &grid)
-{
-    for (int c = 0; c < kGlyphColumns; ++c) {
-        for (int r = 0; r < kGlyphRows; ++r)
-            mCells[std::size_t(kGlyphRows * c + r)]->setLit(grid[c][r]);
-    }
-}
-
-Grid TForm1::grid() const
-{
-    Grid grid{};
-    for (int c = 0; c < kGlyphColumns; ++c) {
-        for (int r = 0; r < kGlyphRows; ++r)
-            grid[c][r] = mCells[std::size_t(kGlyphRows * c + r)]->isLit();
-    }
-    return grid;
-}
-
-void TForm1::showReadouts()
+void TForm1::showPixels()
 {
     const Glyph glyph = mModel.glyph(mModel.CurrentPosition);
+    mGrid->show(glyph);
     for (int c = 0; c < kGlyphColumns; ++c)
         mColumnReadouts[std::size_t(c)]->setText(qt::toQString(decimalReadout(glyph[c])));
     Edit6->setText(qt::toQString(decimalList(glyph)));
@@ -251,51 +252,50 @@ void TForm1::storeDescription()
 
 void TForm1::StoreGlyph()
 {
-    mModel.setGlyph(mModel.CurrentPosition, pack(grid()));
-    showReadouts();
     storeDescription();
 }
 
 void TForm1::ShowGlyph()
 {
-    setGrid(unpack(mModel.glyph(mModel.CurrentPosition)));
-    showReadouts();
+    showPixels();
+    mEditing->setPosition(mModel.CurrentPosition);
     Label1->setText(qt::toQString(positionText(mModel.CurrentPosition)));
     Label1->adjustSize();
     const QSignalBlocker quiet(EFontDescr);
     EFontDescr->setText(qt::toQString(mModel.Descriptions[std::size_t(mModel.CurrentPosition)]));
 }
 
+void TForm1::changeGlyph(const QString &text, const Glyph &after)
+{
+    mEditing->changeGlyph(text, after);
+    StoreGlyph();
+}
+
 void TForm1::P01Click(GridCell *Sender)
 {
-    const auto step = mEditing->step(QStringLiteral("Click"));
-    Sender->setLit(!Sender->isLit());
-    StoreGlyph();
+    const CellPlace place = mGrid->place(Sender);
+    Grid grid = unpack(mModel.glyph(mModel.CurrentPosition));
+    grid[place.column][place.row] = !grid[place.column][place.row];
+    changeGlyph(QStringLiteral("Click"), pack(grid));
     mModel.SavedFlag = 0;
 }
 
 void TForm1::BtnSetClick()
 {
-    const auto step = mEditing->step(QStringLiteral("Set All"));
-    for (GridCell *cell : mCells)
-        cell->setLit(true);
-    StoreGlyph();
+    changeGlyph(QStringLiteral("Set All"), Glyph{0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
 }
 
 void TForm1::BtnResetClick()
 {
-    const auto step = mEditing->step(QStringLiteral("Clear All"));
-    for (GridCell *cell : mCells)
-        cell->setLit(false);
-    StoreGlyph();
+    changeGlyph(QStringLiteral("Clear All"), Glyph{});
 }
 
 void TForm1::BtnInvertClick()
 {
-    const auto step = mEditing->step(QStringLiteral("Invert"));
-    for (GridCell *cell : mCells)
-        cell->setLit(!cell->isLit());
-    StoreGlyph();
+    Glyph inverted = mModel.glyph(mModel.CurrentPosition);
+    for (std::uint8_t &column : inverted)
+        column = std::uint8_t(~column);
+    changeGlyph(QStringLiteral("Invert"), inverted);
 }
 
 void TForm1::EFontDescrChange()

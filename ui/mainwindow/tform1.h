@@ -5,7 +5,6 @@
 #include <QMainWindow>
 
 #include <array>
-#include <functional>
 #include <string>
 
 class QAction;
@@ -17,11 +16,10 @@ class QPushButton;
 class QSessionManager;
 
 namespace quillgrid {
-class GridCell;
-}
-namespace quillgrid {
 class GlyphEditing;
-}
+class GlyphGrid;
+class GridCell;
+} // namespace quillgrid
 
 /// The main window: the drawing grid of the glyph at the current position, its readouts,
 /// description and navigation, the menu and the close guard.
@@ -40,9 +38,11 @@ public:
     quillgrid::FontModel &model() { return mModel; }
     const quillgrid::FontModel &model() const { return mModel; }
 
-    /// Window to model: the grid and the description field into the glyph at CurrentPosition.
+    /// Window to model: the description field into the font at CurrentPosition. The grid needs
+    /// no storing: it only ever shows the font.
     void StoreGlyph();
-    /// Model to window: the glyph, its readouts, position and description at CurrentPosition.
+    /// Model to window: the glyph, its readouts, position, description and undo history at
+    /// CurrentPosition.
     void ShowGlyph();
 
     /// Writes "fonts." + extension in the current directory. On failure shows the error box
@@ -78,9 +78,11 @@ private:
     void Exit1Click();
     void About1Click();
 
-    void setGrid(const quillgrid::Grid &grid);
-    quillgrid::Grid grid() const;
-    void showReadouts();
+    void nameForScreenReaders();
+    /// The glyph at CurrentPosition on the grid and in the readouts.
+    void showPixels();
+    /// Makes `after` the glyph at CurrentPosition, as one undo step.
+    void changeGlyph(const QString &text, const quillgrid::Glyph &after);
     void storeDescription();
 
     quillgrid::FontModel mModel;
@@ -89,8 +91,8 @@ private:
 
     QFrame *Panel34 = nullptr;
     QFrame *Panel1 = nullptr;
-    /// P01 .. P48, column by column: cell (c, r) at index 8c + r.
-    std::array<quillgrid::GridCell *, quillgrid::kGlyphColumns * quillgrid::kGlyphRows> mCells{};
+    /// The cells P01 .. P48 in Panel1.
+    quillgrid::GlyphGrid *mGrid = nullptr;
     QPushButton *BtnSet = nullptr;
     QPushButton *BtnReset = nullptr;
     QPushButton *BtnInvert = nullptr;
@@ -117,8 +119,3 @@ private:
 
 /// The one main window; the export dialogs call its writers through it.
 extern TForm1 *Form1;
-
-namespace quillgrid::testing {
-/// For tests only: when set, FormCreate calls it last, so that a test can make it fail.
-inline std::function<void()> formCreateHook;
-} // namespace quillgrid::testing

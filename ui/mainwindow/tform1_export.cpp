@@ -18,11 +18,10 @@ namespace {
 // The whole text is made first, so that a file is only replaced by a complete export.
 bool writeExport(const std::string &fileName, const std::string &text)
 {
-    QString error;
-    if (saveFileReplacing(qt::toQString(fileName), text, &error))
-        return true;
-    showErrorBox(error);
-    return false;
+    const auto error = saveFileReplacing(qt::toQString(fileName), text);
+    if (error)
+        showErrorBox(*error);
+    return !error;
 }
 
 } // namespace

@@ -99,10 +99,9 @@ void TForm1::Saveas1Click()
 
     std::ostringstream bytes;
     writeFontFile(bytes, mModel); // a string stream does not fail
-    QString error;
-    if (!saveFileReplacing(path, bytes.str(), &error)) {
+    if (const auto error = saveFileReplacing(path, bytes.str())) {
         // Nothing was saved: the window must still refuse to close.
-        showErrorBox(error);
+        showErrorBox(*error);
         return;
     }
     mModel.SavedFlag = 1;

@@ -1,12 +1,10 @@
 // Undo and redo, drag strokes, copy and paste, shift, flip, the context menu, the preview
 // and the accessible grid, driven through the real main window.
 #include "core/formats/fontfile.h"
-#include "core/model/glyphtext.h"
-#include "core/model/texts.h"
 #include "ui/editing/glyphpreview.h"
 #include "ui/editing/gridcell.h"
-#include "ui/qtcompat.h"
 #include "ui/mainwindow/tform1.h"
+#include "ui/qtcompat.h"
 #include "uitest.h"
 
 #include <QAccessible>
@@ -170,13 +168,16 @@ void tst_GlyphEditing::run(const QString &step)
     }
 }
 
-/// The grid, the readouts and the glyph at the current position all hold `glyph`.
+/// The grid, the readouts and the glyph at the current position all hold `glyph`. The readouts'
+/// texts are spelled out here, not taken from the code that makes them.
 void tst_GlyphEditing::verifyWindowShows(const Glyph &glyph)
 {
     const FontModel &model = mWindow->model();
     QCOMPARE(model.glyph(model.CurrentPosition), glyph);
-    QCOMPARE(textOf("Edit7"), qt::toQString(hexList(glyph)));
-    QCOMPARE(textOf("Edit6"), qt::toQString(decimalList(glyph)));
+    QCOMPARE(textOf("Edit7"), QString::asprintf("0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X", glyph[0],
+                                                glyph[1], glyph[2], glyph[3], glyph[4]));
+    QCOMPARE(textOf("Edit6"), QString::asprintf("%d, %d, %d, %d, %d", glyph[0], glyph[1], glyph[2],
+                                                glyph[3], glyph[4]));
     QCOMPARE(textOf("Edit1"), QString::number(glyph[0]));
     QCOMPARE(textOf("Edit5"), QString::number(glyph[4]));
     for (int c = 0; c < kGlyphColumns; ++c) {
@@ -190,24 +191,25 @@ void tst_GlyphEditing::verifyWindowShows(const Glyph &glyph)
 void tst_GlyphEditing::commandSequences_data()
 {
     QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<QString>("hex");
+    QTest::addColumn<Glyph>("glyph");
     QTest::addColumn<int>("savedFlag");
 
-    const QString blank = "0x00, 0x00, 0x00, 0x00, 0x00";
-    const QString full = "0xFF, 0xFF, 0xFF, 0xFF, 0xFF";
-    const QString letterA = "0x7E, 0x11, 0x11, 0x11, 0x7E";
+    const Glyph blank{};
+    const Glyph full{0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const Glyph letterA{0x7E, 0x11, 0x11, 0x11, 0x7E};
+    const QString letterAText = "0x7E, 0x11, 0x11, 0x11, 0x7E";
 
-    QTest::newRow("click") << QStringList{"click P01"} << "0x01, 0x00, 0x00, 0x00, 0x00" << 0;
+    QTest::newRow("click") << QStringList{"click P01"} << Glyph{0x01, 0x00, 0x00, 0x00, 0x00} << 0;
     QTest::newRow("click, undo") << QStringList{"click P01", "menu UndoGlyph"} << blank << 0;
     QTest::newRow("click, undo, redo")
         << QStringList{"click P01", "menu UndoGlyph", "menu RedoGlyph"}
-        << "0x01, 0x00, 0x00, 0x00, 0x00" << 0;
+        << Glyph{0x01, 0x00, 0x00, 0x00, 0x00} << 0;
     QTest::newRow("keys: two clicks, Ctrl+Z twice, Ctrl+Shift+Z, Ctrl+Y")
         << QStringList{"click P01", "click P48", "ctrl+z", "ctrl+z", "ctrl+shift+z", "ctrl+y"}
-        << "0x01, 0x00, 0x00, 0x00, 0x80" << 0;
+        << Glyph{0x01, 0x00, 0x00, 0x00, 0x80} << 0;
     QTest::newRow("a new step drops what could be redone")
         << QStringList{"click P01", "ctrl+z", "click P11", "ctrl+y"}
-        << "0x00, 0x01, 0x00, 0x00, 0x00" << 0;
+        << Glyph{0x00, 0x01, 0x00, 0x00, 0x00} << 0;
     QTest::newRow("undo with nothing to undo") << QStringList{"ctrl+z", "ctrl+y"} << blank << 1;
 
     QTest::newRow("set all keeps the flag") << QStringList{"button BtnSet"} << full << 1;
@@ -217,61 +219,62 @@ void tst_GlyphEditing::commandSequences_data()
         << full << 0;
     QTest::newRow("clearing a blank glyph is no step")
         << QStringList{"click P01", "button BtnReset", "button BtnReset", "ctrl+z"}
-        << "0x01, 0x00, 0x00, 0x00, 0x00" << 0;
+        << Glyph{0x01, 0x00, 0x00, 0x00, 0x00} << 0;
 
     QTest::newRow("stroke along row 0")
-        << QStringList{"stroke P01 P11 P21 P31 P41"} << "0x01, 0x01, 0x01, 0x01, 0x01" << 0;
+        << QStringList{"stroke P01 P11 P21 P31 P41"} << Glyph{0x01, 0x01, 0x01, 0x01, 0x01} << 0;
     QTest::newRow("stroke, one undo takes all of it")
         << QStringList{"click P44", "stroke P01 P11 P21 P31 P41", "ctrl+z"}
-        << "0x00, 0x00, 0x00, 0x00, 0x08" << 0;
+        << Glyph{0x00, 0x00, 0x00, 0x00, 0x08} << 0;
     QTest::newRow("stroke, undo, redo") << QStringList{"stroke P01 P02 P03", "ctrl+z", "ctrl+y"}
-                                        << "0x07, 0x00, 0x00, 0x00, 0x00" << 0;
+                                        << Glyph{0x07, 0x00, 0x00, 0x00, 0x00} << 0;
     QTest::newRow("stroke from a lit cell clears")
-        << QStringList{"button BtnSet", "stroke P01 P02 P03 P13"} << "0xF8, 0xFB, 0xFF, 0xFF, 0xFF"
-        << 0;
+        << QStringList{"button BtnSet", "stroke P01 P02 P03 P13"}
+        << Glyph{0xF8, 0xFB, 0xFF, 0xFF, 0xFF} << 0;
     QTest::newRow("stroke back over the pressed cell is no click")
-        << QStringList{"stroke P01 P11 P01"} << "0x01, 0x01, 0x00, 0x00, 0x00" << 0;
+        << QStringList{"stroke P01 P11 P01"} << Glyph{0x01, 0x01, 0x00, 0x00, 0x00} << 0;
     QTest::newRow("stroke jumping over cells paints those between")
-        << QStringList{"stroke P08 P48"} << "0x80, 0x80, 0x80, 0x80, 0x80" << 0;
+        << QStringList{"stroke P08 P48"} << Glyph{0x80, 0x80, 0x80, 0x80, 0x80} << 0;
     QTest::newRow("stroke from the second press of a double click")
         << QStringList{"click P11",       "click P21",    "click P01",
                        "doublepress P01", "drag P11 P21", "release"}
         << blank << 0;
     QTest::newRow("a new press ends a stroke left open, as its own step")
         << QStringList{"press P01", "drag P11", "stroke P22 P32", "ctrl+z"}
-        << "0x01, 0x01, 0x00, 0x00, 0x00" << 0;
+        << Glyph{0x01, 0x01, 0x00, 0x00, 0x00} << 0;
 
     QTest::newRow("shift up wraps the top row to the bottom")
-        << QStringList{"click P01", "click P12", "menu ShiftUp"} << "0x80, 0x01, 0x00, 0x00, 0x00"
-        << 0;
+        << QStringList{"click P01", "click P12", "menu ShiftUp"}
+        << Glyph{0x80, 0x01, 0x00, 0x00, 0x00} << 0;
     QTest::newRow("shift down wraps the bottom row to the top")
-        << QStringList{"click P08", "menu ShiftDown"} << "0x01, 0x00, 0x00, 0x00, 0x00" << 0;
+        << QStringList{"click P08", "menu ShiftDown"} << Glyph{0x01, 0x00, 0x00, 0x00, 0x00} << 0;
     QTest::newRow("shift left wraps column 0 to column 4")
-        << QStringList{"click P01", "click P13", "menu ShiftLeft"} << "0x04, 0x00, 0x00, 0x00, 0x01"
-        << 0;
+        << QStringList{"click P01", "click P13", "menu ShiftLeft"}
+        << Glyph{0x04, 0x00, 0x00, 0x00, 0x01} << 0;
     QTest::newRow("shift right wraps column 4 to column 0")
-        << QStringList{"click P41", "menu ShiftRight"} << "0x01, 0x00, 0x00, 0x00, 0x00" << 0;
+        << QStringList{"click P41", "menu ShiftRight"} << Glyph{0x01, 0x00, 0x00, 0x00, 0x00} << 0;
     QTest::newRow("shift after set all clears the flag only when pixels move")
         << QStringList{"button BtnSet", "menu ShiftUp", "menu ShiftLeft"} << full << 1;
     QTest::newRow("shift of a set glyph, undone")
         << QStringList{"button BtnSet", "click P01", "menu ShiftRight", "ctrl+z"}
-        << "0xFE, 0xFF, 0xFF, 0xFF, 0xFF" << 0;
+        << Glyph{0xFE, 0xFF, 0xFF, 0xFF, 0xFF} << 0;
     QTest::newRow("flip horizontally")
         << QStringList{"click P01", "click P12", "menu FlipHorizontally"}
-        << "0x00, 0x00, 0x00, 0x02, 0x01" << 0;
+        << Glyph{0x00, 0x00, 0x00, 0x02, 0x01} << 0;
     QTest::newRow("flip vertically") << QStringList{"click P01", "click P12", "menu FlipVertically"}
-                                     << "0x80, 0x40, 0x00, 0x00, 0x00" << 0;
+                                     << Glyph{0x80, 0x40, 0x00, 0x00, 0x00} << 0;
     QTest::newRow("flip twice, undo once")
         << QStringList{"click P12", "menu FlipVertically", "menu FlipVertically", "ctrl+z"}
-        << "0x00, 0x40, 0x00, 0x00, 0x00" << 0;
+        << Glyph{0x00, 0x40, 0x00, 0x00, 0x00} << 0;
 
-    QTest::newRow("paste hexadecimal list") << QStringList{"paste " + letterA} << letterA << 0;
+    QTest::newRow("paste hexadecimal list") << QStringList{"paste " + letterAText} << letterA << 0;
     QTest::newRow("paste decimal list")
         << QStringList{"paste 126, 17, 17, 17, 126"} << letterA << 0;
     QTest::newRow("paste h numbers with blanks")
         << QStringList{"paste 7Eh 11h 11h 11h 7Eh"} << letterA << 0;
     QTest::newRow("paste h numbers with a leading 0")
-        << QStringList{"paste 0ABh, 0FFh, 00h, 0CDh, 1h"} << "0xAB, 0xFF, 0x00, 0xCD, 0x01" << 0;
+        << QStringList{"paste 0ABh, 0FFh, 00h, 0CDh, 1h"} << Glyph{0xAB, 0xFF, 0x00, 0xCD, 0x01}
+        << 0;
     QTest::newRow("paste C line") << QStringList{"paste 0x7E, 0x11, 0x11, 0x11, 0x7E, // A\n"}
                                   << letterA << 0;
     QTest::newRow("paste last C line")
@@ -280,9 +283,9 @@ void tst_GlyphEditing::commandSequences_data()
         << QStringList{"paste .db 7Eh, 11h, 11h, 11h, 7Eh  ; A"} << letterA << 0;
     QTest::newRow("paste DB line with 0x numbers")
         << QStringList{"paste DB 0x7E, 0x11, 0x11, 0x11, 0x7E  ; "} << letterA << 0;
-    QTest::newRow("paste with Ctrl+V") << QStringList{"ctrl+v " + letterA} << letterA << 0;
-    QTest::newRow("paste, undo") << QStringList{"click P01", "paste " + letterA, "ctrl+z"}
-                                 << "0x01, 0x00, 0x00, 0x00, 0x00" << 0;
+    QTest::newRow("paste with Ctrl+V") << QStringList{"ctrl+v " + letterAText} << letterA << 0;
+    QTest::newRow("paste, undo") << QStringList{"click P01", "paste " + letterAText, "ctrl+z"}
+                                 << Glyph{0x01, 0x00, 0x00, 0x00, 0x00} << 0;
     QTest::newRow("paste rubbish") << QStringList{"paste hello"} << blank << 1;
     QTest::newRow("paste four numbers")
         << QStringList{"click P01", "paste 1, 2, 3, 4", "ctrl+z"} << blank << 0;
@@ -293,7 +296,7 @@ void tst_GlyphEditing::commandSequences_data()
 void tst_GlyphEditing::commandSequences()
 {
     QFETCH(QStringList, steps);
-    QFETCH(QString, hex);
+    QFETCH(Glyph, glyph);
     QFETCH(int, savedFlag);
 
     const QString status = child<QLabel>(mWindow.get(), "SimplePanel")->text();
@@ -302,9 +305,7 @@ void tst_GlyphEditing::commandSequences()
         if (QTest::currentTestFailed())
             return;
     }
-    const auto expected = parseGlyphText(qt::toBytes(hex));
-    QVERIFY(expected);
-    verifyWindowShows(*expected);
+    verifyWindowShows(glyph);
     QCOMPARE(mWindow->model().SavedFlag, savedFlag);
     QCOMPARE(mWindow->model().CurrentPosition, 0);
     QCOMPARE(child<QLabel>(mWindow.get(), "SimplePanel")->text(), status);
@@ -490,8 +491,17 @@ void tst_GlyphEditing::contextMenuHoldsItsCommands()
     QVERIFY(action("ShiftUp")->isEnabled());
     menu->hide();
     QVERIFY(cell("P23")->isLit() == false);
-    // Closed, the menu leaves the shortcuts working for any position.
+    // Closed, the menu leaves undo and redo to the position on the grid, whichever it is.
+    click("BtnUp");
+    run("click P01");
     QVERIFY(action("UndoGlyph")->isEnabled());
+    click("BtnDown");
+    QVERIFY(!action("UndoGlyph")->isEnabled());
+    click("BtnUp");
+    run("ctrl+z");
+    QVERIFY(!cell("P01")->isLit());
+    QVERIFY(action("RedoGlyph")->isEnabled());
+    click("BtnDown");
 
     // On the green frame, after a click and with a glyph on the clipboard.
     run("click P23");

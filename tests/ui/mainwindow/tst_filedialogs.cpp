@@ -44,7 +44,10 @@ void browseThenCancel(const QString &folder, bool *listed)
                           &QFileSystemModel::directoryLoaded);
         dialog->setDirectory(folder);
         *listed = loaded.wait(10000) || !loaded.isEmpty();
-        QTest::qWait(200); // let the view paint the listing, icons included
+        // Paint the listing now, icons and types included: that is where a special file
+        // could block.
+        QCoreApplication::processEvents();
+        static_cast<void>(dialog->grab());
         dialog->reject();
         return true;
     });

@@ -1,10 +1,10 @@
 #include "core/model/maker.h"
-#include "core/model/texts.h"
 #include "ui/appearance.h"
+#include "ui/dialogs/tform4.h"
 #include "ui/editing/gridcell.h"
 #include "ui/mainwindow/startup.h"
+#include "ui/mainwindow/testhooks.h"
 #include "ui/mainwindow/tform1.h"
-#include "ui/dialogs/tform4.h"
 #include "uitest.h"
 
 #include <QAction>
@@ -131,21 +131,22 @@ void tst_MainWindow::cellClickFlipsOnePixel_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("decimal");
     QTest::addColumn<QString>("hex");
+    QTest::addColumn<Glyph>("glyph");
     QTest::newRow("P01 top left") << "P01"
                                   << "Edit1"
                                   << "1"
                                   << "1, 0, 0, 0, 0"
-                                  << "0x01, 0x00, 0x00, 0x00, 0x00";
+                                  << "0x01, 0x00, 0x00, 0x00, 0x00" << Glyph{1, 0, 0, 0, 0};
     QTest::newRow("P11 column 1") << "P11"
                                   << "Edit2"
                                   << "1"
                                   << "0, 1, 0, 0, 0"
-                                  << "0x00, 0x01, 0x00, 0x00, 0x00";
+                                  << "0x00, 0x01, 0x00, 0x00, 0x00" << Glyph{0, 1, 0, 0, 0};
     QTest::newRow("P48 bottom right") << "P48"
                                       << "Edit5"
                                       << "128"
                                       << "0, 0, 0, 0, 128"
-                                      << "0x00, 0x00, 0x00, 0x00, 0x80";
+                                      << "0x00, 0x00, 0x00, 0x00, 0x80" << Glyph{0, 0, 0, 0, 128};
 }
 
 void tst_MainWindow::cellClickFlipsOnePixel()
@@ -155,13 +156,14 @@ void tst_MainWindow::cellClickFlipsOnePixel()
     QFETCH(QString, value);
     QFETCH(QString, decimal);
     QFETCH(QString, hex);
+    QFETCH(Glyph, glyph);
 
     click(qPrintable(cell));
     QVERIFY(child<GridCell>(mWindow.get(), qPrintable(cell))->isLit());
     QCOMPARE(textOf(qPrintable(readout)), value);
     QCOMPARE(textOf("Edit6"), decimal);
     QCOMPARE(textOf("Edit7"), hex);
-    QCOMPARE(QString::fromStdString(decimalList(mWindow->model().glyph(0))), decimal);
+    QCOMPARE(mWindow->model().glyph(0), glyph);
     QCOMPARE(mWindow->model().SavedFlag, 0);
 
     click(qPrintable(cell));
