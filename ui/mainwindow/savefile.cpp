@@ -10,13 +10,13 @@ namespace quillgrid {
 bool saveFileReplacing(const QString &path, const std::string &bytes, QString *errorMessage)
 {
     const QString absolutePath = QDir::current().absoluteFilePath(path);
-    const WriteResult result = writeFileSafely(qt::toLocalPath(absolutePath), bytes);
-    if (!result.ok) {
+    const Result<void> result = writeFileSafely(qt::toLocalPath(absolutePath), bytes);
+    if (!result) {
         *errorMessage = QStringLiteral("Cannot write the file \"%1\": %2")
                             .arg(QDir::toNativeSeparators(absolutePath),
-                                 QString::fromLocal8Bit(result.error.c_str()));
+                                 QString::fromLocal8Bit(result.error().c_str()));
     }
-    return result.ok;
+    return result.ok();
 }
 
 } // namespace quillgrid

@@ -27,23 +27,21 @@ bool writeExport(const std::string &fileName, const std::string &text)
 
 } // namespace
 
-bool TForm1::WriteCSource(const std::string &tableName, const std::string &tableType,
-                          const std::string &extension)
+bool TForm1::WriteCSource(const CSourceOptions &options, const std::string &suffix)
 {
     std::ostringstream text;
-    writeCSource(text, mModel, tableName, tableType);
-    if (!writeExport(cSourceFileName(extension), text.str()))
+    writeCSource(text, mModel, options);
+    if (!writeExport(tableFileName(suffix), text.str()))
         return false;
     mModel.SavedFlag = 1;
     return true;
 }
 
-bool TForm1::WriteAsmSource(const std::string &tableName, const std::string &directive,
-                            const std::string &dataFormat, const std::string &extension)
+bool TForm1::WriteAsmSource(const AsmSourceOptions &options, const std::string &suffix)
 {
     std::ostringstream text;
-    writeAsmSource(text, mModel, tableName, directive, dataFormat);
-    return writeExport(asmSourceFileName(extension), text.str());
+    writeAsmSource(text, mModel, options);
+    return writeExport(tableFileName(suffix), text.str());
 }
 
 void TForm1::Button1Click()

@@ -454,7 +454,7 @@ void tst_FontFileCommands::failedOpenChangesNothing()
     QVERIFY(QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("zero.qgx"))));
     QFile huge(dir.filePath(QStringLiteral("huge.qgx")));
     QVERIFY(huge.open(QIODevice::WriteOnly));
-    QVERIFY(huge.resize(qint64(kFontFileByteLimit) + 1)); // sparse: all zero bytes
+    QVERIFY(huge.resize(qint64(kInputByteLimit) + 1)); // sparse: all zero bytes
     huge.close();
 
     FontModel &model = mWindow->model();
