@@ -44,7 +44,8 @@ Result<FontModel> readFontFileBytes(const std::string &bytes)
 
 Result<std::string> writeFontFileBytes(const FontModel &font, const OptionValues &)
 {
-    return writtenText(font, [&](std::ostream &out) { writeFontFile(out, font); });
+    // Writing into a string does not fail.
+    return writtenText(font, [&](std::ostream &out) { static_cast<void>(writeFontFile(out, font)); });
 }
 
 } // namespace

@@ -74,7 +74,7 @@ void TForm1::Saveas1Click()
         return;
 
     std::ostringstream bytes;
-    writeFontFile(bytes, mModel); // a string stream does not fail
+    static_cast<void>(writeFontFile(bytes, mModel)); // a string stream does not fail
     QString error;
     if (!saveFileReplacing(path, bytes.str(), &error)) {
         // Nothing was saved: the window must still refuse to close.
