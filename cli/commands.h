@@ -1,22 +1,18 @@
 #pragma once
 
+#include "core/formats/fontformat.h"
+
 #include <string>
 
 namespace quillgrid::cli {
 
-/// What `export c`, `export asm` and `export bdf` take; the defaults are the dialogs'.
 struct ExportOptions
 {
     std::string font;
-    /// Standard output when empty.
+    /// Standard output when empty or "-".
     std::string output;
-    std::string name = "fonts";
-    std::string type = "char";
-    std::string directive = ".db";
-    std::string numbers = "00h";
-    std::string layout = "columns";
-    /// 0: up to the last used position.
-    int count = 0;
+    /// The format's own options, as given; those left out take the format's defaults.
+    OptionValues values;
 };
 
 struct ImportOptions
@@ -29,16 +25,14 @@ struct RenderOptions
 {
     std::string font;
     std::string output;
-    bool sheet = false;
-    std::string text;
-    int scale = 4;
+    /// "sheet" or "picture", with its options.
+    const FontFormat *picture = nullptr;
+    OptionValues values;
 };
 
 // Each command returns the exit status: 0 done, 1 an input or output failed (reported on
 // standard error as "quillgrid-cli: FILE: reason").
-int exportC(const ExportOptions &options);
-int exportAsm(const ExportOptions &options);
-int exportBdf(const ExportOptions &options);
+int exportFont(const FontFormat &format, const ExportOptions &options);
 int importFontFile(const ImportOptions &options);
 int render(const RenderOptions &options);
 int show(const std::string &font);

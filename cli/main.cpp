@@ -1,13 +1,15 @@
 // quillgrid-cli: the font editor's exports, imports and pictures on the command line.
 #include "cli/commands.h"
-#include "cli/latin1text.h"
+#include "core/formats/formatregistry.h"
+#include "core/formats/pngpicture.h"
 
 #include <CLI/CLI.hpp>
 
 #include <csignal>
 #include <functional>
-#include <vector>
+#include <list>
 
+using namespace quillgrid;
 using namespace quillgrid::cli;
 
 namespace {
@@ -27,27 +29,73 @@ void addFont(CLI::App *command, std::string &font)
     command->add_option("FONT", font, "Quillgrid font file (.qgx)")->required();
 }
 
-void addTableOptions(CLI::App *command, ExportOptions &options)
+/// A format's options on a command, declared from the registry, and the values given to them.
+class FormatArguments
 {
-    addFont(command, options.font);
-    command->add_option("-o,--output", options.output,
-                        "File to write (standard output without it, or with -)");
-    command->add_option("--name", options.name, "Table name")->capture_default_str();
-    command
-        ->add_option("--count", options.count,
-                     "Glyphs to write (default: up to the last used position)")
-        ->check(CLI::Range(1, 256));
-    command->add_option("--layout", options.layout, "columns: 5 column bytes; rows: 8 row bytes")
-        ->check(CLI::IsMember({"columns", "rows"}))
-        ->capture_default_str();
+public:
+    void addOption(CLI::App *command, const FormatOption &option)
+    {
+        Bound &bound = mBound.emplace_back();
+        bound.name = option.name;
+        const std::string flag = "--" + option.name;
+        if (option.isInteger()) {
+            bound.isInteger = true;
+            bound.number = option.defaultValue.empty() ? 0 : std::stoi(option.defaultValue);
+            bound.option = command->add_option(flag, bound.number, option.help)
+                               ->check(CLI::Range(option.minimum, option.maximum));
+        } else {
+            bound.text = option.defaultValue;
+            bound.option = command->add_option(flag, bound.text, option.help);
+            if (!option.choices.empty())
+                bound.option->check(CLI::IsMember(option.choices));
+        }
+        if (!option.defaultValue.empty())
+            bound.option->capture_default_str();
+    }
+
+    void addOptions(CLI::App *command, const std::vector<FormatOption> &options)
+    {
+        for (const FormatOption &option : options)
+            addOption(command, option);
+    }
+
+    /// The options given; those left out take the format's defaults.
+    OptionValues given() const
+    {
+        OptionValues values;
+        for (const Bound &bound : mBound) {
+            if (bound.option->count() > 0)
+                values[bound.name] = bound.isInteger ? std::to_string(bound.number) : bound.text;
+        }
+        return values;
+    }
+
+private:
+    struct Bound
+    {
+        std::string name;
+        bool isInteger = false;
+        std::string text;
+        int number = 0;
+        CLI::Option *option = nullptr;
+    };
+    std::list<Bound> mBound;
+};
+
+const FormatOption &optionNamed(const FontFormat &format, const std::string &name)
+{
+    for (const FormatOption &option : format.options) {
+        if (option.name == name)
+            return option;
+    }
+    throw std::logic_error("no option " + name + " in format " + format.name);
 }
 
 /// Checks a --text value the way the render command draws it.
 std::string checkText(const std::string &text)
 {
-    std::vector<int> positions;
-    std::string error;
-    return latin1Positions(text, positions, error) ? std::string() : error;
+    const Result<std::vector<int>> positions = latin1Positions(text);
+    return positions ? std::string() : positions.error();
 }
 
 } // namespace
@@ -69,58 +117,62 @@ int main(int argc, char **argv)
     });
     std::function<int()> run;
 
-    CLI::App *exportCommand = addCommand(app, "export", "Write a font as C, assembler or BDF");
+    const std::vector<const FontFormat *> exports = formatsFor(ExportUse);
+    CLI::App *exportCommand =
+        addCommand(app, "export", "Write a font as " + titleList(exports, "or"));
     exportCommand->require_subcommand(1);
 
     ExportOptions exportOptions;
-    CLI::App *exportC =
-        addCommand(*exportCommand, "c", "C array initialiser, as the editor's C export");
-    addTableOptions(exportC, exportOptions);
-    exportC->add_option("--type", exportOptions.type, "Table type")->capture_default_str();
-    exportC->callback([&] { run = [&] { return quillgrid::cli::exportC(exportOptions); }; });
+    std::list<FormatArguments> exportArguments;
+    for (const FontFormat *format : exports) {
+        CLI::App *command = addCommand(*exportCommand, format->name, format->description);
+        addFont(command, exportOptions.font);
+        command->add_option("-o,--output", exportOptions.output,
+                            "File to write (standard output without it, or with -)");
+        FormatArguments &arguments = exportArguments.emplace_back();
+        arguments.addOptions(command, format->options);
+        command->callback([&, format] {
+            exportOptions.values = arguments.given();
+            run = [&, format] { return exportFont(*format, exportOptions); };
+        });
+    }
 
-    CLI::App *exportAsm =
-        addCommand(*exportCommand, "asm", "Assembler data table, as the editor's ASM export");
-    addTableOptions(exportAsm, exportOptions);
-    exportAsm->add_option("--directive", exportOptions.directive, "Data directive")
-        ->check(CLI::IsMember({".db", ".data", "DB"}))
-        ->capture_default_str();
-    exportAsm->add_option("--numbers", exportOptions.numbers, "Number style")
-        ->check(CLI::IsMember({"00h", "0x00"}))
-        ->capture_default_str();
-    exportAsm->callback([&] { run = [&] { return quillgrid::cli::exportAsm(exportOptions); }; });
-
-    CLI::App *exportBdf = addCommand(*exportCommand, "bdf", "BDF 2.1 font of the used positions");
-    addFont(exportBdf, exportOptions.font);
-    exportBdf->add_option("-o,--output", exportOptions.output,
-                          "File to write (standard output without it, or with -)");
-    exportBdf->callback([&] { run = [&] { return quillgrid::cli::exportBdf(exportOptions); }; });
-
+    const std::string imports = titleList(formatsFor(ImportUse), "or");
     ImportOptions importOptions;
     CLI::App *importCommand =
-        addCommand(app, "import", "Make a Quillgrid font of a BDF, PCF or PSF font");
-    importCommand->add_option("FONT", importOptions.input, "BDF, PCF or PSF font, gzipped or not")
+        addCommand(app, "import", "Make a Quillgrid font of a " + imports + " font");
+    importCommand->add_option("FONT", importOptions.input, imports + " font, gzipped or not")
         ->required();
     importCommand->add_option("-o,--output", importOptions.output, "Quillgrid font to write")
         ->required();
     importCommand->callback([&] { run = [&] { return importFontFile(importOptions); }; });
 
+    const FontFormat &sheet = *findFormat("sheet");
+    const FontFormat &textPicture = *findFormat("picture");
     RenderOptions renderOptions;
+    bool drawSheet = false;
+    FormatArguments renderArguments;
     CLI::App *renderCommand = addCommand(app, "render", "Draw a font as an 8-bit gray PNG");
     addFont(renderCommand, renderOptions.font);
     renderCommand->add_option("-o,--output", renderOptions.output, "PNG file to write")->required();
     CLI::Option_group *picture = renderCommand->add_option_group("picture", "What to draw");
-    picture->add_flag("--sheet", renderOptions.sheet, "All 256 positions in a 16 x 16 table");
-    picture->add_option("--text", renderOptions.text, "A text in the font (U+0000 .. U+00FF)")
+    picture->add_flag("--sheet", drawSheet, sheet.description);
+    const FormatOption &text = optionNamed(textPicture, "text");
+    std::string pictureText;
+    picture->add_option("--" + text.name, pictureText, text.help)
         ->check(CLI::Validator(checkText, "TEXT"));
     picture->require_option(1);
-    renderCommand->add_option("--scale", renderOptions.scale, "Screen pixels per font pixel")
-        ->check(CLI::Range(1, 32))
-        ->capture_default_str();
-    renderCommand->callback([&] { run = [&] { return render(renderOptions); }; });
+    renderArguments.addOption(renderCommand, optionNamed(sheet, "scale"));
+    renderCommand->callback([&] {
+        renderOptions.picture = drawSheet ? &sheet : &textPicture;
+        renderOptions.values = renderArguments.given();
+        if (!drawSheet)
+            renderOptions.values[text.name] = pictureText;
+        run = [&] { return render(renderOptions); };
+    });
 
     std::string showFont;
-    CLI::App *showCommand = addCommand(app, "show", "Print the used glyphs as text");
+    CLI::App *showCommand = addCommand(app, "show", findFormat("text")->description);
     addFont(showCommand, showFont);
     showCommand->callback([&] { run = [&] { return show(showFont); }; });
 

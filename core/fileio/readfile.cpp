@@ -9,22 +9,13 @@
 
 namespace quillgrid {
 
-namespace {
-
-ReadResult failure(std::string reason)
-{
-    return {false, std::move(reason), {}};
-}
-
-} // namespace
-
-ReadResult readFileBytes(const std::string &path, std::size_t byteLimit)
+Result<std::string> readFileBytes(const std::string &path, std::size_t byteLimit)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return failure(std::strerror(errno));
 
-    ReadResult result;
+    std::string bytes;
     // A regular file is judged by its size before a byte is read, and read into one buffer of
     // that size; a pipe or device is read until it ends or passes the limit.
     struct stat info;
@@ -33,7 +24,7 @@ ReadResult readFileBytes(const std::string &path, std::size_t byteLimit)
             ::close(fd);
             return failure("File too large");
         }
-        result.bytes.reserve(std::size_t(info.st_size));
+        bytes.reserve(std::size_t(info.st_size));
     }
 
     char buffer[65536];
@@ -42,19 +33,20 @@ ReadResult readFileBytes(const std::string &path, std::size_t byteLimit)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            result = failure(std::strerror(errno));
-            break;
+            const int error = errno;
+            ::close(fd);
+            return failure(std::strerror(error));
         }
         if (n == 0)
             break;
-        if (result.bytes.size() + std::size_t(n) > byteLimit) {
-            result = failure("File too large");
-            break;
+        if (bytes.size() + std::size_t(n) > byteLimit) {
+            ::close(fd);
+            return failure("File too large");
         }
-        result.bytes.append(buffer, std::size_t(n));
+        bytes.append(buffer, std::size_t(n));
     }
     ::close(fd);
-    return result;
+    return bytes;
 }
 
 } // namespace quillgrid

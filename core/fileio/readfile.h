@@ -1,19 +1,18 @@
 #pragma once
 
+#include "core/result.h"
+
 #include <cstddef>
 #include <string>
 
 namespace quillgrid {
 
-/// The bytes of a file, or on failure the system's reason ("No such file or directory").
-struct ReadResult
-{
-    bool ok = true;
-    std::string error;
-    std::string bytes;
-};
+/// The most bytes any input is read to, as a file or once decompressed: far above any font,
+/// low enough that an endless input or a decompression bomb cannot exhaust memory.
+constexpr std::size_t kInputByteLimit = std::size_t(64) << 20;
 
-/// Reads the whole file at `path`; fails with "File too large" beyond `byteLimit` bytes.
-ReadResult readFileBytes(const std::string &path, std::size_t byteLimit);
+/// The whole file at `path`, or the system's reason ("No such file or directory"); fails with
+/// "File too large" beyond `byteLimit` bytes, judged from a regular file's size before reading.
+Result<std::string> readFileBytes(const std::string &path, std::size_t byteLimit);
 
 } // namespace quillgrid

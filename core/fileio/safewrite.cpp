@@ -14,9 +14,11 @@ namespace quillgrid {
 
 namespace {
 
-WriteResult resultOf(int error)
+Result<void> resultOf(int error)
 {
-    return error ? WriteResult{false, std::strerror(error)} : WriteResult{};
+    if (error)
+        return failure(std::strerror(error));
+    return {};
 }
 
 std::string folderOf(const std::string &path)
@@ -116,7 +118,7 @@ int readAll(int fd, std::string &bytes)
     }
 }
 
-WriteResult writeDeviceOrPipe(const std::string &path, const std::string &bytes)
+Result<void> writeDeviceOrPipe(const std::string &path, const std::string &bytes)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
@@ -132,7 +134,7 @@ WriteResult writeDeviceOrPipe(const std::string &path, const std::string &bytes)
 /// Rewrites a regular file in place, for when no temporary file can be made beside it. The
 /// new size is reserved before a byte changes, so a full disk or a size limit fails first;
 /// should a write still fail, the bytes it overwrote are put back.
-WriteResult rewriteInPlace(const std::string &path, const std::string &bytes)
+Result<void> rewriteInPlace(const std::string &path, const std::string &bytes)
 {
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
@@ -229,7 +231,7 @@ mode_t newFileMode()
     return 0666 & ~mask;
 }
 
-WriteResult replaceRegularFile(const Target &target, const std::string &bytes)
+Result<void> replaceRegularFile(const Target &target, const std::string &bytes)
 {
     std::string temporary = folderOf(target.path) + "/." + baseNameOf(target.path) + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
@@ -256,7 +258,7 @@ WriteResult replaceRegularFile(const Target &target, const std::string &bytes)
 
 } // namespace
 
-WriteResult writeToDescriptor(int fd, const std::string &bytes)
+Result<void> writeToDescriptor(int fd, const std::string &bytes)
 {
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY)
@@ -268,7 +270,7 @@ WriteResult writeToDescriptor(int fd, const std::string &bytes)
     return resultOf(error);
 }
 
-WriteResult writeFileSafely(const std::string &path, const std::string &bytes)
+Result<void> writeFileSafely(const std::string &path, const std::string &bytes)
 {
     if (path.empty())
         return resultOf(ENOENT);
@@ -283,8 +285,8 @@ WriteResult writeFileSafely(const std::string &path, const std::string &bytes)
     if (target.exists && !S_ISREG(target.info.st_mode))
         return writeDeviceOrPipe(target.path, bytes);
 
-    const WriteResult result = replaceRegularFile(target, bytes);
-    if (!result.ok && target.createdEmpty)
+    const Result<void> result = replaceRegularFile(target, bytes);
+    if (!result && target.createdEmpty)
         ::unlink(target.path.c_str());
     return result;
 }

@@ -1,18 +1,14 @@
 #pragma once
 
+#include "core/result.h"
+
 #include <string>
 
 namespace quillgrid {
 
-/// The outcome of a write: `error` holds the system's reason when `ok` is false.
-struct WriteResult
-{
-    bool ok = true;
-    std::string error;
-};
-
 /**
- * Writes `bytes` to the file at `path`, whole or not at all.
+ * Writes `bytes` to the file at `path`, whole or not at all; a failure gives the system's
+ * reason ("No space left on device").
  *
  * - A regular file, or a missing one, is written as a temporary file in the same folder and
  *   renamed over the target only once every byte, the sync and the close succeeded; an
@@ -26,9 +22,9 @@ struct WriteResult
  * - A path that names one of this process's open descriptors (`/dev/stdout`, `/dev/fd/N`,
  *   `/proc/self/fd/N`) is written to that descriptor, at its offset and in its append mode.
  */
-WriteResult writeFileSafely(const std::string &path, const std::string &bytes);
+Result<void> writeFileSafely(const std::string &path, const std::string &bytes);
 
 /// Writes every byte to the open descriptor `fd`, which stays open; a regular file is synced.
-WriteResult writeToDescriptor(int fd, const std::string &bytes);
+Result<void> writeToDescriptor(int fd, const std::string &bytes);
 
 } // namespace quillgrid

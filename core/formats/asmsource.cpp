@@ -1,44 +1,82 @@
 #include "core/formats/asmsource.h"
 
 #include "core/formats/sourcecomment.h"
+#include "core/formats/writtentext.h"
 #include "core/model/texts.h"
-
-#include <algorithm>
 
 namespace quillgrid {
 
-std::string asmSourceFileName(const std::string &extension)
+namespace {
+
+AsmSourceOptions asmSourceOptions(const OptionValues &values)
 {
-    return "fonts" + extension;
+    const AsmSourceOptions defaults;
+    AsmSourceOptions options;
+    options.tableName = optionValue(values, "name", defaults.tableName);
+    options.directive =
+        valueNamed(kAsmDirectiveNames, optionValue(values, "directive", {}), defaults.directive);
+    options.numbers =
+        valueNamed(kAsmNumbersNames, optionValue(values, "numbers", {}), defaults.numbers);
+    options.layout = valueNamed(kByteLayoutNames, optionValue(values, "layout", {}), defaults.layout);
+    options.count = tableCount(values);
+    return options;
 }
 
-std::string asmNumber(std::uint8_t byte, const std::string &dataFormat)
+Result<std::string> writeAsmSourceText(const FontModel &font, const OptionValues &values)
+{
+    const AsmSourceOptions options = asmSourceOptions(values);
+    return writtenText(font, [&](std::ostream &out) { writeAsmSource(out, font, options); });
+}
+
+} // namespace
+
+std::string asmNumber(std::uint8_t byte, AsmNumbers numbers)
 {
     const std::string digits = hexDigits(byte);
-    if (dataFormat == "0x00")
+    if (numbers == AsmNumbers::HexPrefix)
         return "0x" + digits;
-    if (dataFormat == "00h")
-        return (digits[0] > '9' ? "0" : "") + digits + 'h';
-    return digits;
+    return (digits[0] > '9' ? "0" : "") + digits + 'h';
 }
 
-bool writeAsmSource(std::ostream &out, const FontModel &font, const std::string &tableName,
-                    const std::string &directive, const std::string &dataFormat, ByteLayout layout)
+bool writeAsmSource(std::ostream &out, const FontModel &font, const AsmSourceOptions &options)
 {
     out << exportBanner("; ");
-    out << tableName << ":\n";
+    out << options.tableName << ":\n";
 
-    const int count = std::clamp(font.GlyphCount, 1, kGlyphPositions);
+    const std::string directive = nameOf(kAsmDirectiveNames, options.directive);
+    const int count = tableGlyphCount(font, options.count);
     for (int g = 0; g < count; ++g) {
         if (g > 0)
             out << '\n';
         out << directive << ' ';
-        const std::vector<std::uint8_t> bytes = glyphBytes(font.glyph(g), layout);
+        const std::vector<std::uint8_t> bytes = glyphBytes(font.glyph(g), options.layout);
         for (std::size_t i = 0; i < bytes.size(); ++i)
-            out << asmNumber(bytes[i], dataFormat) << (i < bytes.size() - 1 ? ", " : "  ");
+            out << asmNumber(bytes[i], options.numbers) << (i < bytes.size() - 1 ? ", " : "  ");
         out << "; " << commentText(font.Descriptions[std::size_t(g)], SpliceRules::Backslash);
     }
     return bool(out);
+}
+
+FontFormat asmSourceFormat()
+{
+    const AsmSourceOptions defaults;
+    FontFormat format;
+    format.name = "asm";
+    format.title = "assembler";
+    format.description = "Assembler data table, as the editor's ASM export";
+    format.suffixes = {".asm", ".inc", ".def"};
+    format.uses = ExportUse;
+    format.options = {
+        tableNameOption(defaults.tableName),
+        tableCountOption(),
+        tableLayoutOption(defaults.layout),
+        {"directive", "Data directive", nameOf(kAsmDirectiveNames, defaults.directive),
+         namesOf(kAsmDirectiveNames)},
+        {"numbers", "Number style", nameOf(kAsmNumbersNames, defaults.numbers),
+         namesOf(kAsmNumbersNames)},
+    };
+    format.write = writeAsmSourceText;
+    return format;
 }
 
 } // namespace quillgrid

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/formats/bytelayout.h"
+#include "core/formats/fontformat.h"
 #include "core/model/fontmodel.h"
 
 #include <cstdint>
@@ -9,18 +10,44 @@
 
 namespace quillgrid {
 
-/// The assembler export's file name: "fonts" followed by the extension with its dot.
-std::string asmSourceFileName(const std::string &extension);
+/// The data directive that opens each line of the table.
+enum class AsmDirective { DotDb, DotData, Db };
+
+constexpr Named<AsmDirective> kAsmDirectiveNames[] = {
+    {AsmDirective::DotDb, ".db"},
+    {AsmDirective::DotData, ".data"},
+    {AsmDirective::Db, "DB"},
+};
+
+/// How a byte is written: "7Eh" (HexSuffix) or "0x7E" (HexPrefix).
+enum class AsmNumbers { HexSuffix, HexPrefix };
+
+constexpr Named<AsmNumbers> kAsmNumbersNames[] = {
+    {AsmNumbers::HexSuffix, "00h"},
+    {AsmNumbers::HexPrefix, "0x00"},
+};
+
+/// What the assembler export takes; the defaults are the export dialog's and the command
+/// line's.
+struct AsmSourceOptions
+{
+    std::string tableName = "fonts";
+    AsmDirective directive = AsmDirective::DotDb;
+    AsmNumbers numbers = AsmNumbers::HexSuffix;
+    ByteLayout layout = ByteLayout::Columns;
+    /// Glyphs to write; 0: the font's GlyphCount.
+    int count = 0;
+};
 
 /**
- * One byte in a number style: "0x00" gives "0x7E", "00h" gives "7Eh" and "0ABh" (a leading
- * zero when the first digit is a letter, so that assemblers do not read a symbol), anything
- * else the bare digits "7E".
+ * One byte in a number style: HexPrefix gives "0x7E", HexSuffix "7Eh" and "0ABh" (a leading
+ * zero when the first digit is a letter, so that assemblers do not read a symbol).
  */
-std::string asmNumber(std::uint8_t byte, const std::string &dataFormat);
+std::string asmNumber(std::uint8_t byte, AsmNumbers numbers);
 
 /**
- * Writes glyphs 0 .. GlyphCount - 1 of `font` as a data table under a label:
+ * Writes the first glyphs of `font` (as tableGlyphCount() counts them) as a data table under
+ * a label:
  *
  *     ; Fonts designed with
  *     ; Tolvek! Quillgrid
@@ -29,13 +56,15 @@ std::string asmNumber(std::uint8_t byte, const std::string &dataFormat);
  *     .db 00h, 00h, 00h, 00h, 00h  ; A
  *     .db 7Eh, 11h, 11h, 11h, 7Eh  ; <description of the last glyph>
  *
- * `tableName` and `directive` go in unchanged; numbers as asmNumber() gives them.
- * Lines are separated by line feeds and the last line has none. Descriptions are written as
- * commentText() gives them. `layout` Rows writes eight row bytes per data line in place of the
- * five columns. Returns false when the stream failed.
+ * The table name goes in unchanged; numbers as asmNumber() gives them. Lines are separated by
+ * line feeds and the last line has none. Descriptions are written as commentText() gives them.
+ * Layout Rows writes eight row bytes per data line in place of the five columns. Returns false
+ * when the stream failed.
  */
-bool writeAsmSource(std::ostream &out, const FontModel &font, const std::string &tableName,
-                    const std::string &directive, const std::string &dataFormat,
-                    ByteLayout layout = ByteLayout::Columns);
+bool writeAsmSource(std::ostream &out, const FontModel &font,
+                    const AsmSourceOptions &options = {});
+
+/// The assembler export as the command line names it ("asm") and takes its options.
+FontFormat asmSourceFormat();
 
 } // namespace quillgrid

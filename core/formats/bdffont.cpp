@@ -1,5 +1,7 @@
 #include "core/formats/bdffont.h"
 
+#include "core/formats/freetypefont.h"
+#include "core/formats/writtentext.h"
 #include "core/model/texts.h"
 #include "core/model/usage.h"
 
@@ -111,6 +113,30 @@ bool writeBdfFont(std::ostream &out, const FontModel &font)
     }
     out << "ENDFONT\n";
     return bool(out);
+}
+
+namespace {
+
+Result<std::string> writeBdfText(const FontModel &font, const OptionValues &)
+{
+    if (!isUsed(font, usedGlyphCount(font) - 1))
+        return failure("No used position to write: a BDF font needs a glyph");
+    return writtenText(font, [&](std::ostream &out) { writeBdfFont(out, font); });
+}
+
+} // namespace
+
+FontFormat bdfFormat()
+{
+    FontFormat format;
+    format.name = "bdf";
+    format.title = "BDF";
+    format.description = "BDF 2.1 font of the used positions";
+    format.suffixes = {".bdf", ".bdf.gz"};
+    format.uses = ExportUse | ImportUse;
+    format.read = readFreeTypeFont;
+    format.write = writeBdfText;
+    return format;
 }
 
 } // namespace quillgrid

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/formats/fontformat.h"
 #include "core/model/fontmodel.h"
 
 #include <ostream>
@@ -29,5 +30,9 @@ namespace quillgrid {
  * failed.
  */
 bool writeBdfFont(std::ostream &out, const FontModel &font);
+
+/// BDF: written as above, for `export`, where a font without a used position is refused;
+/// read through FreeType, for `import`.
+FontFormat bdfFormat();
 
 } // namespace quillgrid

@@ -1,5 +1,7 @@
 #include "core/formats/bytelayout.h"
 
+#include <algorithm>
+
 namespace quillgrid {
 
 std::vector<std::uint8_t> glyphBytes(const Glyph &glyph, ByteLayout layout)
@@ -15,6 +17,45 @@ std::vector<std::uint8_t> glyphBytes(const Glyph &glyph, ByteLayout layout)
         }
     }
     return rows;
+}
+
+std::string tableFileName(const std::string &suffix)
+{
+    return "fonts" + suffix;
+}
+
+int tableGlyphCount(const FontModel &font, int count)
+{
+    return std::clamp(count > 0 ? count : font.GlyphCount, 1, kGlyphPositions);
+}
+
+FormatOption tableNameOption(const std::string &defaultName)
+{
+    return {"name", "Table name", defaultName, {}};
+}
+
+FormatOption tableCountOption()
+{
+    FormatOption count{"count", "Glyphs to write (default: up to the last used position)", {}, {}};
+    count.minimum = 1;
+    count.maximum = kGlyphPositions;
+    return count;
+}
+
+FormatOption tableLayoutOption(ByteLayout defaultLayout)
+{
+    return {"layout", "columns: 5 column bytes; rows: 8 row bytes",
+            nameOf(kByteLayoutNames, defaultLayout), namesOf(kByteLayoutNames)};
+}
+
+int tableCount(const OptionValues &values)
+{
+    const std::string count = optionValue(values, "count", "0");
+    // The command line has checked it; anything else counts as left out.
+    return !count.empty() && count.size() <= 3 &&
+                   count.find_first_not_of("0123456789") == std::string::npos
+               ? std::stoi(count)
+               : 0;
 }
 
 } // namespace quillgrid

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/formats/fontformat.h"
 #include "core/model/glyph.h"
 
 #include <cstdint>
@@ -23,7 +24,27 @@ enum class ByteLayout {
     Rows,
 };
 
+constexpr Named<ByteLayout> kByteLayoutNames[] = {
+    {ByteLayout::Columns, "columns"},
+    {ByteLayout::Rows, "rows"},
+};
+
 /// The glyph's bytes in `layout`, in the order they are written.
 std::vector<std::uint8_t> glyphBytes(const Glyph &glyph, ByteLayout layout);
+
+/// The export file name of a table: "fonts" and the suffix with its dot ("fonts.h").
+std::string tableFileName(const std::string &suffix);
+
+/// The glyphs a table holds: `count` when it is given (not 0), else the font's GlyphCount;
+/// always 1 .. 256.
+int tableGlyphCount(const FontModel &font, int count);
+
+// The options every table format has, in the command line's order: name, count, layout.
+FormatOption tableNameOption(const std::string &defaultName);
+FormatOption tableCountOption();
+FormatOption tableLayoutOption(ByteLayout defaultLayout);
+
+/// Option "count" as a number; 0 when left out.
+int tableCount(const OptionValues &values);
 
 } // namespace quillgrid

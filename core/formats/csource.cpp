@@ -1,26 +1,40 @@
 #include "core/formats/csource.h"
 
 #include "core/formats/sourcecomment.h"
+#include "core/formats/writtentext.h"
 #include "core/model/texts.h"
-
-#include <algorithm>
 
 namespace quillgrid {
 
-std::string cSourceFileName(const std::string &extension)
+namespace {
+
+CSourceOptions cSourceOptions(const OptionValues &values)
 {
-    return "fonts." + extension;
+    const CSourceOptions defaults;
+    CSourceOptions options;
+    options.tableName = optionValue(values, "name", defaults.tableName);
+    options.tableType = optionValue(values, "type", defaults.tableType);
+    options.layout = valueNamed(kByteLayoutNames, optionValue(values, "layout", {}), defaults.layout);
+    options.count = tableCount(values);
+    return options;
 }
 
-bool writeCSource(std::ostream &out, const FontModel &font, const std::string &tableName,
-                  const std::string &tableType, ByteLayout layout)
+Result<std::string> writeCSourceText(const FontModel &font, const OptionValues &values)
+{
+    const CSourceOptions options = cSourceOptions(values);
+    return writtenText(font, [&](std::ostream &out) { writeCSource(out, font, options); });
+}
+
+} // namespace
+
+bool writeCSource(std::ostream &out, const FontModel &font, const CSourceOptions &options)
 {
     out << exportBanner("// ");
-    out << tableType << ' ' << tableName << " [] = {\n";
+    out << options.tableType << ' ' << options.tableName << " [] = {\n";
 
-    const int count = std::clamp(font.GlyphCount, 1, kGlyphPositions);
+    const int count = tableGlyphCount(font, options.count);
     for (int g = 0; g < count; ++g) {
-        const std::vector<std::uint8_t> bytes = glyphBytes(font.glyph(g), layout);
+        const std::vector<std::uint8_t> bytes = glyphBytes(font.glyph(g), options.layout);
         for (std::size_t i = 0; i < bytes.size(); ++i) {
             const bool last = g == count - 1 && i == bytes.size() - 1;
             out << "0x" << hexDigits(bytes[i]) << (last ? "};" : ", ");
@@ -31,6 +45,25 @@ bool writeCSource(std::ostream &out, const FontModel &font, const std::string &t
             << '\n';
     }
     return bool(out);
+}
+
+FontFormat cSourceFormat()
+{
+    const CSourceOptions defaults;
+    FontFormat format;
+    format.name = "c";
+    format.title = "C";
+    format.description = "C array initialiser, as the editor's C export";
+    format.suffixes = {".h", ".c"};
+    format.uses = ExportUse;
+    format.options = {
+        tableNameOption(defaults.tableName),
+        tableCountOption(),
+        tableLayoutOption(defaults.layout),
+        {"type", "Table type", defaults.tableType, {}},
+    };
+    format.write = writeCSourceText;
+    return format;
 }
 
 } // namespace quillgrid

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/formats/bytelayout.h"
+#include "core/formats/fontformat.h"
 #include "core/model/fontmodel.h"
 
 #include <ostream>
@@ -8,11 +9,19 @@
 
 namespace quillgrid {
 
-/// The C export's file name: "fonts." followed by the extension ("h" or "c").
-std::string cSourceFileName(const std::string &extension);
+/// What the C export takes; the defaults are the export dialog's and the command line's.
+struct CSourceOptions
+{
+    std::string tableName = "fonts";
+    std::string tableType = "char";
+    ByteLayout layout = ByteLayout::Columns;
+    /// Glyphs to write; 0: the font's GlyphCount.
+    int count = 0;
+};
 
 /**
- * Writes glyphs 0 .. GlyphCount - 1 of `font` as one C array initialiser:
+ * Writes the first glyphs of `font` (as tableGlyphCount() counts them) as one C array
+ * initialiser:
  *
  *     // Fonts designed with
  *     // Tolvek! Quillgrid
@@ -21,12 +30,14 @@ std::string cSourceFileName(const std::string &extension);
  *     0x00, 0x00, 0x00, 0x00, 0x00, // A
  *     0x7E, 0x11, 0x11, 0x11, 0x7E};// <description of the last glyph>
  *
- * `tableType` and `tableName` go into the declaration line unchanged. Every line ends in a
+ * The table type and name go into the declaration line unchanged. Every line ends in a
  * single line feed, the last one included. Descriptions are written as commentText() gives
- * them. `layout` Rows writes eight row bytes per glyph line in place of the five columns.
+ * them. Layout Rows writes eight row bytes per glyph line in place of the five columns.
  * Returns false when the stream failed.
  */
-bool writeCSource(std::ostream &out, const FontModel &font, const std::string &tableName,
-                  const std::string &tableType, ByteLayout layout = ByteLayout::Columns);
+bool writeCSource(std::ostream &out, const FontModel &font, const CSourceOptions &options = {});
+
+/// The C export as the command line names it ("c") and takes its options.
+FontFormat cSourceFormat();
 
 } // namespace quillgrid

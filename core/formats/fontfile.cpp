@@ -1,11 +1,18 @@
 #include "core/formats/fontfile.h"
 
+#include "core/formats/writtentext.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <istream>
 #include <ostream>
 #include <streambuf>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
 
 namespace quillgrid {
 
@@ -27,9 +34,35 @@ std::string tooLong(std::size_t byteLimit)
            " description lines do not end within the first " + std::to_string(byteLimit) + " bytes";
 }
 
+Result<FontModel> readFontFileBytes(const std::string &bytes)
+{
+    FontModel font;
+    if (Result<void> read = readFontFile(std::string_view(bytes), font); !read)
+        return failure(read.error());
+    return font;
+}
+
+Result<std::string> writeFontFileBytes(const FontModel &font, const OptionValues &)
+{
+    // Writing into a string does not fail.
+    return writtenText(font, [&](std::ostream &out) { static_cast<void>(writeFontFile(out, font)); });
+}
+
 } // namespace
 
-FontFileResult writeFontFile(std::ostream &out, const FontModel &model)
+FontFormat fontFileFormat()
+{
+    FontFormat format;
+    format.name = "qgx";
+    format.title = "Quillgrid";
+    format.description = "Quillgrid font file";
+    format.suffixes = {".qgx"};
+    format.read = readFontFileBytes;
+    format.write = writeFontFileBytes;
+    return format;
+}
+
+Result<void> writeFontFile(std::ostream &out, const FontModel &model)
 {
     out.write(reinterpret_cast<const char *>(model.GlyphTable.data()),
               std::streamsize(kGlyphSectionSize));
@@ -40,17 +73,17 @@ FontFileResult writeFontFile(std::ostream &out, const FontModel &model)
     }
     out.flush();
     if (!out)
-        return FontFileResult::failure("Write error");
+        return failure("Write error");
     return {};
 }
 
-FontFileResult readFontFile(std::string_view bytes, FontModel &model, std::size_t byteLimit)
+Result<void> readFontFile(std::string_view bytes, FontModel &model, std::size_t byteLimit)
 {
     const std::size_t glyphBytes = std::min(kGlyphSectionSize, byteLimit);
     if (bytes.size() < glyphBytes)
-        return FontFileResult::failure(tooShort(bytes.size()));
+        return failure(tooShort(bytes.size()));
     if (glyphBytes < kGlyphSectionSize)
-        return FontFileResult::failure(tooLong(byteLimit));
+        return failure(tooLong(byteLimit));
 
     // Everything goes into a copy first: a failure must leave the model as it was.
     std::array<std::string, kFilePositions> descriptions;
@@ -60,7 +93,7 @@ FontFileResult readFontFile(std::string_view bytes, FontModel &model, std::size_
         const std::size_t end = within.find(kLineFeed, start);
         if (end == std::string_view::npos) {
             if (bytes.size() > byteLimit)
-                return FontFileResult::failure(tooLong(byteLimit));
+                return failure(tooLong(byteLimit));
             line.assign(within.substr(std::min(start, within.size())));
             break; // later lines stay empty
         }
@@ -72,12 +105,12 @@ FontFileResult readFontFile(std::string_view bytes, FontModel &model, std::size_
     return {};
 }
 
-FontFileResult readFontFile(std::istream &in, FontModel &model, std::size_t byteLimit)
+Result<void> readFontFile(std::istream &in, FontModel &model, std::size_t byteLimit)
 {
     using Traits = std::streambuf::traits_type;
     std::streambuf *source = in.rdbuf();
     if (!source)
-        return FontFileResult::failure("Read error");
+        return failure("Read error");
     std::string bytes;
     try {
         int lineFeeds = 0;
@@ -91,9 +124,24 @@ FontFileResult readFontFile(std::istream &in, FontModel &model, std::size_t byte
         }
     } catch (const std::exception &) {
         // A stream buffer may throw on a failing read (libstdc++'s file buffer does).
-        return FontFileResult::failure("Read error");
+        return failure("Read error");
     }
     return readFontFile(std::string_view(bytes), model, byteLimit);
+}
+
+Result<void> loadFontFile(const std::string &path, FontModel &model, FileKinds kinds)
+{
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return failure(std::strerror(errno));
+    if (S_ISDIR(info.st_mode))
+        return failure(std::strerror(EISDIR));
+    if (kinds == FileKinds::Regular && !S_ISREG(info.st_mode))
+        return failure("Not a regular file");
+    const Result<std::string> bytes = readFileBytes(path, kInputByteLimit);
+    if (!bytes)
+        return failure(bytes.error());
+    return readFontFile(std::string_view(bytes.value()), model);
 }
 
 } // namespace quillgrid

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/fileio/readfile.h"
+#include "core/formats/fontformat.h"
 #include "core/model/fontmodel.h"
+#include "core/result.h"
 
 #include <cstddef>
 #include <iosfwd>
@@ -24,21 +27,8 @@ namespace quillgrid {
 constexpr int kFilePositions = kGlyphPositions - 1;
 constexpr std::size_t kGlyphSectionSize = std::size_t(kFilePositions) * kGlyphColumns;
 
-/// Far above any real font file, low enough that an endless input cannot exhaust memory.
-constexpr std::size_t kFontFileByteLimit = std::size_t(64) << 20;
-
-/// The outcome of reading or writing a font file: on failure, why, in a few English words
-/// ("Empty file") to follow the file name in a message.
-struct FontFileResult
-{
-    bool ok = true;
-    std::string error;
-
-    static FontFileResult failure(std::string reason) { return {false, std::move(reason)}; }
-};
-
 /// Writes glyphs and descriptions 0 .. 254 of `model`. Fails only when `out` does.
-FontFileResult writeFontFile(std::ostream &out, const FontModel &model);
+Result<void> writeFontFile(std::ostream &out, const FontModel &model);
 
 /**
  * Reads a font file from its bytes into glyphs and descriptions 0 .. 254 of `model`; nothing
@@ -50,12 +40,32 @@ FontFileResult writeFontFile(std::ostream &out, const FontModel &model);
  * fails when the file holds fewer than 1275 bytes (the glyph section) and when its first
  * `byteLimit` bytes do not reach the 255th line feed but more bytes follow.
  */
-FontFileResult readFontFile(std::string_view bytes, FontModel &model,
-                            std::size_t byteLimit = kFontFileByteLimit);
+Result<void> readFontFile(std::string_view bytes, FontModel &model,
+                            std::size_t byteLimit = kInputByteLimit);
 
 /// As above, from a stream: takes bytes up to the 255th line feed (at most one beyond
 /// `byteLimit`) and leaves later ones in the stream.
-FontFileResult readFontFile(std::istream &in, FontModel &model,
-                            std::size_t byteLimit = kFontFileByteLimit);
+Result<void> readFontFile(std::istream &in, FontModel &model,
+                            std::size_t byteLimit = kInputByteLimit);
+
+/// The font file as every command reads it and `import` writes it.
+FontFormat fontFileFormat();
+
+/// Which files loadFontFile() reads.
+enum class FileKinds {
+    /// Regular files only: a named pipe or a device could block or never end.
+    Regular,
+    /// Pipes and devices too, read until they end or pass kInputByteLimit.
+    Any,
+};
+
+/**
+ * Reads the font file at `path` into glyphs and descriptions 0 .. 254 of `model`, as
+ * readFontFile() does; on failure nothing of the model changes. Fails with the system's reason
+ * ("Is a directory" for a folder), "Not a regular file" when `kinds` refuses what it is, and
+ * "File too large" beyond kInputByteLimit bytes.
+ */
+Result<void> loadFontFile(const std::string &path, FontModel &model,
+                          FileKinds kinds = FileKinds::Regular);
 
 } // namespace quillgrid

@@ -1,266 +1,20 @@
 #include "core/formats/fontimport.h"
 
-#include "core/formats/fontfile.h"
-#include "core/formats/glyphplacer.h"
+#include "core/fileio/readfile.h"
+#include "core/formats/formatregistry.h"
 #include "core/formats/gzipdata.h"
-#include "core/formats/psffont.h"
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_MODULE_H
-
-#include <algorithm>
-#include <cstddef>
-#include <cstdlib>
-#include <cstring>
 
 namespace quillgrid {
 
-namespace {
-
-/// Far above any bitmap font of small cells, low enough to refuse a decompression bomb.
-constexpr std::size_t kDecompressedLimit = std::size_t(64) << 20;
-
-/// What FreeType may hold at once while it reads a font: many times what any bitmap font of
-/// small cells needs, far below what a font's own declared sizes could ask for.
-constexpr std::size_t kFreeTypeMemoryLimit = std::size_t(64) << 20;
-
-std::string cellText(int width, int height)
-{
-    return std::to_string(width) + " x " + std::to_string(height);
-}
-
-ImportResult failure(std::string reason)
-{
-    return {false, std::move(reason), {}};
-}
-
-ImportResult importPsf(const std::string &bytes)
-{
-    const PsfResult psf = readPsf(bytes);
-    if (!psf.ok)
-        return failure(psf.error);
-    const PsfFont &source = psf.font;
-
-    ImportResult result;
-    GlyphPlacer placer(result.font, cellText(source.width, source.height));
-    const std::size_t rowBytes = std::size_t(source.width + 7) / 8;
-    for (int p = 0; p < kFilePositions; ++p) {
-        int index = p;
-        if (source.hasUnicodeTable) {
-            const auto found = source.glyphOfCodePoint.find(char32_t(p));
-            if (found == source.glyphOfCodePoint.end())
-                continue;
-            index = found->second;
-        } else if (p >= source.glyphCount) {
-            break;
-        }
-        GlyphBitmap bitmap;
-        bitmap.width = source.width;
-        bitmap.height = source.height;
-        bitmap.top =
-            source.bitmaps.data() + std::size_t(index) * rowBytes * std::size_t(source.height);
-        bitmap.pitch = std::ptrdiff_t(rowBytes);
-        if (!placer.place(p, bitmap, 0, 0))
-            return failure(placer.error());
-    }
-    return result;
-}
-
-/// FreeType's allocations, counted: a font declares sizes that nothing checks before FreeType
-/// allocates them, so its memory stops at a budget of our own.
-struct MemoryBudget
-{
-    std::size_t used = 0;
-    bool exceeded = false;
-};
-
-// Each block starts with its size, so that a freed block can be taken off the budget.
-constexpr std::size_t kBlockHeader = alignof(std::max_align_t);
-
-MemoryBudget &budgetOf(FT_Memory memory)
-{
-    return *static_cast<MemoryBudget *>(memory->user);
-}
-
-std::size_t blockSize(void *block)
-{
-    std::size_t size = 0;
-    std::memcpy(&size, static_cast<char *>(block) - kBlockHeader, sizeof size);
-    return size;
-}
-
-void *resizeBlock(FT_Memory memory, void *block, long newSize)
-{
-    MemoryBudget &budget = budgetOf(memory);
-    const std::size_t oldSize = block ? blockSize(block) : 0;
-    const std::size_t size = std::size_t(newSize);
-    if (newSize <= 0 || size > kFreeTypeMemoryLimit - (budget.used - oldSize)) {
-        budget.exceeded = true;
-        return nullptr;
-    }
-    void *start = std::realloc(block ? static_cast<char *>(block) - kBlockHeader : nullptr,
-                               kBlockHeader + size);
-    if (!start) {
-        budget.exceeded = true;
-        return nullptr;
-    }
-    std::memcpy(start, &size, sizeof size);
-    budget.used = budget.used - oldSize + size;
-    return static_cast<char *>(start) + kBlockHeader;
-}
-
-void *allocateBlock(FT_Memory memory, long size)
-{
-    return resizeBlock(memory, nullptr, size);
-}
-
-void *reallocateBlock(FT_Memory memory, long, long newSize, void *block)
-{
-    return resizeBlock(memory, block, newSize);
-}
-
-void freeBlock(FT_Memory memory, void *block)
-{
-    if (!block)
-        return;
-    budgetOf(memory).used -= blockSize(block);
-    std::free(static_cast<char *>(block) - kBlockHeader);
-}
-
-/// A FreeType library with every module, allocating within its budget.
-struct FreeTypeLibrary
-{
-    MemoryBudget budget;
-    FT_MemoryRec_ memory{&budget, allocateBlock, freeBlock, reallocateBlock};
-    FT_Library library = nullptr;
-
-    bool start()
-    {
-        if (FT_New_Library(&memory, &library) != 0)
-            return false;
-        FT_Add_Default_Modules(library);
-        return true;
-    }
-    ~FreeTypeLibrary()
-    {
-        if (library)
-            FT_Done_Library(library);
-    }
-};
-
-struct FreeTypeFace
-{
-    FT_Face face = nullptr;
-    ~FreeTypeFace()
-    {
-        if (face)
-            FT_Done_Face(face);
-    }
-};
-
-/// The strike closest to 8 pixels high, preferring the smaller one on a tie.
-int chooseStrike(FT_Face face)
-{
-    int best = 0;
-    for (int i = 1; i < face->num_fixed_sizes; ++i) {
-        const int distance = std::abs(face->available_sizes[i].height - kGlyphRows);
-        const int bestDistance = std::abs(face->available_sizes[best].height - kGlyphRows);
-        if (distance < bestDistance ||
-            (distance == bestDistance &&
-             face->available_sizes[i].height < face->available_sizes[best].height))
-            best = i;
-    }
-    return best;
-}
-
-/// A bitmap of FreeType's as rows from the top.
-GlyphBitmap glyphBitmap(const FT_Bitmap &bitmap)
-{
-    GlyphBitmap glyph;
-    glyph.width = int(bitmap.width);
-    glyph.height = int(bitmap.rows);
-    glyph.pitch = bitmap.pitch;
-    glyph.gray = bitmap.pixel_mode == FT_PIXEL_MODE_GRAY;
-    // A negative pitch means the rows are stored bottom-up from the buffer's start.
-    glyph.top = bitmap.buffer && bitmap.pitch < 0
-                    ? bitmap.buffer - std::ptrdiff_t(glyph.height - 1) * bitmap.pitch
-                    : bitmap.buffer;
-    return glyph;
-}
-
-ImportResult importWithFreeType(const std::string &bytes)
-{
-    FreeTypeLibrary library;
-    if (!library.start())
-        return failure("Cannot start FreeType");
-    const ImportResult outOfMemory =
-        failure("The font needs more than " + std::to_string(kFreeTypeMemoryLimit >> 20) +
-                " MiB of memory to read");
-    FreeTypeFace face;
-    if (FT_New_Memory_Face(library.library, reinterpret_cast<const FT_Byte *>(bytes.data()),
-                           FT_Long(bytes.size()), 0, &face.face) != 0)
-        return library.budget.exceeded ? outOfMemory : failure("Not a BDF, PCF or PSF font");
-    if (face.face->num_fixed_sizes <= 0)
-        return failure("Not a bitmap font");
-
-    const int strike = chooseStrike(face.face);
-    if (FT_Select_Size(face.face, strike) != 0)
-        return failure("Cannot select the font's size");
-    const FT_Bitmap_Size &size = face.face->available_sizes[strike];
-    const int ascent = int((face.face->size->metrics.ascender + 63) >> 6);
-
-    if (FT_Select_Charmap(face.face, FT_ENCODING_UNICODE) != 0 &&
-        (face.face->num_charmaps == 0 || FT_Set_Charmap(face.face, face.face->charmaps[0]) != 0))
-        return failure("The font has no character map");
-
-    const auto cannotLoad = [&](int position) {
-        return library.budget.exceeded
-                   ? outOfMemory
-                   : failure("Cannot load the glyph of position " + std::to_string(position));
-    };
-    ImportResult result;
-    GlyphPlacer placer(result.font, cellText(size.width, size.height));
-    for (int p = 0; p < kFilePositions; ++p) {
-        const FT_UInt index = FT_Get_Char_Index(face.face, FT_ULong(p));
-        if (index == 0)
-            continue;
-        // The size first: a glyph far too large is refused before FreeType reads its bits.
-        const FT_GlyphSlot slot = face.face->glyph;
-        if (FT_Load_Glyph(face.face, index, FT_LOAD_BITMAP_METRICS_ONLY) != 0)
-            return cannotLoad(p);
-        if (!placer.checkSize(p, int(std::min(slot->bitmap.width, 1U << 30)),
-                              int(std::min(slot->bitmap.rows, 1U << 30))))
-            return failure(placer.error());
-        if (FT_Load_Glyph(face.face, index,
-                          FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO) != 0)
-            return cannotLoad(p);
-        const FT_Bitmap &bitmap = slot->bitmap;
-        if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
-            return failure("Unsupported pixel format in the glyph of position " +
-                           std::to_string(p));
-        // A glyph's place may be anywhere a font says; a million pixels away is as far outside
-        // the cell as further, and keeps the placer's arithmetic small.
-        const auto near = [](long long offset) {
-            return int(std::clamp(offset, -(1LL << 20), 1LL << 20));
-        };
-        if (!placer.place(p, glyphBitmap(bitmap), near(slot->bitmap_left),
-                          near((long long)ascent - slot->bitmap_top)))
-            return failure(placer.error());
-    }
-    return result;
-}
-
-} // namespace
-
-ImportResult importFont(const std::string &bytes)
+Result<FontModel> importFont(const std::string &bytes)
 {
     // One layer of gzip, as fonts are installed; the readers below see plain bytes.
     std::string plain;
     if (isGzip(bytes)) {
-        std::string error;
-        if (!gunzip(bytes, kDecompressedLimit, plain, error))
-            return failure(error);
+        Result<std::string> unpacked = gunzip(bytes, kInputByteLimit);
+        if (!unpacked)
+            return failure(unpacked.error());
+        plain = std::move(unpacked).value();
         // FreeType would open a second layer itself, beyond the limit above.
         if (isGzip(plain))
             return failure("Compressed twice: a gzip file inside a gzip file");
@@ -269,9 +23,16 @@ ImportResult importFont(const std::string &bytes)
     // FreeType would also unpack compress (.Z) data itself, with no limit of ours.
     if (data.size() >= 2 && data[0] == '\x1F' && data[1] == '\x9D')
         return failure("Compressed with compress (.Z): decompress it first");
-    if (isPsf(data))
-        return importPsf(data);
-    return importWithFreeType(data);
+    const FontFormat *lastResort = nullptr;
+    for (const FontFormat *format : formatsFor(ImportUse)) {
+        if (!format->recognises) {
+            if (!lastResort)
+                lastResort = format;
+        } else if (format->recognises(data)) {
+            return format->read(data);
+        }
+    }
+    return lastResort->read(data);
 }
 
 } // namespace quillgrid

@@ -1,18 +1,11 @@
 #pragma once
 
 #include "core/model/fontmodel.h"
+#include "core/result.h"
 
 #include <string>
 
 namespace quillgrid {
-
-/// The outcome of an import: the new font, or why there is none.
-struct ImportResult
-{
-    bool ok = true;
-    std::string error;
-    FontModel font;
-};
 
 /**
  * Builds a font from the bytes of an existing bitmap font: BDF or PCF (gzip-compressed too)
@@ -24,6 +17,6 @@ struct ImportResult
  * aligned on the font's ascent: row 0 is the top of the cell, and every lit pixel must fall
  * into columns 0 .. 4 and rows 0 .. 7, or the font is refused with its cell size named.
  */
-ImportResult importFont(const std::string &bytes);
+Result<FontModel> importFont(const std::string &bytes);
 
 } // namespace quillgrid

@@ -48,4 +48,24 @@ std::string fontText(const FontModel &font)
     return text;
 }
 
+namespace {
+
+Result<std::string> writeFontText(const FontModel &font, const OptionValues &)
+{
+    return fontText(font);
+}
+
+} // namespace
+
+FontFormat fontTextFormat()
+{
+    FontFormat format;
+    format.name = "text";
+    format.title = "text";
+    format.description = "Print the used glyphs as text";
+    format.suffixes = {".txt"};
+    format.write = writeFontText;
+    return format;
+}
+
 } // namespace quillgrid

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/formats/fontformat.h"
 #include "core/model/fontmodel.h"
 
 #include <string>
@@ -19,5 +20,8 @@ namespace quillgrid {
  * Every line ends in a line feed; a font with no used position gives an empty text.
  */
 std::string fontText(const FontModel &font);
+
+/// The text form as `show` prints it.
+FontFormat fontTextFormat();
 
 } // namespace quillgrid

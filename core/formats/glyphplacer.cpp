@@ -40,35 +40,34 @@ bool blank(const GlyphBitmap &bitmap, const unsigned char *row, int from, int to
 
 } // namespace
 
-GlyphPlacer::GlyphPlacer(FontModel &font, std::string cellSize)
-    : mFont(font), mCellSize(std::move(cellSize))
+GlyphPlacer::GlyphPlacer(FontModel &font, int cellWidth, int cellHeight)
+    : mFont(font), mCellSize(std::to_string(cellWidth) + " x " + std::to_string(cellHeight))
 {
 }
 
-bool GlyphPlacer::refuse(int position, const std::string &what)
+Failure GlyphPlacer::refuse(int position, const std::string &what) const
 {
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", unsigned(position));
-    mError = "Glyph " + std::string(code) + ' ' + what;
-    return false;
+    return failure("Glyph " + std::string(code) + ' ' + what);
 }
 
-bool GlyphPlacer::doesNotFit(int position)
+Failure GlyphPlacer::doesNotFit(int position) const
 {
     return refuse(position, "does not fit a 5 x 8 cell (the font's cell is " + mCellSize + ")");
 }
 
-bool GlyphPlacer::checkSize(int position, int width, int height)
+Result<void> GlyphPlacer::checkSize(int position, int width, int height) const
 {
     if (width < 0 || height < 0 || width > kLargestGlyphSide || height > kLargestGlyphSide)
         return doesNotFit(position);
-    return true;
+    return {};
 }
 
-bool GlyphPlacer::place(int position, const GlyphBitmap &bitmap, int left, int top)
+Result<void> GlyphPlacer::place(int position, const GlyphBitmap &bitmap, int left, int top)
 {
-    if (!checkSize(position, bitmap.width, bitmap.height))
-        return false;
+    if (Result<void> size = checkSize(position, bitmap.width, bitmap.height); !size)
+        return size;
     if (bitmap.width > 0 && bitmap.height > 0 &&
         (!bitmap.top ||
          std::abs(bitmap.pitch) < (bitmap.gray ? bitmap.width : (bitmap.width + 7) / 8)))
@@ -96,7 +95,7 @@ bool GlyphPlacer::place(int position, const GlyphBitmap &bitmap, int left, int t
     }
     mFont.setGlyph(position, glyph);
     mFont.Descriptions[std::size_t(position)] = describePosition(position);
-    return true;
+    return {};
 }
 
 std::string describePosition(int position)

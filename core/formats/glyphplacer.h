@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/fontmodel.h"
+#include "core/result.h"
 
 #include <cstddef>
 #include <string>
@@ -39,24 +40,21 @@ constexpr int kLargestGlyphSide = 256;
 class GlyphPlacer
 {
 public:
-    /// `cellSize` names the source font's cell in messages, as "6 x 13".
-    GlyphPlacer(FontModel &font, std::string cellSize);
+    /// The source font's cell size is named in messages, as "6 x 13".
+    GlyphPlacer(FontModel &font, int cellWidth, int cellHeight);
 
-    /// False, with error(), when a glyph of this size is refused before its bits are read.
-    bool checkSize(int position, int width, int height);
+    /// Fails when a glyph of this size is refused before its bits are read.
+    Result<void> checkSize(int position, int width, int height) const;
 
-    /// Places a glyph at `position` and describes it; false, with error(), when it does not fit.
-    bool place(int position, const GlyphBitmap &bitmap, int left, int top);
-
-    const std::string &error() const { return mError; }
+    /// Places a glyph at `position` and describes it; fails when it does not fit.
+    Result<void> place(int position, const GlyphBitmap &bitmap, int left, int top);
 
 private:
-    bool refuse(int position, const std::string &what);
-    bool doesNotFit(int position);
+    Failure refuse(int position, const std::string &what) const;
+    Failure doesNotFit(int position) const;
 
     FontModel &mFont;
     std::string mCellSize;
-    std::string mError;
 };
 
 /// The character at Latin-1 code point `position` in UTF-8, or "" when it is not printable.

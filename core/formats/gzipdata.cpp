@@ -11,15 +11,14 @@ bool isGzip(const std::string &bytes)
     return bytes.size() >= 2 && bytes[0] == '\x1F' && bytes[1] == '\x8B';
 }
 
-bool gunzip(const std::string &bytes, std::size_t byteLimit, std::string &out, std::string &error)
+Result<std::string> gunzip(const std::string &bytes, std::size_t byteLimit)
 {
     z_stream stream{};
     // 16 + MAX_WBITS: a gzip wrapper, not a raw zlib stream.
-    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) {
-        error = "Cannot start decompression";
-        return false;
-    }
-    out.clear();
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        return failure("Cannot start decompression");
+    std::string out;
+    std::string error;
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.data()));
     stream.avail_in = uInt(bytes.size());
 
@@ -47,11 +46,9 @@ bool gunzip(const std::string &bytes, std::size_t byteLimit, std::string &out, s
         out.append(buffer, produced);
     }
     inflateEnd(&stream);
-    if (!error.empty()) {
-        out.clear();
-        return false;
-    }
-    return true;
+    if (!error.empty())
+        return failure(error);
+    return out;
 }
 
 } // namespace quillgrid

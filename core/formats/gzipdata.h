@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/result.h"
+
 #include <cstddef>
 #include <string>
 
@@ -9,9 +11,9 @@ namespace quillgrid {
 bool isGzip(const std::string &bytes);
 
 /**
- * Decompresses gzip data (several members in a row too) into `out`. Fails with a reason in
- * `error` on corrupt or truncated data and when the result would exceed `byteLimit`.
+ * Decompresses gzip data (several members in a row too). Fails with a reason on corrupt or
+ * truncated data and when the result would exceed `byteLimit`.
  */
-bool gunzip(const std::string &bytes, std::size_t byteLimit, std::string &out, std::string &error);
+Result<std::string> gunzip(const std::string &bytes, std::size_t byteLimit);
 
 } // namespace quillgrid

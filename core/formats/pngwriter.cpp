@@ -26,38 +26,33 @@ void quietWarning(png_structp, png_const_charp) {}
 
 } // namespace
 
-bool encodePng(const GrayImage &image, std::string &png, std::string &error)
+Result<std::string> encodePng(const GrayImage &image)
 {
-    if (image.width <= 0 || image.height <= 0) {
-        error = "Empty picture";
-        return false;
-    }
+    if (image.width <= 0 || image.height <= 0)
+        return failure("Empty picture");
     png_structp writer =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
     png_infop info = writer ? png_create_info_struct(writer) : nullptr;
     if (!info) {
         png_destroy_write_struct(&writer, nullptr);
-        error = "Cannot start the PNG encoder";
-        return false;
+        return failure("Cannot start the PNG encoder");
     }
     // libpng refuses pictures beyond its own limits (a million pixels a side by default).
     const png_uint_32 widthLimit = png_get_user_width_max(writer);
     const png_uint_32 heightLimit = png_get_user_height_max(writer);
     if (png_uint_32(image.width) > widthLimit || png_uint_32(image.height) > heightLimit) {
         png_destroy_write_struct(&writer, &info);
-        error = png_uint_32(image.width) > widthLimit
-                    ? "Picture too large for PNG: " + std::to_string(image.width) +
-                          " pixels wide, at most " + std::to_string(widthLimit)
-                    : "Picture too large for PNG: " + std::to_string(image.height) +
-                          " pixels high, at most " + std::to_string(heightLimit);
-        return false;
+        return failure(png_uint_32(image.width) > widthLimit
+                           ? "Picture too large for PNG: " + std::to_string(image.width) +
+                                 " pixels wide, at most " + std::to_string(widthLimit)
+                           : "Picture too large for PNG: " + std::to_string(image.height) +
+                                 " pixels high, at most " + std::to_string(heightLimit));
     }
     std::string out;
     // libpng reports its errors by a long jump back here; nothing below needs unwinding.
     if (setjmp(png_jmpbuf(writer))) {
         png_destroy_write_struct(&writer, &info);
-        error = "PNG encoding failed";
-        return false;
+        return failure("PNG encoding failed");
     }
     png_set_write_fn(writer, &out, appendData, flushNothing);
     png_set_IHDR(writer, info, png_uint_32(image.width), png_uint_32(image.height), 8,
@@ -70,8 +65,7 @@ bool encodePng(const GrayImage &image, std::string &png, std::string &error)
     }
     png_write_end(writer, nullptr);
     png_destroy_write_struct(&writer, &info);
-    png = std::move(out);
-    return true;
+    return out;
 }
 
 } // namespace quillgrid

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "core/formats/grayimage.h"
+#include "core/result.h"
 
 #include <string>
 
 namespace quillgrid {
 
-/// The image encoded as an 8-bit grayscale PNG; false, with a reason in `error`, on failure.
-bool encodePng(const GrayImage &image, std::string &png, std::string &error);
+/// The image encoded as an 8-bit grayscale PNG, or why it cannot be.
+Result<std::string> encodePng(const GrayImage &image);
 
 } // namespace quillgrid

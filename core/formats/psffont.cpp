@@ -1,5 +1,9 @@
 #include "core/formats/psffont.h"
 
+#include "core/formats/fontfile.h"
+#include "core/formats/glyphplacer.h"
+#include "core/model/utf8.h"
+
 namespace quillgrid {
 
 namespace {
@@ -40,11 +44,6 @@ bool startsWith(const std::string &bytes, const std::uint8_t *magic, std::size_t
     return true;
 }
 
-PsfResult failure(const char *reason)
-{
-    return {false, reason, {}};
-}
-
 void addCodePoint(PsfFont &font, char32_t codePoint, int glyph)
 {
     font.glyphOfCodePoint.emplace(codePoint, glyph);
@@ -71,33 +70,6 @@ bool readPsf1Table(const std::string &bytes, std::size_t offset, PsfFont &font)
     return true;
 }
 
-/// The UTF-8 code point starting at `offset`; advances `offset`. False on a malformed one.
-bool decodeUtf8(const std::string &bytes, std::size_t &offset, char32_t &codePoint)
-{
-    const std::uint8_t lead = byteAt(bytes, offset);
-    int length = lead < 0x80                   ? 1
-                 : lead >= 0xC2 && lead < 0xE0 ? 2
-                 : lead >= 0xE0 && lead < 0xF0 ? 3
-                 : lead >= 0xF0 && lead < 0xF5 ? 4
-                                               : 0;
-    if (length == 0 || offset + std::size_t(length) > bytes.size())
-        return false;
-    codePoint = length == 1 ? lead : lead & (0x7F >> length);
-    for (int i = 1; i < length; ++i) {
-        const std::uint8_t next = byteAt(bytes, offset + std::size_t(i));
-        if ((next & 0xC0) != 0x80)
-            return false;
-        codePoint = codePoint << 6 | (next & 0x3F);
-    }
-    // Overlong forms, UTF-16 surrogates and code points beyond Unicode are not UTF-8.
-    constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (codePoint < kShortest[length] || (codePoint >= 0xD800 && codePoint < 0xE000) ||
-        codePoint > 0x10FFFF)
-        return false;
-    offset += std::size_t(length);
-    return true;
-}
-
 /// PSF 2 table: UTF-8; 0xFE starts the sequences, 0xFF ends a glyph's entry.
 bool readPsf2Table(const std::string &bytes, std::size_t offset, PsfFont &font)
 {
@@ -116,11 +88,11 @@ bool readPsf2Table(const std::string &bytes, std::size_t offset, PsfFont &font)
                 inSequences = true;
                 continue;
             }
-            char32_t codePoint = 0;
-            if (!decodeUtf8(bytes, offset, codePoint))
+            const std::optional<char32_t> codePoint = decodeUtf8(bytes, offset);
+            if (!codePoint)
                 return false;
             if (!inSequences)
-                addCodePoint(font, codePoint, glyph);
+                addCodePoint(font, *codePoint, glyph);
         }
     }
     return true;
@@ -142,10 +114,9 @@ bool isPsf(const std::string &bytes)
            startsWith(bytes, kPsf2Magic, sizeof kPsf2Magic);
 }
 
-PsfResult readPsf(const std::string &bytes)
+Result<PsfFont> readPsf(const std::string &bytes)
 {
-    PsfResult result;
-    PsfFont &font = result.font;
+    PsfFont font;
     std::size_t headerSize = 0;
     std::uint64_t glyphSize = 0;
     const bool psf1 = startsWith(bytes, kPsf1Magic, sizeof kPsf1Magic);
@@ -196,7 +167,57 @@ PsfResult readPsf(const std::string &bytes)
     if (font.hasUnicodeTable &&
         !(psf1 ? readPsf1Table(bytes, tableOffset, font) : readPsf2Table(bytes, tableOffset, font)))
         return failure("Bad PSF Unicode table");
-    return result;
+    return font;
+}
+
+Result<FontModel> readPsfFont(const std::string &bytes)
+{
+    const Result<PsfFont> psf = readPsf(bytes);
+    if (!psf)
+        return failure(psf.error());
+    const PsfFont &source = psf.value();
+
+    FontModel font;
+    GlyphPlacer placer(font, source.width, source.height);
+    const std::size_t rowBytes = std::size_t(source.width + 7) / 8;
+    for (int p = 0; p < kFilePositions; ++p) {
+        int index = p;
+        if (source.hasUnicodeTable) {
+            const auto found = source.glyphOfCodePoint.find(char32_t(p));
+            if (found == source.glyphOfCodePoint.end())
+                continue;
+            index = found->second;
+        } else if (p >= source.glyphCount) {
+            break;
+        }
+        GlyphBitmap bitmap;
+        bitmap.width = source.width;
+        bitmap.height = source.height;
+        bitmap.top =
+            source.bitmaps.data() + std::size_t(index) * rowBytes * std::size_t(source.height);
+        bitmap.pitch = std::ptrdiff_t(rowBytes);
+        if (Result<void> placed = placer.place(p, bitmap, 0, 0); !placed)
+            return failure(placed.error());
+    }
+    return font;
+}
+
+bool recognisesPsf(std::string_view bytes)
+{
+    return isPsf(std::string(bytes.substr(0, 4)));
+}
+
+FontFormat psfFormat()
+{
+    FontFormat format;
+    format.name = "psf";
+    format.title = "PSF";
+    format.description = "PC Screen Font 1 or 2, the Linux console's";
+    format.suffixes = {".psf", ".psfu", ".psf.gz", ".psfu.gz"};
+    format.uses = ImportUse;
+    format.read = readPsfFont;
+    format.recognises = recognisesPsf;
+    return format;
 }
 
 } // namespace quillgrid

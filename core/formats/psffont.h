@@ -1,5 +1,9 @@
 #pragma once
 
+#include "core/formats/fontformat.h"
+#include "core/model/fontmodel.h"
+#include "core/result.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -35,17 +39,20 @@ struct PsfFont
     bool isLit(int index, int x, int y) const;
 };
 
-struct PsfResult
-{
-    bool ok = true;
-    std::string error;
-    PsfFont font;
-};
-
 /// True when `bytes` begin with the magic number of PSF 1 or PSF 2.
 bool isPsf(const std::string &bytes);
 
 /// Reads a PSF 1 or PSF 2 font; refuses a truncated or inconsistent one with a reason.
-PsfResult readPsf(const std::string &bytes);
+Result<PsfFont> readPsf(const std::string &bytes);
+
+/**
+ * Reads a PSF font into positions 0 .. 254 of a new font: position p gets the glyph of code
+ * point p from the Unicode table, or glyph p without one. Every lit pixel must fall into the
+ * 5 x 8 cell, or the font is refused with its cell size named.
+ */
+Result<FontModel> readPsfFont(const std::string &bytes);
+
+/// PSF, read as import reads it.
+FontFormat psfFormat();
 
 } // namespace quillgrid

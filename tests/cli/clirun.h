@@ -20,14 +20,6 @@ namespace quillgrid::test {
 
 namespace fs = std::filesystem;
 
-inline std::string shellQuoted(const std::string &text)
-{
-    std::string quoted = "'";
-    for (char ch : text)
-        quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-    return quoted + "'";
-}
-
 /// What a run of the program gave.
 struct CliRun
 {
@@ -77,7 +69,7 @@ protected:
     {
         FontModel font;
         std::ifstream in(path, std::ios::binary);
-        EXPECT_TRUE(readFontFile(in, font).ok) << path;
+        EXPECT_TRUE(readFontFile(in, font).ok()) << path;
         return font;
     }
 

@@ -43,17 +43,17 @@ Writer cWriter(int count, const std::string &name, const std::string &type,
 {
     return [=](const FontModel &font) {
         std::ostringstream out;
-        writeCSource(out, counted(font, count), name, type, layout);
+        writeCSource(out, counted(font, count), {name, type, layout});
         return out.str();
     };
 }
 
-Writer asmWriter(int count, const std::string &name, const std::string &directive,
-                 const std::string &numbers, ByteLayout layout = ByteLayout::Columns)
+Writer asmWriter(int count, const std::string &name, AsmDirective directive, AsmNumbers numbers,
+                 ByteLayout layout = ByteLayout::Columns)
 {
     return [=](const FontModel &font) {
         std::ostringstream out;
-        writeAsmSource(out, counted(font, count), name, directive, numbers, layout);
+        writeAsmSource(out, counted(font, count), {name, directive, numbers, layout});
         return out.str();
     };
 }
@@ -71,11 +71,11 @@ const ExportCase kCases[] = {
     {{"export", "c", "--count", "256", "--layout", "rows"},
      cWriter(256, "fonts", "char", ByteLayout::Rows)},
     {{"export", "c", "--layout", "columns", "--count", "1"}, cWriter(1, "fonts", "char")},
-    {{"export", "asm"}, asmWriter(201, "fonts", ".db", "00h")},
+    {{"export", "asm"}, asmWriter(201, "fonts", AsmDirective::DotDb, AsmNumbers::HexSuffix)},
     {{"export", "asm", "--directive", "DB", "--numbers", "0x00", "--count", "256", "--name", ""},
-     asmWriter(256, "", "DB", "0x00")},
+     asmWriter(256, "", AsmDirective::Db, AsmNumbers::HexPrefix)},
     {{"export", "asm", "--directive", ".data", "--layout", "rows", "--count", "66"},
-     asmWriter(66, "fonts", ".data", "00h", ByteLayout::Rows)},
+     asmWriter(66, "fonts", AsmDirective::DotData, AsmNumbers::HexSuffix, ByteLayout::Rows)},
     {{"export", "bdf"},
      [](const FontModel &font) {
          std::ostringstream out;

@@ -159,10 +159,9 @@ protected:
     /// The installed spleen-5x8 console font, decompressed: PSF 2 with a Unicode table.
     std::string spleenPsf2()
     {
-        std::string psf;
-        std::string error;
-        EXPECT_TRUE(gunzip(readFile(kConsole + "spleen-5x8.psfu.gz"), 1 << 20, psf, error));
-        return psf;
+        const Result<std::string> psf = gunzip(readFile(kConsole + "spleen-5x8.psfu.gz"), 1 << 20);
+        EXPECT_TRUE(psf) << psf.error();
+        return psf.value();
     }
 };
 

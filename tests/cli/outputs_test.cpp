@@ -137,7 +137,7 @@ TEST_F(CliOutputs, ALegalFontAtTheSizeLimitIsReadWithoutCopiesAndOneByteMoreIsRe
 {
     // One description as long as the limit allows: glyphs, the description, 255 line feeds.
     std::string bytes(kGlyphSectionSize, '\0');
-    bytes += std::string(kFontFileByteLimit - kGlyphSectionSize - kFilePositions, 'd');
+    bytes += std::string(kInputByteLimit - kGlyphSectionSize - kFilePositions, 'd');
     bytes += std::string(kFilePositions, '\n');
     ASSERT_EQ(bytes.size(), std::size_t(64) << 20);
     writeFile(mDir / "huge.qgx", bytes);

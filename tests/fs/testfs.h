@@ -84,6 +84,15 @@ private:
 /// so that file permissions apply. Returns false when that failed.
 bool becomeNobody();
 
+/// `text` as one word of /bin/sh, whatever it holds: in single quotes, each ' as '\''.
+inline std::string shellQuoted(const std::string &text)
+{
+    std::string quoted = "'";
+    for (char ch : text)
+        quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    return quoted + "'";
+}
+
 std::string readFile(const std::string &path);
 void writeFile(const std::string &path, const std::string &bytes);
 

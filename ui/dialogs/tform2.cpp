@@ -39,10 +39,11 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent)
 
 void TForm2::Button1Click()
 {
-    const std::string extension = RadioButton1->isChecked() ? "h" : "c";
-    const std::string tableType = qt::toBytes(Edit2->text());
-    const std::string tableName = qt::toBytes(Edit1->text());
+    CSourceOptions options;
+    options.tableName = qt::toBytes(Edit1->text());
+    options.tableType = qt::toBytes(Edit2->text());
+    const std::string suffix = RadioButton1->isChecked() ? ".h" : ".c";
     // A failed export has shown its error box; the dialog stays for another try.
-    if (Form1->WriteCSource(tableName, tableType, extension))
+    if (Form1->WriteCSource(options, suffix))
         close();
 }

@@ -49,29 +49,27 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent)
 void TForm3::Button1Click()
 {
     // Each button is asked on its own; a later selected one in a group would win.
-    std::string directive;
+    AsmSourceOptions options;
+    options.tableName = qt::toBytes(Edit1->text());
     if (RBDotDB->isChecked())
-        directive = ".db";
+        options.directive = AsmDirective::DotDb;
     if (RBDotData->isChecked())
-        directive = ".data";
+        options.directive = AsmDirective::DotData;
     if (RBDB->isChecked())
-        directive = "DB";
-
-    std::string dataFormat;
+        options.directive = AsmDirective::Db;
     if (RBFormat1->isChecked())
-        dataFormat = "00h";
+        options.numbers = AsmNumbers::HexSuffix;
     if (RBFormat2->isChecked())
-        dataFormat = "0x00";
+        options.numbers = AsmNumbers::HexPrefix;
 
-    std::string extension;
+    std::string suffix;
     if (RadioButton1->isChecked())
-        extension = ".asm";
+        suffix = ".asm";
     if (RadioButton2->isChecked())
-        extension = ".inc";
+        suffix = ".inc";
     if (RadioButton3->isChecked())
-        extension = ".def";
+        suffix = ".def";
 
-    const std::string tableName = qt::toBytes(Edit1->text());
     // Success or failure, the dialog stays open with its settings.
-    Form1->WriteAsmSource(tableName, directive, dataFormat, extension);
+    Form1->WriteAsmSource(options, suffix);
 }

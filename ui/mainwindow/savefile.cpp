@@ -10,11 +10,11 @@ namespace quillgrid {
 std::optional<QString> saveFileReplacing(const QString &path, const std::string &bytes)
 {
     const QString absolutePath = QDir::current().absoluteFilePath(path);
-    const WriteResult result = writeFileSafely(qt::toLocalPath(absolutePath), bytes);
-    if (result.ok)
+    const Result<void> result = writeFileSafely(qt::toLocalPath(absolutePath), bytes);
+    if (result)
         return std::nullopt;
     return QStringLiteral("Cannot write the file \"%1\": %2")
-        .arg(QDir::toNativeSeparators(absolutePath), qt::fromSystem(result.error));
+        .arg(QDir::toNativeSeparators(absolutePath), qt::fromSystem(result.error()));
 }
 
 } // namespace quillgrid

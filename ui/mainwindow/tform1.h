@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/formats/asmsource.h"
+#include "core/formats/csource.h"
 #include "core/model/fontmodel.h"
 
 #include <QMainWindow>
@@ -45,14 +47,12 @@ public:
     /// CurrentPosition.
     void ShowGlyph();
 
-    /// Writes "fonts." + extension in the current directory. On failure shows the error box
-    /// and returns false; SavedFlag is set only on success.
-    bool WriteCSource(const std::string &tableName, const std::string &tableType,
-                      const std::string &extension);
-    /// Writes "fonts" + extension in the current directory. On failure shows the error box
-    /// and returns false. Never touches SavedFlag.
-    bool WriteAsmSource(const std::string &tableName, const std::string &directive,
-                        const std::string &dataFormat, const std::string &extension);
+    /// Writes "fonts" + suffix (".h") in the current directory. On failure shows the error
+    /// box and returns false; SavedFlag is set only on success.
+    bool WriteCSource(const quillgrid::CSourceOptions &options, const std::string &suffix);
+    /// Writes "fonts" + suffix (".asm") in the current directory. On failure shows the error
+    /// box and returns false. Never touches SavedFlag.
+    bool WriteAsmSource(const quillgrid::AsmSourceOptions &options, const std::string &suffix);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -13,36 +13,28 @@
 
 using namespace quillgrid;
 
-namespace {
-
-// The whole text is made first, so that a file is only replaced by a complete export.
-bool writeExport(const std::string &fileName, const std::string &text)
+bool TForm1::WriteCSource(const CSourceOptions &options, const std::string &suffix)
 {
-    const auto error = saveFileReplacing(qt::toQString(fileName), text);
-    if (error)
-        showErrorBox(*error);
-    return !error;
-}
-
-} // namespace
-
-bool TForm1::WriteCSource(const std::string &tableName, const std::string &tableType,
-                          const std::string &extension)
-{
+    // The whole text is made first, so that a file is only replaced by a complete export.
     std::ostringstream text;
-    writeCSource(text, mModel, tableName, tableType);
-    if (!writeExport(cSourceFileName(extension), text.str()))
+    writeCSource(text, mModel, options);
+    if (const auto error = saveFileReplacing(qt::toQString(tableFileName(suffix)), text.str())) {
+        showErrorBox(*error);
         return false;
+    }
     mModel.SavedFlag = 1;
     return true;
 }
 
-bool TForm1::WriteAsmSource(const std::string &tableName, const std::string &directive,
-                            const std::string &dataFormat, const std::string &extension)
+bool TForm1::WriteAsmSource(const AsmSourceOptions &options, const std::string &suffix)
 {
     std::ostringstream text;
-    writeAsmSource(text, mModel, tableName, directive, dataFormat);
-    return writeExport(asmSourceFileName(extension), text.str());
+    writeAsmSource(text, mModel, options);
+    if (const auto error = saveFileReplacing(qt::toQString(tableFileName(suffix)), text.str())) {
+        showErrorBox(*error);
+        return false;
+    }
+    return true;
 }
 
 void TForm1::Button1Click()

@@ -12,9 +12,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <sstream>
 
 using namespace quillgrid;
@@ -64,27 +61,6 @@ QString failureText(const char *action, const QString &path, const QString &reas
         .arg(QLatin1String(action), QDir::toNativeSeparators(path), reason);
 }
 
-/// Reads the font file at `path` into `model`; on failure returns why and leaves `model` as
-/// it was.
-QString readFontFileAt(const QString &path, FontModel &model)
-{
-    // Only a regular file can hold a font; opening a FIFO or a device could block or never end.
-    const QFileInfo info(path);
-    if (info.isDir())
-        return QString::fromLocal8Bit(std::strerror(EISDIR));
-    if (info.exists() && !info.isFile())
-        return QStringLiteral("Not a regular file");
-
-    std::ifstream in(qt::toLocalPath(path), std::ios::binary);
-    if (!in) {
-        const int error = errno;
-        return error ? QString::fromLocal8Bit(std::strerror(error))
-                     : QStringLiteral("Cannot be opened");
-    }
-    const FontFileResult result = readFontFile(in, model);
-    return result.ok ? QString() : qt::toQString(result.error);
-}
-
 } // namespace
 
 void TForm1::Saveas1Click()
@@ -98,7 +74,7 @@ void TForm1::Saveas1Click()
         return;
 
     std::ostringstream bytes;
-    writeFontFile(bytes, mModel); // a string stream does not fail
+    static_cast<void>(writeFontFile(bytes, mModel)); // a string stream does not fail
     if (const auto error = saveFileReplacing(path, bytes.str())) {
         // Nothing was saved: the window must still refuse to close.
         showErrorBox(*error);
@@ -115,9 +91,10 @@ void TForm1::Open1Click()
     if (path.isEmpty())
         return;
 
-    const QString reason = readFontFileAt(path, mModel);
-    if (!reason.isEmpty()) {
-        showErrorBox(failureText("open", path, reason));
+    // Regular files only: opening a FIFO or a device could block or never end.
+    const Result<void> loaded = loadFontFile(qt::toLocalPath(path), mModel, FileKinds::Regular);
+    if (!loaded) {
+        showErrorBox(failureText("open", path, qt::toQString(loaded.error())));
         return;
     }
     // The glyph count, the status bar and the saved flag stay as they were.

@@ -24,10 +24,10 @@ TEST(ReadFile, TakesAFileUpToItsLimitAndNoMore)
         SCOPED_TRACE(c.size);
         const std::string bytes(c.size, 'r');
         writeFile(dir / "font.qgx", bytes);
-        const ReadResult result = readFileBytes(dir / "font.qgx", 100);
-        EXPECT_EQ(result.ok, c.ok);
-        EXPECT_EQ(result.error, c.error);
-        EXPECT_EQ(result.bytes, c.ok ? bytes : "");
+        const Result<std::string> result = readFileBytes(dir / "font.qgx", 100);
+        EXPECT_EQ(result.ok(), c.ok);
+        EXPECT_EQ(result.error(), c.error);
+        EXPECT_EQ(result.value(), c.ok ? bytes : "");
     }
 }
 

@@ -85,7 +85,7 @@ TEST(SafeWrite, ReplacesAFileWholeKeepingItsPermissions)
     writeFile(dir / "font.qgx", kEarlier);
     ::chmod((dir / "font.qgx").c_str(), 0640);
 
-    ASSERT_TRUE(writeFileSafely(dir / "font.qgx", kNew).ok);
+    ASSERT_TRUE(writeFileSafely(dir / "font.qgx", kNew).ok());
     EXPECT_EQ(readFile(dir / "font.qgx"), kNew);
     struct stat info;
     ASSERT_EQ(::stat((dir / "font.qgx").c_str(), &info), 0);
@@ -104,9 +104,9 @@ TEST(SafeWrite, ANewFileIsReadableAndWritableLessTheUmask)
         SCOPED_TRACE(c.umask);
         TemporaryFolder dir;
         const mode_t previous = ::umask(c.umask);
-        const WriteResult result = writeFileSafely(dir / "fonts.h", kNew);
+        const Result<void> result = writeFileSafely(dir / "fonts.h", kNew);
         ::umask(previous);
-        ASSERT_TRUE(result.ok) << result.error;
+        ASSERT_TRUE(result.ok()) << result.error();
         struct stat info;
         ASSERT_EQ(::stat((dir / "fonts.h").c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, c.mode);
@@ -120,7 +120,7 @@ TEST(SafeWrite, FollowsASymbolicLinkAndKeepsIt)
     writeFile(dir / "real.qgx", kEarlier);
     fs::create_symlink("real.qgx", dir / "link.qgx");
 
-    ASSERT_TRUE(writeFileSafely(dir / "link.qgx", kNew).ok);
+    ASSERT_TRUE(writeFileSafely(dir / "link.qgx", kNew).ok());
     EXPECT_TRUE(fs::is_symlink(dir / "link.qgx"));
     EXPECT_EQ(readFile(dir / "real.qgx"), kNew);
 }
@@ -131,14 +131,14 @@ TEST(SafeWrite, FailuresNameTheReasonAndLeaveEverythingAsItWas)
     fs::create_directory(dir / "folder.qgx");
     writeFile(dir / "folder.qgx/inside", "kept");
 
-    const WriteResult intoFolder = writeFileSafely(dir / "folder.qgx", kNew);
-    EXPECT_FALSE(intoFolder.ok);
-    EXPECT_EQ(intoFolder.error, std::strerror(EISDIR));
+    const Result<void> intoFolder = writeFileSafely(dir / "folder.qgx", kNew);
+    EXPECT_FALSE(intoFolder.ok());
+    EXPECT_EQ(intoFolder.error(), std::strerror(EISDIR));
     EXPECT_EQ(readFile(dir / "folder.qgx/inside"), "kept");
 
-    const WriteResult noFolder = writeFileSafely(dir / "missing/font.qgx", kNew);
-    EXPECT_FALSE(noFolder.ok);
-    EXPECT_EQ(noFolder.error, std::strerror(ENOENT));
+    const Result<void> noFolder = writeFileSafely(dir / "missing/font.qgx", kNew);
+    EXPECT_FALSE(noFolder.ok());
+    EXPECT_EQ(noFolder.error(), std::strerror(ENOENT));
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"folder.qgx"});
 }
 
@@ -148,9 +148,9 @@ TEST(SafeWrite, AFullFileSystemLeavesTheEarlierFileByteForByte)
     if (!full.mounted())
         GTEST_SKIP() << "no right to mount a tmpfs here; the file-size limit case still runs";
 
-    const WriteResult result = writeFileSafely(full / "font.qgx", kNew);
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, std::strerror(ENOSPC));
+    const Result<void> result = writeFileSafely(full / "font.qgx", kNew);
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), std::strerror(ENOSPC));
     EXPECT_EQ(readFile(full / "font.qgx"), kEarlier);
     EXPECT_EQ(namesIn(full.path()), (std::vector<std::string>{"filler", "font.qgx"}));
 }
@@ -176,10 +176,10 @@ TEST_P(SafeWriteFailingCall, IsReportedAndLeavesTheEarlierFileByteForByte)
     writeFile(dir / "font.qgx", kEarlier);
 
     gFailing = GetParam().call;
-    const WriteResult result = writeFileSafely(dir / "font.qgx", kNew);
+    const Result<void> result = writeFileSafely(dir / "font.qgx", kNew);
     gFailing = Failing::Nothing;
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, "Input/output error");
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), "Input/output error");
     EXPECT_EQ(readFile(dir / "font.qgx"), kEarlier);
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"font.qgx"});
 }
@@ -198,8 +198,8 @@ TEST(SafeWrite, AFileSizeLimitLeavesTheEarlierFileByteForByte)
     // Below both sizes, so the limit strikes part-way through the new file.
     const int status = runInChild([&] {
         const FileSizeLimit limit(2048);
-        const WriteResult result = writeFileSafely(dir / "fonts.h", kNew);
-        return !result.ok && result.error == std::strerror(EFBIG) ? 0 : 1;
+        const Result<void> result = writeFileSafely(dir / "fonts.h", kNew);
+        return !result.ok() && result.error() == std::strerror(EFBIG) ? 0 : 1;
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(readFile(dir / "fonts.h"), kEarlier);
@@ -221,8 +221,8 @@ TEST(SafeWrite, AFolderThatRefusesNewFilesGetsItsWritableFileRewrittenInPlace)
             std::optional<FileSizeLimit> limit;
             if (sizeLimit > 0)
                 limit.emplace(sizeLimit);
-            const WriteResult result = writeFileSafely(dir / "fonts.h", bytes);
-            return result.ok ? 0 : result.error == std::strerror(EFBIG) ? 1 : 3;
+            const Result<void> result = writeFileSafely(dir / "fonts.h", bytes);
+            return result.ok() ? 0 : result.error() == std::strerror(EFBIG) ? 1 : 3;
         });
     };
     EXPECT_EQ(writeAsNobody(kNew, 0), 0);
@@ -264,9 +264,9 @@ TEST(SafeWrite, AnInPlaceRewriteThatFailsPartWayPutsTheEarlierBytesBack)
             if (!becomeNobody() || ::access(dir.path().c_str(), W_OK) == 0)
                 return 2;
             const FileSizeLimit limit(4096);
-            const WriteResult result =
+            const Result<void> result =
                 writeFileSafely(dir / "fonts.h", std::string(c.newSize, 'N'));
-            return !result.ok && result.error == std::strerror(EFBIG) ? 0 : 3;
+            return !result.ok() && result.error() == std::strerror(EFBIG) ? 0 : 3;
         });
         EXPECT_EQ(status, 0);
         EXPECT_TRUE(readFile(dir / "fonts.h") == earlier);
@@ -285,8 +285,8 @@ TEST(SafeWrite, AnInPlaceRewriteOnAFullFileSystemChangesNothing)
     const int status = runInChild([&] {
         if (!becomeNobody() || ::access(full.path().c_str(), W_OK) == 0)
             return 2;
-        const WriteResult result = writeFileSafely(full / "fonts.h", std::string(40000, 'N'));
-        return !result.ok && result.error == std::strerror(ENOSPC) ? 0 : 3;
+        const Result<void> result = writeFileSafely(full / "fonts.h", std::string(40000, 'N'));
+        return !result.ok() && result.error() == std::strerror(ENOSPC) ? 0 : 3;
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(readFile(full / "fonts.h"), kEarlier);
@@ -299,25 +299,25 @@ TEST(SafeWrite, APathNamingAnOpenDescriptorWritesToThatDescriptor)
     const int appending = ::open((dir / "log.h").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     ASSERT_GE(appending, 0);
     const std::string byFd = "/dev/fd/" + std::to_string(appending);
-    EXPECT_TRUE(writeFileSafely(byFd, "first\n").ok);
+    EXPECT_TRUE(writeFileSafely(byFd, "first\n").ok());
     const std::string byProc = "/proc/self/fd/" + std::to_string(appending);
-    EXPECT_TRUE(writeFileSafely(byProc, "second\n").ok);
+    EXPECT_TRUE(writeFileSafely(byProc, "second\n").ok());
     ::close(appending);
     EXPECT_EQ(readFile(dir / "log.h"), "// kept\nfirst\nsecond\n");
 
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
-    const WriteResult intoPipe = writeFileSafely("/proc/self/fd/" + std::to_string(ends[1]), "x");
-    EXPECT_TRUE(intoPipe.ok) << intoPipe.error;
+    const Result<void> intoPipe = writeFileSafely("/proc/self/fd/" + std::to_string(ends[1]), "x");
+    EXPECT_TRUE(intoPipe.ok()) << intoPipe.error();
     char received = 0;
     EXPECT_EQ(::read(ends[0], &received, 1), 1);
     EXPECT_EQ(received, 'x');
     ::close(ends[1]);
 
     // A descriptor open for reading only takes no bytes.
-    const WriteResult readOnly = writeFileSafely("/dev/fd/" + std::to_string(ends[0]), "x");
-    EXPECT_FALSE(readOnly.ok);
-    EXPECT_EQ(readOnly.error, std::strerror(EBADF));
+    const Result<void> readOnly = writeFileSafely("/dev/fd/" + std::to_string(ends[0]), "x");
+    EXPECT_FALSE(readOnly.ok());
+    EXPECT_EQ(readOnly.error(), std::strerror(EBADF));
     ::close(ends[0]);
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"log.h"});
 }
@@ -327,15 +327,15 @@ TEST(SafeWrite, ADanglingLinkGetsItsTargetMadeAndStaysALink)
     TemporaryFolder dir;
     fs::create_directory(dir / "generated");
     fs::create_symlink("generated/fonts.h", dir / "fonts.h");
-    ASSERT_TRUE(writeFileSafely(dir / "fonts.h", kNew).ok);
+    ASSERT_TRUE(writeFileSafely(dir / "fonts.h", kNew).ok());
     EXPECT_TRUE(fs::is_symlink(dir / "fonts.h"));
     EXPECT_EQ(readFile(dir / "generated/fonts.h"), kNew);
 
     // Where the target cannot be made, nothing is left behind.
     fs::create_symlink("missing/fonts.h", dir / "nowhere.h");
-    const WriteResult nowhere = writeFileSafely(dir / "nowhere.h", kNew);
-    EXPECT_FALSE(nowhere.ok);
-    EXPECT_EQ(nowhere.error, std::strerror(ENOENT));
+    const Result<void> nowhere = writeFileSafely(dir / "nowhere.h", kNew);
+    EXPECT_FALSE(nowhere.ok());
+    EXPECT_EQ(nowhere.error(), std::strerror(ENOENT));
     EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"fonts.h", "generated", "nowhere.h"}));
 }
 
@@ -353,9 +353,9 @@ TEST(SafeWrite, ALinkPlantedInAStickyFolderIsNotFollowedWhereTheKernelForbidsIt)
     });
     ASSERT_EQ(planted, 0);
 
-    const WriteResult result = writeFileSafely(dir / "out.h", kNew);
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, std::strerror(EACCES));
+    const Result<void> result = writeFileSafely(dir / "out.h", kNew);
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), std::strerror(EACCES));
     EXPECT_EQ(readFile(dir / "victim"), kEarlier);
 }
 
@@ -366,14 +366,14 @@ TEST(SafeWrite, APipeStaysAPipeAndGetsTheBytes)
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
 
     // Without a reader the write fails at once instead of waiting for one.
-    const WriteResult noReader = writeFileSafely(pipe, kNew);
-    EXPECT_FALSE(noReader.ok);
-    EXPECT_EQ(noReader.error, std::strerror(ENXIO));
+    const Result<void> noReader = writeFileSafely(pipe, kNew);
+    EXPECT_FALSE(noReader.ok());
+    EXPECT_EQ(noReader.error(), std::strerror(ENXIO));
 
     const std::string big(200000, 'B'); // more than a pipe holds at once
     PipeReader reader(pipe);
-    const WriteResult result = writeFileSafely(pipe, big);
-    EXPECT_TRUE(result.ok) << result.error;
+    const Result<void> result = writeFileSafely(pipe, big);
+    EXPECT_TRUE(result.ok()) << result.error();
     EXPECT_EQ(reader.received(), big);
     EXPECT_TRUE(fs::is_fifo(pipe));
 }
@@ -386,9 +386,9 @@ TEST(SafeWrite, ADeviceIsWrittenInPlaceNeverReplaced)
     if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
         GTEST_SKIP() << "no right to make a device node here";
 
-    const WriteResult result = writeFileSafely(device, kNew);
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, std::strerror(ENOSPC));
+    const Result<void> result = writeFileSafely(device, kNew);
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), std::strerror(ENOSPC));
     EXPECT_TRUE(fs::is_character_file(device));
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"full"});
 }

@@ -12,10 +12,11 @@ using quillgrid::test::splitLines;
 namespace {
 
 std::string asmText(const FontModel &font, const std::string &name = "fonts",
-                    const std::string &directive = ".db", const std::string &format = "00h")
+                    AsmDirective directive = AsmDirective::DotDb,
+                    AsmNumbers numbers = AsmNumbers::HexSuffix)
 {
     std::ostringstream out;
-    EXPECT_TRUE(writeAsmSource(out, font, name, directive, format));
+    EXPECT_TRUE(writeAsmSource(out, font, {name, directive, numbers}));
     return out.str();
 }
 
@@ -29,27 +30,29 @@ TEST(AsmSource, DirectiveAndNumberStyleShapeEveryDataLine)
     const FontModel font = test::twoGlyphFont();
     struct Case
     {
-        std::string directive, format, line5, line6;
+        AsmDirective directive;
+        AsmNumbers numbers;
+        std::string line5, line6;
     };
+    using D = AsmDirective;
+    using N = AsmNumbers;
     const Case cases[] = {
-        {".db", "00h", ".db 00h, 00h, 00h, 00h, 00h  ; A", ".db 7Eh, 11h, 11h, 11h, 7Eh  ; "},
-        {".db", "0x00", ".db 0x00, 0x00, 0x00, 0x00, 0x00  ; A",
+        {D::DotDb, N::HexSuffix, ".db 00h, 00h, 00h, 00h, 00h  ; A",
+         ".db 7Eh, 11h, 11h, 11h, 7Eh  ; "},
+        {D::DotDb, N::HexPrefix, ".db 0x00, 0x00, 0x00, 0x00, 0x00  ; A",
          ".db 0x7E, 0x11, 0x11, 0x11, 0x7E  ; "},
-        {".data", "00h", ".data 00h, 00h, 00h, 00h, 00h  ; A", ".data 7Eh, 11h, 11h, 11h, 7Eh  ; "},
-        {".data", "0x00", ".data 0x00, 0x00, 0x00, 0x00, 0x00  ; A",
+        {D::DotData, N::HexSuffix, ".data 00h, 00h, 00h, 00h, 00h  ; A",
+         ".data 7Eh, 11h, 11h, 11h, 7Eh  ; "},
+        {D::DotData, N::HexPrefix, ".data 0x00, 0x00, 0x00, 0x00, 0x00  ; A",
          ".data 0x7E, 0x11, 0x11, 0x11, 0x7E  ; "},
-        {"DB", "00h", "DB 00h, 00h, 00h, 00h, 00h  ; A", "DB 7Eh, 11h, 11h, 11h, 7Eh  ; "},
-        {"DB", "0x00", "DB 0x00, 0x00, 0x00, 0x00, 0x00  ; A",
+        {D::Db, N::HexSuffix, "DB 00h, 00h, 00h, 00h, 00h  ; A", "DB 7Eh, 11h, 11h, 11h, 7Eh  ; "},
+        {D::Db, N::HexPrefix, "DB 0x00, 0x00, 0x00, 0x00, 0x00  ; A",
          "DB 0x7E, 0x11, 0x11, 0x11, 0x7E  ; "},
-        // Any other format text gives bare digits; the match is exact.
-        {"DB", "", "DB 00, 00, 00, 00, 00  ; A", "DB 7E, 11, 11, 11, 7E  ; "},
-        {"DB", "0X00", "DB 00, 00, 00, 00, 00  ; A", "DB 7E, 11, 11, 11, 7E  ; "},
-        {"", "00H", " 00, 00, 00, 00, 00  ; A", " 7E, 11, 11, 11, 7E  ; "},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.directive + " " + c.format);
+        SCOPED_TRACE(c.line5);
         const std::vector<std::string> lines =
-            splitLines(asmText(font, "fonts", c.directive, c.format));
+            splitLines(asmText(font, "fonts", c.directive, c.numbers));
         ASSERT_EQ(lines.size(), 6u);
         EXPECT_EQ(lines[3], "fonts:");
         EXPECT_EQ(lines[4], c.line5);
@@ -57,10 +60,11 @@ TEST(AsmSource, DirectiveAndNumberStyleShapeEveryDataLine)
     }
 }
 
-TEST(AsmSource, FileNameIsFontsWithTheExtension)
+TEST(AsmSource, FileNameIsFontsWithTheSuffix)
 {
-    for (const char *extension : {".asm", ".inc", ".def"})
-        EXPECT_EQ(asmSourceFileName(extension), std::string("fonts") + extension);
+    EXPECT_EQ(tableFileName(".asm"), "fonts.asm");
+    EXPECT_EQ(tableFileName(".inc"), "fonts.inc");
+    EXPECT_EQ(tableFileName(".def"), "fonts.def");
 }
 
 TEST(AsmSource, HStyleNumbersStartingWithALetterGetALeadingZero)
@@ -76,8 +80,8 @@ TEST(AsmSource, HStyleNumbersStartingWithALetterGetALeadingZero)
         {0xFF, "0FFh", "0xFF"},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(asmNumber(c.byte, "00h"), c.hStyle);
-        EXPECT_EQ(asmNumber(c.byte, "0x00"), c.cStyle);
+        EXPECT_EQ(asmNumber(c.byte, AsmNumbers::HexSuffix), c.hStyle);
+        EXPECT_EQ(asmNumber(c.byte, AsmNumbers::HexPrefix), c.cStyle);
     }
 }
 
@@ -89,13 +93,13 @@ TEST(AsmSource, WritesOnlyTheCountedGlyphsAndNoFinalLineFeed)
     for (int g = 0; g < kGlyphPositions; ++g)
         font.Descriptions[std::size_t(g)] = "glyph " + std::to_string(g);
 
-    std::string text = asmText(font, "fonts", "DB", "0x00");
+    std::string text = asmText(font, "fonts", AsmDirective::Db, AsmNumbers::HexPrefix);
     std::vector<std::string> lines = splitLines(text);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[4], "DB 0x00, 0x01, 0x02, 0x03, 0x04  ; glyph 0");
 
     font.GlyphCount = 256;
-    text = asmText(font, "fonts", "DB", "0x00");
+    text = asmText(font, "fonts", AsmDirective::Db, AsmNumbers::HexPrefix);
     lines = splitLines(text);
     ASSERT_EQ(lines.size(), 4u + 256u);
     EXPECT_EQ(lines[4 + 51], "DB 0xFF, 0x00, 0x01, 0x02, 0x03  ; glyph 51");

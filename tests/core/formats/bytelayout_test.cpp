@@ -36,13 +36,14 @@ TEST(ByteLayout, RowsAreTopDownWithTheLeftmostPixelInBit4)
 TEST(ByteLayout, RowLinesOfBothWritersKeepTheirSeparatorsAndComments)
 {
     std::ostringstream c;
-    writeCSource(c, letterFont(), "fonts", "char", ByteLayout::Rows);
+    writeCSource(c, letterFont(), {"fonts", "char", ByteLayout::Rows});
     const std::vector<std::string> cLines = splitLines(c.str());
     EXPECT_EQ(cLines[4], "0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, // A");
     EXPECT_EQ(cLines[5], "0x0E, 0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x00};// A");
 
     std::ostringstream assembler;
-    writeAsmSource(assembler, letterFont(), "fonts", "DB", "0x00", ByteLayout::Rows);
+    writeAsmSource(assembler, letterFont(),
+                   {"fonts", AsmDirective::Db, AsmNumbers::HexPrefix, ByteLayout::Rows});
     const std::vector<std::string> asmLines = splitLines(assembler.str());
     EXPECT_EQ(asmLines[5], "DB 0x0E, 0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x00  ; A");
     EXPECT_EQ(asmLines.size(), 6u);

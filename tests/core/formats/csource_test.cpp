@@ -15,7 +15,7 @@ std::string cText(const FontModel &font, const std::string &name = "fonts",
                   const std::string &type = "char")
 {
     std::ostringstream out;
-    EXPECT_TRUE(writeCSource(out, font, name, type));
+    EXPECT_TRUE(writeCSource(out, font, {name, type}));
     return out.str();
 }
 
@@ -26,8 +26,8 @@ TEST(CSource, WritesTheTwoGlyphExampleByteForByte)
 
 TEST(CSource, FileNameIsFontsWithTheExtension)
 {
-    EXPECT_EQ(cSourceFileName("h"), "fonts.h");
-    EXPECT_EQ(cSourceFileName("c"), "fonts.c");
+    EXPECT_EQ(tableFileName(".h"), "fonts.h");
+    EXPECT_EQ(tableFileName(".c"), "fonts.c");
 }
 
 TEST(CSource, NameAndTypeGoIntoTheDeclarationLineOnly)

@@ -41,24 +41,24 @@ FontModel sentinel()
 std::string write(const FontModel &model)
 {
     std::ostringstream out;
-    check(writeFontFile(out, model).ok, "writing to memory fails");
+    check(writeFontFile(out, model).ok(), "writing to memory fails");
     return out.str();
 }
 
 /// Reads `bytes` into a fresh sentinel model; `*taken` is how many bytes the reader took.
-FontFileResult read(const std::string &bytes, std::size_t limit, FontModel *model,
+Result<void> read(const std::string &bytes, std::size_t limit, FontModel *model,
                     std::size_t *taken = nullptr)
 {
     std::istringstream in(bytes);
     *model = sentinel();
-    const FontFileResult result = readFontFile(in, *model, limit);
+    const Result<void> result = readFontFile(in, *model, limit);
     if (taken) {
         in.clear();
         const std::streamoff position = in.tellg();
         *taken = position < 0 ? bytes.size() : std::size_t(position);
     }
-    if (!result.ok) {
-        check(!result.error.empty(), "a failure without a reason");
+    if (!result.ok()) {
+        check(!result.error().empty(), "a failure without a reason");
         check(*model == sentinel(), "a failed read changed the model");
     }
     return result;
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     FontModel font;
     std::size_t taken = 0;
-    if (!read(input, kFontFileByteLimit, &font, &taken).ok) {
+    if (!read(input, kInputByteLimit, &font, &taken).ok()) {
         check(size < kGlyphSectionSize, "a rejected input of full size below the bound");
         return 0;
     }
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const std::string written = write(font);
     FontModel again;
-    check(read(written, kFontFileByteLimit, &again).ok, "a written file is rejected");
+    check(read(written, kInputByteLimit, &again).ok(), "a written file is rejected");
     check(again == font, "a written file reads back differently");
     check(write(again) == written, "a written file writes back differently");
     // What the reader took is the written form exactly when all 255 lines were complete.
@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // A bound below what the reader took must reject; at it or above, give the same font.
     const std::size_t limit = kGlyphSectionSize + (size ? data[size - 1] : 0);
     FontModel bounded;
-    const bool accepted = read(input, limit, &bounded).ok;
+    const bool accepted = read(input, limit, &bounded).ok();
     if (taken <= limit)
         check(accepted && bounded == font, "a large enough bound changed the result");
     else

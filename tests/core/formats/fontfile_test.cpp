@@ -14,7 +14,7 @@ namespace {
 std::string written(const FontModel &model)
 {
     std::ostringstream out;
-    EXPECT_TRUE(writeFontFile(out, model).ok);
+    EXPECT_TRUE(writeFontFile(out, model).ok());
     return out.str();
 }
 
@@ -74,7 +74,7 @@ TEST(FontFileWrite, PositionTwoHundredFiftyFiveStaysInMemory)
 
     FontModel target = usedModel();
     std::istringstream in(written(FontModel()));
-    ASSERT_TRUE(readFontFile(in, target).ok);
+    ASSERT_TRUE(readFontFile(in, target).ok());
     EXPECT_EQ(target.glyph(255), (Glyph{0xA5, 0xA5, 0xA5, 0xA5, 0xA5}));
     EXPECT_EQ(target.Descriptions[255], "old");
 }
@@ -83,9 +83,9 @@ TEST(FontFileWrite, FailingStreamIsReported)
 {
     std::ostringstream out;
     out.setstate(std::ios::badbit);
-    const FontFileResult result = writeFontFile(out, FontModel());
-    EXPECT_FALSE(result.ok);
-    EXPECT_FALSE(result.error.empty());
+    const Result<void> result = writeFontFile(out, FontModel());
+    EXPECT_FALSE(result.ok());
+    EXPECT_FALSE(result.error().empty());
 }
 
 TEST(FontFileRoundTrip, EveryByteValueAndHostileDescriptionsComeBackExactly)
@@ -113,7 +113,7 @@ TEST(FontFileRoundTrip, EveryByteValueAndHostileDescriptionsComeBackExactly)
     const std::string bytes = written(model);
     FontModel read = usedModel();
     std::istringstream in(bytes);
-    ASSERT_TRUE(readFontFile(in, read).ok);
+    ASSERT_TRUE(readFontFile(in, read).ok());
     for (std::size_t i = 0; i < kGlyphSectionSize; ++i)
         ASSERT_EQ(read.GlyphTable[i], model.GlyphTable[i]) << "offset " << i;
     for (int p = 0; p < kFilePositions; ++p)
@@ -158,7 +158,7 @@ TEST(FontFileRead, ShortAndOddEndings)
         SCOPED_TRACE(c.name);
         FontModel model = usedModel();
         std::istringstream in(c.bytes);
-        ASSERT_TRUE(readFontFile(in, model).ok);
+        ASSERT_TRUE(readFontFile(in, model).ok());
         EXPECT_EQ(model.glyph(0), (Glyph{'g', 'g', 'g', 'g', 'g'}));
         EXPECT_EQ(model.glyph(254), (Glyph{'g', 'g', 'g', 'g', 'g'}));
         for (int p = 0; p < kFilePositions; ++p) {
@@ -177,7 +177,7 @@ TEST(FontFileRead, BytesAfterTheLastLineAreNeitherStoredNorTaken)
         lines += std::to_string(l) + "\n";
     std::istringstream in(glyphSection() + lines + "trailing\nbytes");
     FontModel model = usedModel();
-    ASSERT_TRUE(readFontFile(in, model).ok);
+    ASSERT_TRUE(readFontFile(in, model).ok());
     EXPECT_EQ(model.Descriptions[254], "254");
     EXPECT_EQ(model.Descriptions[255], "old");
     std::string rest;
@@ -191,9 +191,9 @@ TEST(FontFileRead, FilesShorterThanTheGlyphsLeaveTheModelAlone)
         SCOPED_TRACE(size);
         FontModel model = usedModel();
         std::istringstream in(std::string(size, '\n'));
-        const FontFileResult result = readFontFile(in, model);
-        EXPECT_FALSE(result.ok);
-        EXPECT_NE(result.error, "");
+        const Result<void> result = readFontFile(in, model);
+        EXPECT_FALSE(result.ok());
+        EXPECT_NE(result.error(), "");
         expectSameFont(model, usedModel());
     }
 }
@@ -220,8 +220,8 @@ TEST(FontFileRead, StopsAtTheByteLimit)
         SCOPED_TRACE(c.limit);
         FontModel model = usedModel();
         std::istringstream in(c.bytes);
-        const FontFileResult result = readFontFile(in, model, c.limit);
-        EXPECT_EQ(result.ok, c.ok) << result.error;
+        const Result<void> result = readFontFile(in, model, c.limit);
+        EXPECT_EQ(result.ok(), c.ok) << result.error();
         if (!c.ok)
             expectSameFont(model, usedModel());
     }
@@ -249,10 +249,10 @@ TEST(FontFileRead, EndlessInputEndsWithAnErrorAtTheDefaultBound)
     EndlessBuffer endless('x');
     std::istream in(&endless);
     FontModel model = usedModel();
-    const FontFileResult result = readFontFile(in, model);
-    EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.error.find(std::to_string(kFontFileByteLimit)), std::string::npos)
-        << result.error;
+    const Result<void> result = readFontFile(in, model);
+    EXPECT_FALSE(result.ok());
+    EXPECT_NE(result.error().find(std::to_string(kInputByteLimit)), std::string::npos)
+        << result.error();
     expectSameFont(model, usedModel());
 }
 
@@ -277,7 +277,7 @@ TEST(FontFileRead, ReadErrorLeavesTheModelAlone)
     FailingBuffer failing;
     std::istream in(&failing);
     FontModel model = usedModel();
-    EXPECT_FALSE(readFontFile(in, model).ok);
+    EXPECT_FALSE(readFontFile(in, model).ok());
     expectSameFont(model, usedModel());
 }
 

@@ -30,21 +30,21 @@ void check(bool condition, const char *what)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const ImportResult imported =
+    const Result<FontModel> imported =
         importFont(std::string(reinterpret_cast<const char *>(data), size));
-    if (!imported.ok) {
-        check(!imported.error.empty(), "a refused font without a reason");
-        check(imported.error.find('\n') == std::string::npos, "a reason of several lines");
+    if (!imported.ok()) {
+        check(!imported.error().empty(), "a refused font without a reason");
+        check(imported.error().find('\n') == std::string::npos, "a reason of several lines");
         return 0;
     }
-    check(imported.error.empty(), "an imported font with a reason");
+    check(imported.error().empty(), "an imported font with a reason");
     for (int p = 0; p < kFilePositions; ++p) {
-        const std::string &description = imported.font.Descriptions[std::size_t(p)];
+        const std::string &description = imported.value().Descriptions[std::size_t(p)];
         check(description.empty() || description == describePosition(p),
               "a description that is not the position's character");
     }
-    check(imported.font.glyph(kFilePositions) == Glyph{} &&
-              imported.font.Descriptions[kFilePositions].empty(),
+    check(imported.value().glyph(kFilePositions) == Glyph{} &&
+              imported.value().Descriptions[kFilePositions].empty(),
           "the position beyond the font file was filled");
     return 0;
 }

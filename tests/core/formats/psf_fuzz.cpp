@@ -31,30 +31,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     std::string input(reinterpret_cast<const char *>(data), size);
     if (isGzip(input)) {
-        std::string plain;
-        std::string error;
-        if (!gunzip(input, std::size_t(1) << 20, plain, error)) {
-            check(!error.empty() && plain.empty(), "a failed gunzip without a reason");
+        const Result<std::string> plain = gunzip(input, std::size_t(1) << 20);
+        if (!plain) {
+            check(!plain.error().empty() && plain.value().empty(),
+                  "a failed gunzip without a reason");
             return 0;
         }
-        input = plain;
+        input = plain.value();
     }
     if (!isPsf(input))
         return 0;
 
-    const PsfResult psf = readPsf(input);
-    if (!psf.ok) {
-        check(!psf.error.empty(), "a refused font without a reason");
-        check(!importFont(input).ok, "the import took a font the reader refused");
+    const Result<PsfFont> psf = readPsf(input);
+    if (!psf.ok()) {
+        check(!psf.error().empty(), "a refused font without a reason");
+        check(!importFont(input).ok(), "the import took a font the reader refused");
         return 0;
     }
-    const PsfFont &font = psf.font;
+    const PsfFont &font = psf.value();
     check(font.width > 0 && font.height > 0 && font.glyphCount > 0, "an empty cell");
     for (const auto &[codePoint, glyph] : font.glyphOfCodePoint)
         check(glyph >= 0 && glyph < font.glyphCount, "a table entry beyond the glyphs");
 
-    const ImportResult imported = importFont(input);
-    if (!imported.ok)
+    const Result<FontModel> imported = importFont(input);
+    if (!imported.ok())
         return 0;
     for (int p = 0; p < 255; ++p) {
         int glyph = p;
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         } else if (p >= font.glyphCount) {
             glyph = -1;
         }
-        const Glyph cell = imported.font.glyph(p);
+        const Glyph cell = imported.value().glyph(p);
         for (int c = 0; c < kGlyphColumns; ++c) {
             for (int r = 0; r < kGlyphRows; ++r) {
                 const bool expected =

@@ -47,13 +47,13 @@ TEST(PsfFont, ReadsAWideGlyphAcrossItsRowBytes)
 {
     // One glyph 10 pixels wide, 2 rows: two bytes per row, the leftmost pixel in bit 7.
     const std::string font = psf2Header(0, 1, 2, 10) + "\x80\x40" + std::string("\x00\x80", 2);
-    const PsfResult result = readPsf(font);
-    ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_TRUE(result.font.isLit(0, 0, 0));
-    EXPECT_TRUE(result.font.isLit(0, 9, 0));
-    EXPECT_TRUE(result.font.isLit(0, 8, 1));
-    EXPECT_FALSE(result.font.isLit(0, 1, 0));
-    EXPECT_FALSE(result.font.hasUnicodeTable);
+    const Result<PsfFont> result = readPsf(font);
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_TRUE(result.value().isLit(0, 0, 0));
+    EXPECT_TRUE(result.value().isLit(0, 9, 0));
+    EXPECT_TRUE(result.value().isLit(0, 8, 1));
+    EXPECT_FALSE(result.value().isLit(0, 1, 0));
+    EXPECT_FALSE(result.value().hasUnicodeTable);
 }
 
 TEST(PsfFont, UnicodeTableMapsCodePointsAndSkipsSequences)
@@ -63,10 +63,10 @@ TEST(PsfFont, UnicodeTableMapsCodePointsAndSkipsSequences)
                                           "A\xCC\x81\xFF") +
                               "\xE2\x94\x80"
                               "B\xFF";
-    const PsfResult result = readPsf(psf2Header(1, 2, 1, 5) + "\xF8\x80" + table);
-    ASSERT_TRUE(result.ok) << result.error;
+    const Result<PsfFont> result = readPsf(psf2Header(1, 2, 1, 5) + "\xF8\x80" + table);
+    ASSERT_TRUE(result.ok()) << result.error();
     const std::map<char32_t, int> expected = {{0x41, 0}, {0xE9, 0}, {0x2500, 1}, {0x42, 1}};
-    EXPECT_EQ(result.font.glyphOfCodePoint, expected);
+    EXPECT_EQ(result.value().glyphOfCodePoint, expected);
 
     // PSF 1 in mode 3: 512 glyphs, then a table of 16-bit code points; glyph 300 is U+0041.
     std::string bits(512, '\0');
@@ -75,13 +75,13 @@ TEST(PsfFont, UnicodeTableMapsCodePointsAndSkipsSequences)
     for (int glyph = 0; glyph < 512; ++glyph)
         psf1Table += glyph == 300 ? std::string("\x41\x00\xFF\xFF", 4) : std::string("\xFF\xFF");
     const std::string psf1 = std::string("\x36\x04\x03\x01", 4) + bits + psf1Table;
-    const PsfResult psf1Result = readPsf(psf1);
-    ASSERT_TRUE(psf1Result.ok) << psf1Result.error;
-    EXPECT_EQ(psf1Result.font.glyphCount, 512);
-    EXPECT_EQ(psf1Result.font.glyphOfCodePoint, (std::map<char32_t, int>{{0x41, 300}}));
-    const ImportResult imported = importFont(psf1);
-    ASSERT_TRUE(imported.ok) << imported.error;
-    EXPECT_EQ(imported.font.glyph('A'), (Glyph{1, 1, 1, 1, 1})); // the top row lit
+    const Result<PsfFont> psf1Result = readPsf(psf1);
+    ASSERT_TRUE(psf1Result.ok()) << psf1Result.error();
+    EXPECT_EQ(psf1Result.value().glyphCount, 512);
+    EXPECT_EQ(psf1Result.value().glyphOfCodePoint, (std::map<char32_t, int>{{0x41, 300}}));
+    const Result<FontModel> imported = importFont(psf1);
+    ASSERT_TRUE(imported.ok()) << imported.error();
+    EXPECT_EQ(imported.value().glyph('A'), (Glyph{1, 1, 1, 1, 1})); // the top row lit
 }
 
 TEST(PsfFont, RefusesBrokenFontsWithAReason)
@@ -119,52 +119,53 @@ TEST(PsfFont, RefusesBrokenFontsWithAReason)
          "Bad PSF Unicode table"},
     };
     for (const Case &c : cases) {
-        const PsfResult result = readPsf(c.bytes);
-        EXPECT_FALSE(result.ok) << c.what;
-        EXPECT_NE(result.error.find(c.reason), std::string::npos) << c.what << ": " << result.error;
+        const Result<PsfFont> result = readPsf(c.bytes);
+        EXPECT_FALSE(result.ok()) << c.what;
+        EXPECT_NE(result.error().find(c.reason), std::string::npos) << c.what << ": " << result.error();
     }
 }
 
 TEST(Gunzip, ReadsMembersInARowAndRefusesCutOrOversizedData)
 {
-    std::string out;
-    std::string error;
-    ASSERT_TRUE(gunzip(gzipped("one ") + gzipped("two"), 100, out, error)) << error;
-    EXPECT_EQ(out, "one two");
+    Result<std::string> out = gunzip(gzipped("one ") + gzipped("two"), 100);
+    ASSERT_TRUE(out) << out.error();
+    EXPECT_EQ(out.value(), "one two");
 
     const std::string big = gzipped(std::string(1000, 'x'));
-    ASSERT_TRUE(gunzip(big, 1000, out, error)) << error; // exactly the limit
-    EXPECT_EQ(out, std::string(1000, 'x'));
-    EXPECT_FALSE(gunzip(big, 999, out, error));
-    EXPECT_EQ(error, "Too large once decompressed");
-    EXPECT_EQ(out, "");
-    error.clear();
-    EXPECT_FALSE(gunzip(big.substr(0, big.size() - 4), 2000, out, error));
-    EXPECT_NE(error, "");
-    error.clear();
-    EXPECT_FALSE(gunzip(big + "junk", 2000, out, error));
-    EXPECT_NE(error, "");
+    out = gunzip(big, 1000); // exactly the limit
+    ASSERT_TRUE(out) << out.error();
+    EXPECT_EQ(out.value(), std::string(1000, 'x'));
+    out = gunzip(big, 999);
+    EXPECT_FALSE(out);
+    EXPECT_EQ(out.error(), "Too large once decompressed");
+    EXPECT_EQ(out.value(), "");
+    out = gunzip(big.substr(0, big.size() - 4), 2000);
+    EXPECT_FALSE(out);
+    EXPECT_NE(out.error(), "");
+    out = gunzip(big + "junk", 2000);
+    EXPECT_FALSE(out);
+    EXPECT_NE(out.error(), "");
 
     // Zero bytes after the last member are padding, as gzip -d takes them; nothing else is.
-    error.clear();
-    ASSERT_TRUE(gunzip(gzipped("one ") + gzipped("two") + std::string(1000, '\0'), 100, out, error))
-        << error;
-    EXPECT_EQ(out, "one two");
-    EXPECT_FALSE(gunzip(gzipped("one") + std::string(10, '\0') + "junk", 100, out, error));
-    EXPECT_NE(error, "");
+    out = gunzip(gzipped("one ") + gzipped("two") + std::string(1000, '\0'), 100);
+    ASSERT_TRUE(out) << out.error();
+    EXPECT_EQ(out.value(), "one two");
+    out = gunzip(gzipped("one") + std::string(10, '\0') + "junk", 100);
+    EXPECT_FALSE(out);
+    EXPECT_NE(out.error(), "");
 }
 
 TEST(Import, GzippedPsfEqualsThePlainOne)
 {
     const std::string font = psf2Header(0, 256, 8, 5) + std::string(256 * 8, '\x50');
-    const ImportResult plain = importFont(font);
-    const ImportResult packed = importFont(gzipped(font));
-    ASSERT_TRUE(plain.ok && packed.ok) << plain.error << packed.error;
-    EXPECT_EQ(plain.font, packed.font);
-    EXPECT_EQ(plain.font.glyph(0x41), (Glyph{0, 0xFF, 0, 0xFF, 0})); // columns 1 and 3 lit
-    EXPECT_EQ(plain.font.Descriptions[0x41], "A");
+    const Result<FontModel> plain = importFont(font);
+    const Result<FontModel> packed = importFont(gzipped(font));
+    ASSERT_TRUE(plain.ok() && packed.ok()) << plain.error() << packed.error();
+    EXPECT_EQ(plain.value(), packed.value());
+    EXPECT_EQ(plain.value().glyph(0x41), (Glyph{0, 0xFF, 0, 0xFF, 0})); // columns 1 and 3 lit
+    EXPECT_EQ(plain.value().Descriptions[0x41], "A");
     // A gzip inside the gzip is not looked into.
-    EXPECT_FALSE(importFont(gzipped(gzipped(font))).ok);
+    EXPECT_FALSE(importFont(gzipped(gzipped(font))).ok());
 }
 
 } // namespace

@@ -14,15 +14,11 @@
 
 using namespace quillgrid;
 using quillgrid::test::readFile;
+using quillgrid::test::shellQuoted;
 using quillgrid::test::writeFile;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string shellQuoted(const fs::path &path)
-{
-    return "'" + path.string() + "'";
-}
 
 /// Every byte value, five times over, and descriptions that break naive exports: a trailing
 /// backslash (with and without blanks after it) would swallow the next glyph's line, as would
@@ -155,8 +151,8 @@ TEST_F(Toolchain, GccBuildsTheCTableIntoTheFontBytes)
     int fontIndex = 0;
     for (const FontModel &font : fontsToProve()) {
         SCOPED_TRACE("font " + std::to_string(fontIndex++));
-        std::ofstream header(mDir / cSourceFileName("h"), std::ios::binary);
-        ASSERT_TRUE(writeCSource(header, font, "fonts", "char"));
+        std::ofstream header(mDir / tableFileName(".h"), std::ios::binary);
+        ASSERT_TRUE(writeCSource(header, font));
         header.close();
         for (const std::string mode : {"", "-std=c99 -pedantic"}) {
             SCOPED_TRACE(mode.empty() ? "default mode" : mode);
@@ -174,10 +170,10 @@ TEST_F(Toolchain, NasmAssemblesTheDbTableIntoTheFontBytes)
     int fontIndex = 0;
     for (const FontModel &font : fontsToProve()) {
         SCOPED_TRACE("font " + std::to_string(fontIndex++));
-        for (const std::string format : {"00h", "0x00"}) {
-            SCOPED_TRACE(format);
-            std::ofstream source(mDir / asmSourceFileName(".asm"), std::ios::binary);
-            ASSERT_TRUE(writeAsmSource(source, font, "fonts", "DB", format));
+        for (const AsmNumbers numbers : {AsmNumbers::HexSuffix, AsmNumbers::HexPrefix}) {
+            SCOPED_TRACE(numbers == AsmNumbers::HexSuffix ? "00h" : "0x00");
+            std::ofstream source(mDir / tableFileName(".asm"), std::ios::binary);
+            ASSERT_TRUE(writeAsmSource(source, font, {"fonts", AsmDirective::Db, numbers}));
             source.close();
             ASSERT_EQ(run(NASM_PATH, "-f bin -o fonts.bin fonts.asm", "nasm.log"), 0)
                 << logText("nasm.log");
@@ -193,8 +189,8 @@ TEST_F(Toolchain, AvraAssemblesTheDotDbTableIntoTheFontBytes)
     int fontIndex = 0;
     for (const FontModel &font : fontsToProve()) {
         SCOPED_TRACE("font " + std::to_string(fontIndex++));
-        std::ofstream source(mDir / asmSourceFileName(".inc"), std::ios::binary);
-        ASSERT_TRUE(writeAsmSource(source, font, "fonts", ".db", "0x00"));
+        std::ofstream source(mDir / tableFileName(".inc"), std::ios::binary);
+        ASSERT_TRUE(writeAsmSource(source, font, {"fonts", AsmDirective::DotDb, AsmNumbers::HexPrefix}));
         source.close();
         fs::remove(mDir / "eeprom.eep.hex");
         EXPECT_EQ(run(AVRA_PATH, "eeprom.asm", "avra.log"), 0) << logText("avra.log");

@@ -354,7 +354,7 @@ void tst_GlyphEditing::openForgetsTheHistories()
         FontModel font;
         font.setGlyph(0, Glyph{0x7E, 0x11, 0x11, 0x11, 0x7E});
         std::ofstream out(qt::toLocalPath(path), std::ios::binary);
-        writeFontFile(out, font);
+        QVERIFY(writeFontFile(out, font).ok());
     }
     run("click P01");
     click("BtnUp");

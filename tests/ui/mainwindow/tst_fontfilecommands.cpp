@@ -434,10 +434,9 @@ void tst_FontFileCommands::failedOpenChangesNothing_data()
     QTest::newRow("folder") << QStringLiteral("folder.qgx") << true << "Is a directory";
     QTest::newRow("FIFO") << QStringLiteral("fifo.qgx") << false << notRegular;
     QTest::newRow("endless device") << QStringLiteral("zero.qgx") << false << notRegular;
-    QTest::newRow("no line feed in 64 MiB")
-        << QStringLiteral("huge.qgx") << false
-        << "Not a font file: its 255 description lines do not end within the first 67108864 "
-           "bytes";
+    // Refused from its size before a byte is read, as the command line refuses it.
+    QTest::newRow("one byte beyond 64 MiB")
+        << QStringLiteral("huge.qgx") << false << QStringLiteral("File too large");
 }
 
 void tst_FontFileCommands::failedOpenChangesNothing()
@@ -454,7 +453,7 @@ void tst_FontFileCommands::failedOpenChangesNothing()
     QVERIFY(QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("zero.qgx"))));
     QFile huge(dir.filePath(QStringLiteral("huge.qgx")));
     QVERIFY(huge.open(QIODevice::WriteOnly));
-    QVERIFY(huge.resize(qint64(kFontFileByteLimit) + 1)); // sparse: all zero bytes
+    QVERIFY(huge.resize(qint64(kInputByteLimit) + 1)); // sparse: all zero bytes
     huge.close();
 
     FontModel &model = mWindow->model();

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "core/model/fontmodel.h"
+#include "core/result.h"
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quillgrid {
+
+/**
+ * One option of a format, as the command line offers it (`--name` there, `NAME` in CMake).
+ *
+ * A text option takes any text unless `choices` lists the values it allows; an integer option
+ * (`maximum` > 0) takes minimum .. maximum. `defaultValue` is what an option left out means,
+ * as it is written on the command line; empty when leaving it out means something else, which
+ * `help` then says.
+ */
+struct FormatOption
+{
+    std::string name;
+    std::string help;
+    std::string defaultValue;
+    std::vector<std::string> choices;
+    int minimum = 0;
+    int maximum = 0;
+
+    bool isInteger() const { return maximum > 0; }
+};
+
+/// Option values by option name, as given on the command line; a value left out is missing.
+using OptionValues = std::map<std::string, std::string>;
+
+/// The value of option `name`, or `fallback` when it was left out.
+inline std::string optionValue(const OptionValues &values, const std::string &name,
+                               const std::string &fallback)
+{
+    const auto found = values.find(name);
+    return found == values.end() ? fallback : found->second;
+}
+
+/// An enum value with the name the command line gives it.
+template<class Enum>
+struct Named
+{
+    Enum value;
+    const char *name;
+};
+
+template<class Enum, std::size_t N>
+std::string nameOf(const Named<Enum> (&names)[N], Enum value)
+{
+    for (const Named<Enum> &named : names) {
+        if (named.value == value)
+            return named.name;
+    }
+    return {};
+}
+
+/// The value named `name`, or `fallback` for a name not in the list.
+template<class Enum, std::size_t N>
+Enum valueNamed(const Named<Enum> (&names)[N], const std::string &name, Enum fallback)
+{
+    for (const Named<Enum> &named : names) {
+        if (name == named.name)
+            return named.value;
+    }
+    return fallback;
+}
+
+template<class Enum, std::size_t N>
+std::vector<std::string> namesOf(const Named<Enum> (&names)[N])
+{
+    std::vector<std::string> list;
+    for (const Named<Enum> &named : names)
+        list.emplace_back(named.name);
+    return list;
+}
+
+/// What a format is offered for on the command line.
+enum FormatUse : unsigned {
+    /// A command of its own under `export`.
+    ExportUse = 1,
+    /// Read by `import`, which tells the formats apart by their bytes.
+    ImportUse = 2,
+};
+
+/**
+ * A font format: what reads it, what writes it, and what it is called.
+ *
+ * Reading and writing work on whole byte strings. A reader fills glyphs and descriptions of
+ * positions 0 .. 254 of a new font; a writer writes what the options ask of a font whose
+ * GlyphCount is the number of glyphs a table of it holds.
+ */
+struct FontFormat
+{
+    using Reader = Result<FontModel> (*)(const std::string &bytes);
+    using Writer = Result<std::string> (*)(const FontModel &font, const OptionValues &options);
+    using Recogniser = bool (*)(std::string_view bytes);
+
+    /// The command and option value that name it: "c", "asm", "bdf".
+    std::string name;
+    /// What it is called in a sentence: "C", "assembler", "BDF".
+    std::string title;
+    /// One line for the command line's help.
+    std::string description;
+    /// File name suffixes with their dot, the usual one first.
+    std::vector<std::string> suffixes;
+    unsigned uses = 0;
+    /// In the order the command line lists them.
+    std::vector<FormatOption> options;
+    Reader read = nullptr;
+    Writer write = nullptr;
+    /// For `import`: true when bytes are in this format. Without it the format's reader is the
+    /// one of last resort, tried on bytes no other format recognises.
+    Recogniser recognises = nullptr;
+
+    bool canRead() const { return read != nullptr; }
+    bool canWrite() const { return write != nullptr; }
+    bool isFor(FormatUse use) const { return (uses & use) != 0; }
+};
+
+} // namespace quillgrid

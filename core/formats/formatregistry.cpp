@@ -1,0 +1,62 @@
+#include "core/formats/formatregistry.h"
+
+#include "core/formats/asmsource.h"
+#include "core/formats/bdffont.h"
+#include "core/formats/csource.h"
+#include "core/formats/fontfile.h"
+#include "core/formats/fonttext.h"
+#include "core/formats/freetypefont.h"
+#include "core/formats/pngpicture.h"
+#include "core/formats/psffont.h"
+
+namespace quillgrid {
+
+const std::vector<FontFormat> &fontFormats()
+{
+    // The order is the command line's: in the lists of its help, and `import` tries the
+    // formats that recognise their bytes in this order.
+    static const std::vector<FontFormat> formats = {
+        fontFileFormat(),
+        cSourceFormat(),
+        asmSourceFormat(),
+        bdfFormat(),
+        pcfFormat(),
+        psfFormat(),
+        fontTextFormat(),
+        sheetPictureFormat(),
+        textPictureFormat(),
+    };
+    return formats;
+}
+
+const FontFormat *findFormat(const std::string &name)
+{
+    for (const FontFormat &format : fontFormats()) {
+        if (format.name == name)
+            return &format;
+    }
+    return nullptr;
+}
+
+std::vector<const FontFormat *> formatsFor(FormatUse use)
+{
+    std::vector<const FontFormat *> list;
+    for (const FontFormat &format : fontFormats()) {
+        if (format.isFor(use))
+            list.push_back(&format);
+    }
+    return list;
+}
+
+std::string titleList(const std::vector<const FontFormat *> &formats, const std::string &last)
+{
+    std::string text;
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == formats.size() ? ' ' + last + ' ' : std::string(", ");
+        text += formats[i]->title;
+    }
+    return text;
+}
+
+} // namespace quillgrid

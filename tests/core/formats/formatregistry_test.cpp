@@ -1,0 +1,131 @@
+// The registry of formats: what the command line offers, and what each format round-trips.
+#include "core/formats/formatregistry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace quillgrid;
+
+namespace {
+
+/// A font that each reader gives back as it was written: a glyph at "A", one at "!" and one at
+/// "é", each described by its character in UTF-8, as an import describes them.
+FontModel smallFont()
+{
+    FontModel font;
+    font.setGlyph('A', {0x7E, 0x11, 0x11, 0x11, 0x7E});
+    font.Descriptions['A'] = "A";
+    font.setGlyph('!', {0x00, 0x00, 0x5F, 0x00, 0x00});
+    font.Descriptions['!'] = "!";
+    font.setGlyph(0xE9, {0x38, 0x54, 0x56, 0x55, 0x18});
+    font.Descriptions[0xE9] = "\xC3\xA9";
+    return font;
+}
+
+TEST(FormatRegistry, EveryFormatThatReadsAndWritesRoundTripsASmallFont)
+{
+    std::vector<std::string> roundTripped;
+    for (const FontFormat &format : fontFormats()) {
+        if (!format.canRead() || !format.canWrite())
+            continue;
+        SCOPED_TRACE(format.name);
+        roundTripped.push_back(format.name);
+        const Result<std::string> written = format.write(smallFont(), {});
+        ASSERT_TRUE(written) << written.error();
+        const Result<FontModel> read = format.read(written.value());
+        ASSERT_TRUE(read) << read.error();
+        EXPECT_TRUE(read.value() == smallFont());
+    }
+    EXPECT_EQ(roundTripped, (std::vector<std::string>{"qgx", "bdf"}));
+}
+
+struct ExpectedOption
+{
+    std::string name;
+    std::string defaultValue;
+    std::vector<std::string> choices;
+    int minimum;
+    int maximum;
+};
+
+struct ExpectedFormat
+{
+    std::string name;
+    std::vector<std::string> suffixes;
+    unsigned uses;
+    bool reads;
+    bool writes;
+    std::vector<ExpectedOption> options;
+};
+
+TEST(FormatRegistry, ListsEachFormatOnceWithItsDocumentedOptionDefaults)
+{
+    const ExpectedOption name{"name", "fonts", {}, 0, 0};
+    const ExpectedOption count{"count", "", {}, 1, 256};
+    const ExpectedOption layout{"layout", "columns", {"columns", "rows"}, 0, 0};
+    const ExpectedOption scale{"scale", "4", {}, 1, 32};
+    const std::vector<ExpectedFormat> expected = {
+        {"qgx", {".qgx"}, 0, true, true, {}},
+        {"c", {".h", ".c"}, ExportUse, false, true,
+         {name, count, layout, {"type", "char", {}, 0, 0}}},
+        {"asm", {".asm", ".inc", ".def"}, ExportUse, false, true,
+         {name, count, layout, {"directive", ".db", {".db", ".data", "DB"}, 0, 0},
+          {"numbers", "00h", {"00h", "0x00"}, 0, 0}}},
+        {"bdf", {".bdf", ".bdf.gz"}, ExportUse | ImportUse, true, true, {}},
+        {"pcf", {".pcf", ".pcf.gz"}, ImportUse, true, false, {}},
+        {"psf", {".psf", ".psfu", ".psf.gz", ".psfu.gz"}, ImportUse, true, false, {}},
+        {"text", {".txt"}, 0, false, true, {}},
+        {"sheet", {".png"}, 0, false, true, {scale}},
+        {"picture", {".png"}, 0, false, true, {{"text", "", {}, 0, 0}, scale}},
+    };
+    ASSERT_EQ(fontFormats().size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const FontFormat &format = fontFormats()[i];
+        const ExpectedFormat &want = expected[i];
+        SCOPED_TRACE(want.name);
+        EXPECT_EQ(format.name, want.name);
+        EXPECT_EQ(findFormat(want.name), &format);
+        EXPECT_EQ(format.suffixes, want.suffixes);
+        EXPECT_EQ(format.uses, want.uses);
+        EXPECT_EQ(format.canRead(), want.reads);
+        EXPECT_EQ(format.canWrite(), want.writes);
+        ASSERT_EQ(format.options.size(), want.options.size());
+        for (std::size_t k = 0; k < want.options.size(); ++k) {
+            const FormatOption &option = format.options[k];
+            SCOPED_TRACE(want.options[k].name);
+            EXPECT_EQ(option.name, want.options[k].name);
+            EXPECT_EQ(option.defaultValue, want.options[k].defaultValue);
+            EXPECT_EQ(option.choices, want.options[k].choices);
+            EXPECT_EQ(option.minimum, want.options[k].minimum);
+            EXPECT_EQ(option.maximum, want.options[k].maximum);
+        }
+    }
+    EXPECT_EQ(findFormat("gif"), nullptr);
+    EXPECT_EQ(titleList(formatsFor(ImportUse), "or"), "BDF, PCF or PSF");
+    EXPECT_EQ(titleList(formatsFor(ExportUse), "or"), "C, assembler or BDF");
+}
+
+TEST(FormatRegistry, AnOptionLeftOutWritesAsItsDefaultGiven)
+{
+    // The writers' typed defaults and the defaults the command line shows are one.
+    for (const FontFormat &format : fontFormats()) {
+        if (!format.canWrite() || format.name == "picture")
+            continue;
+        SCOPED_TRACE(format.name);
+        OptionValues defaults;
+        for (const FormatOption &option : format.options) {
+            if (!option.defaultValue.empty())
+                defaults[option.name] = option.defaultValue;
+        }
+        FontModel font = smallFont();
+        font.GlyphCount = 0xEA;
+        const Result<std::string> leftOut = format.write(font, {});
+        const Result<std::string> given = format.write(font, defaults);
+        ASSERT_TRUE(leftOut && given);
+        EXPECT_EQ(leftOut.value(), given.value());
+    }
+}
+
+} // namespace
