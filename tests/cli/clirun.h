@@ -60,7 +60,7 @@ protected:
     std::string saveFont(const FontModel &font, const std::string &name = "font.qgx")
     {
         std::ostringstream bytes;
-        writeFontFile(bytes, font);
+        EXPECT_TRUE(writeFontFile(bytes, font));
         writeFile(mDir / name, bytes.str());
         return (mDir / name).string();
     }
