@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <list>
 
@@ -98,6 +99,17 @@ std::string checkText(const std::string &text)
     return positions ? std::string() : positions.error();
 }
 
+int listExportFormats(const std::vector<const FontFormat *> &formats)
+{
+    for (const FontFormat *format : formats) {
+        std::string line = format->name + ' ' + format->suffixes.front();
+        for (const FormatOption &option : format->options)
+            line += ' ' + option.name;
+        std::printf("%s\n", line.c_str());
+    }
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -175,6 +187,12 @@ int main(int argc, char **argv)
     CLI::App *showCommand = addCommand(app, "show", findFormat("text")->description);
     addFont(showCommand, showFont);
     showCommand->callback([&] { run = [&] { return show(showFont); }; });
+
+    // For the CMake function: one line per export format, its name, its usual file name suffix
+    // and its options. Not in the help: people read `export --help`.
+    CLI::App *formatsCommand = app.add_subcommand("formats", "");
+    formatsCommand->group("");
+    formatsCommand->callback([&] { run = [&] { return listExportFormats(exports); }; });
 
     try {
         app.parse(argc, argv);

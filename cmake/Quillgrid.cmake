@@ -2,12 +2,14 @@
 #
 #   include(Quillgrid)      # with this folder on CMAKE_MODULE_PATH
 #
-#   quillgrid_add_font_table(TARGET FONT.qgx
-#       [LANG c|asm] [NAME name] [TYPE type] [COUNT n] [LAYOUT columns|rows]
-#       [DIRECTIVE .db|.data|DB] [NUMBERS 00h|0x00] [OUTPUT file])
+#   quillgrid_add_font_table(TARGET FONT.qgx [LANG format] [OUTPUT file] [OPTION value]...)
 #
-# Runs `quillgrid-cli export LANG FONT.qgx` whenever the font changes and adds the result to
-# TARGET. Without OUTPUT it writes fonts.h (LANG c, the default) or fonts.asm (LANG asm) into
+# Runs `quillgrid-cli export LANG FONT.qgx --option value...` whenever the font changes and
+# adds the result to TARGET. LANG is any format `quillgrid-cli export` writes (c, the default,
+# asm, bdf, ...), and the keywords are its options in capitals: for c NAME, TYPE, COUNT and
+# LAYOUT columns|rows, for asm NAME, COUNT, LAYOUT, DIRECTIVE .db|.data|DB and NUMBERS 00h|0x00;
+# `quillgrid-cli export LANG --help` tells them. Without OUTPUT it writes fonts.h (LANG c),
+# fonts.asm (LANG asm), or fonts and that format's usual suffix into
 # ${CMAKE_CURRENT_BINARY_DIR}/quillgrid/<TARGET>/ and puts that folder on TARGET's include
 # path, so that `#include "fonts.h"` just works. A relative OUTPUT is taken from
 # ${CMAKE_CURRENT_BINARY_DIR}. The options left out take the export's defaults: NAME fonts,
@@ -35,9 +37,47 @@ function(_quillgrid_cli_command out)
     endif()
 endfunction()
 
+# The export formats the program knows, as it lists them itself (so that this file names
+# none): one "name suffix option..." text each, the usual file name suffix second.
+function(_quillgrid_export_formats cli out)
+    get_property(lines GLOBAL PROPERTY _QUILLGRID_EXPORT_FORMATS)
+    if(NOT lines)
+        set(program "${cli}")
+        if(TARGET ${cli})
+            get_target_property(program ${cli} IMPORTED_LOCATION)
+            if(NOT program)
+                message(FATAL_ERROR "quillgrid_add_font_table: ${cli} is not built yet; "
+                                    "set QUILLGRID_CLI to a quillgrid-cli that is")
+            endif()
+        endif()
+        execute_process(COMMAND "${program}" formats
+                        OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+        if(NOT status EQUAL 0)
+            message(FATAL_ERROR "quillgrid_add_font_table: ${program} did not list its formats")
+        endif()
+        string(STRIP "${listing}" listing)
+        string(REPLACE "\n" ";" lines "${listing}")
+        set_property(GLOBAL PROPERTY _QUILLGRID_EXPORT_FORMATS "${lines}")
+    endif()
+    set(${out} "${lines}" PARENT_SCOPE)
+endfunction()
+
 function(quillgrid_add_font_table target font)
-    cmake_parse_arguments(PARSE_ARGV 2 arg ""
-        "LANG;NAME;TYPE;COUNT;LAYOUT;DIRECTIVE;NUMBERS;OUTPUT" "")
+    _quillgrid_cli_command(cli)
+    _quillgrid_export_formats(${cli} lines)
+    # LANG names a format; every option of a format is a keyword of the same name.
+    set(keywords LANG OUTPUT)
+    set(langs "")
+    foreach(line IN LISTS lines)
+        separate_arguments(fields UNIX_COMMAND "${line}")
+        list(POP_FRONT fields lang suffix)
+        list(APPEND langs ${lang})
+        string(TOUPPER "${fields}" upper)
+        list(APPEND keywords ${upper})
+    endforeach()
+    list(REMOVE_DUPLICATES keywords)
+
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "${keywords}" "")
     if(arg_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "quillgrid_add_font_table: unknown arguments ${arg_UNPARSED_ARGUMENTS}")
     endif()
@@ -47,35 +87,26 @@ function(quillgrid_add_font_table target font)
     if(NOT arg_LANG)
         set(arg_LANG c)
     endif()
+    list(FIND langs "${arg_LANG}" index)
+    if(index LESS 0)
+        string(REPLACE ";" ", " known "${langs}")
+        message(FATAL_ERROR "quillgrid_add_font_table: LANG is one of ${known}, not ${arg_LANG}")
+    endif()
+    list(GET lines ${index} line)
+    separate_arguments(lang_options UNIX_COMMAND "${line}")
+    list(POP_FRONT lang_options lang suffix)
+    set(default_name fonts${suffix})
 
     set(options "")
-    if(arg_LANG STREQUAL "c")
-        set(default_name fonts.h)
-        if(DEFINED arg_TYPE)
-            list(APPEND options --type "${arg_TYPE}")
+    foreach(keyword IN LISTS keywords)
+        if(keyword STREQUAL "LANG" OR keyword STREQUAL "OUTPUT" OR NOT DEFINED arg_${keyword})
+            continue()
         endif()
-        if(DEFINED arg_DIRECTIVE OR DEFINED arg_NUMBERS)
-            message(FATAL_ERROR "quillgrid_add_font_table: DIRECTIVE and NUMBERS need LANG asm")
+        string(TOLOWER ${keyword} option)
+        if(NOT option IN_LIST lang_options)
+            message(FATAL_ERROR "quillgrid_add_font_table: ${keyword} is no option of LANG ${arg_LANG}")
         endif()
-    elseif(arg_LANG STREQUAL "asm")
-        set(default_name fonts.asm)
-        if(DEFINED arg_DIRECTIVE)
-            list(APPEND options --directive "${arg_DIRECTIVE}")
-        endif()
-        if(DEFINED arg_NUMBERS)
-            list(APPEND options --numbers "${arg_NUMBERS}")
-        endif()
-        if(DEFINED arg_TYPE)
-            message(FATAL_ERROR "quillgrid_add_font_table: TYPE needs LANG c")
-        endif()
-    else()
-        message(FATAL_ERROR "quillgrid_add_font_table: LANG is c or asm, not ${arg_LANG}")
-    endif()
-    foreach(option NAME COUNT LAYOUT)
-        if(DEFINED arg_${option})
-            string(TOLOWER ${option} flag)
-            list(APPEND options --${flag} "${arg_${option}}")
-        endif()
+        list(APPEND options --${option} "${arg_${keyword}}")
     endforeach()
 
     get_filename_component(font "${font}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
@@ -87,7 +118,6 @@ function(quillgrid_add_font_table target font)
     endif()
     get_filename_component(output_dir "${output}" DIRECTORY)
 
-    _quillgrid_cli_command(cli)
     add_custom_command(
         OUTPUT "${output}"
         COMMAND ${CMAKE_COMMAND} -E make_directory "${output_dir}"

@@ -33,3 +33,42 @@ run_step(rebuild ${CMAKE_COMMAND} --build "${BUILD}")
 if(NOT step_output MATCHES "Generating")
     message(FATAL_ERROR "Touching the font did not regenerate the table:\n${step_output}")
 endif()
+
+# The function knows the formats and options quillgrid-cli lists: a format's own options are
+# taken, another format's are refused at configure time, and so is a format it lacks.
+set(PROBE "${BINARY}/probe")
+function(configure_probe call)
+    file(WRITE "${PROBE}/source/main.c" "int main(void) { return 0; }\n")
+    file(WRITE "${PROBE}/source/CMakeLists.txt" "cmake_minimum_required(VERSION 3.22)
+project(Probe LANGUAGES C)
+include(Quillgrid)
+add_executable(probe main.c)
+${call}
+")
+    execute_process(COMMAND ${CMAKE_COMMAND} -S "${PROBE}/source" -B "${PROBE}/build"
+                            -G "${GENERATOR}" "-DCMAKE_MODULE_PATH=${MODULE_DIR}"
+                            "-DQUILLGRID_CLI=${CLI}"
+                    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    file(REMOVE_RECURSE "${PROBE}/build")
+    set(probe_status "${status}" PARENT_SCOPE)
+    set(probe_output "${out}" PARENT_SCOPE)
+endfunction()
+
+configure_probe("quillgrid_add_font_table(probe ${SOURCE}/symbols.qgx LANG bdf)")
+if(NOT probe_status EQUAL 0)
+    message(FATAL_ERROR "LANG bdf was refused:\n${probe_output}")
+endif()
+foreach(case
+        "LANG asm TYPE char|TYPE is no option of LANG asm"
+        "DIRECTIVE DB|DIRECTIVE is no option of LANG c"
+        "LANG cobol|LANG is one of c, asm, bdf, not cobol")
+    string(REPLACE "|" ";" case "${case}")
+    list(GET case 0 arguments)
+    list(GET case 1 expected)
+    configure_probe("quillgrid_add_font_table(probe ${SOURCE}/symbols.qgx ${arguments})")
+    string(REPLACE "\n" " " flat "${probe_output}")
+    string(REGEX REPLACE " +" " " flat "${flat}")
+    if(probe_status EQUAL 0 OR NOT flat MATCHES "${expected}")
+        message(FATAL_ERROR "'${arguments}' gave ${probe_status}:\n${probe_output}")
+    endif()
+endforeach()
