@@ -5,8 +5,6 @@
 #include "core/formats/glyphplacer.h"
 #include "core/formats/gzipdata.h"
 
-#include <zlib.h>
-
 #include <chrono>
 #include <cstdint>
 
@@ -32,21 +30,6 @@ std::string picture(const Glyph &glyph)
 
 const char kSpleenA[] = "..... .##.. #..#. #..#. ####. #..#. #..#. .....";
 const char kSpleenG[] = "..... ..... .###. #..#. #..#. .##.. ...#. ###..";
-
-std::string gzipped(const std::string &bytes)
-{
-    z_stream stream{};
-    deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&stream, uLong(bytes.size())), '\0');
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.data()));
-    stream.avail_in = uInt(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
 
 std::string le16(int value)
 {

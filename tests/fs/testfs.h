@@ -93,6 +93,9 @@ inline std::string shellQuoted(const std::string &text)
     return quoted + "'";
 }
 
+/// `bytes` as one gzip member, as `gzip -9` would write them.
+std::string gzipped(const std::string &bytes);
+
 std::string readFile(const std::string &path);
 void writeFile(const std::string &path, const std::string &bytes);
 

@@ -3,13 +3,14 @@
 #include "core/formats/gzipdata.h"
 #include "core/formats/psffont.h"
 
-#include <gtest/gtest.h>
+#include "testfs.h"
 
-#include <zlib.h>
+#include <gtest/gtest.h>
 
 #include <string>
 
 using namespace quillgrid;
+using quillgrid::test::gzipped;
 
 namespace {
 
@@ -26,21 +27,6 @@ std::string psf2Header(std::uint32_t flags, std::uint32_t count, std::uint32_t h
         glyphSize = height * ((width + 7) / 8);
     return std::string("\x72\xB5\x4A\x86", 4) + u32(0) + u32(32) + u32(flags) + u32(count) +
            u32(glyphSize) + u32(height) + u32(width);
-}
-
-std::string gzipped(const std::string &bytes)
-{
-    z_stream stream{};
-    deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    std::string out(bytes.size() + 1024, '\0');
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.data()));
-    stream.avail_in = uInt(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
 }
 
 TEST(PsfFont, ReadsAWideGlyphAcrossItsRowBytes)
