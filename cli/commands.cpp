@@ -79,7 +79,7 @@ int importFontFile(const ImportOptions &options)
     const Result<std::string> file = readFileBytes(options.input, kInputByteLimit);
     if (!file)
         return fail(options.input, file.error());
-    const Result<FontModel> imported = importFont(file.value());
+    const Result<FontModel> imported = importFont(file.value(), options.input, options.values);
     if (!imported)
         return fail(options.input, imported.error());
     const Result<std::string> bytes = findFormat("qgx")->write(imported.value(), {});

@@ -19,6 +19,8 @@ struct ImportOptions
 {
     std::string input;
     std::string output;
+    /// --format and the readers' options, as given.
+    OptionValues values;
 };
 
 struct RenderOptions

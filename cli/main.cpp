@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -92,6 +93,30 @@ const FormatOption &optionNamed(const FontFormat &format, const std::string &nam
     throw std::logic_error("no option " + name + " in format " + format.name);
 }
 
+/// --format: "auto", or one of the formats `import` reads.
+FormatOption formatChoice(const std::vector<const FontFormat *> &formats)
+{
+    FormatOption option{
+        "format", "Format of the font (auto: by its bytes, then its name)", "auto", {"auto"}};
+    for (const FontFormat *format : formats)
+        option.choices.push_back(format->name);
+    return option;
+}
+
+/// The options of every reader among `formats`, each name once, the first one's help.
+std::vector<FormatOption> readOptionsOf(const std::vector<const FontFormat *> &formats)
+{
+    std::vector<FormatOption> options;
+    for (const FontFormat *format : formats) {
+        for (const FormatOption &option : format->readOptions) {
+            const auto same = [&](const FormatOption &known) { return known.name == option.name; };
+            if (std::none_of(options.begin(), options.end(), same))
+                options.push_back(option);
+        }
+    }
+    return options;
+}
+
 /// Checks a --text value the way the render command draws it.
 std::string checkText(const std::string &text)
 {
@@ -157,7 +182,13 @@ int main(int argc, char **argv)
         ->required();
     importCommand->add_option("-o,--output", importOptions.output, "Quillgrid font to write")
         ->required();
-    importCommand->callback([&] { run = [&] { return importFontFile(importOptions); }; });
+    FormatArguments importArguments;
+    importArguments.addOption(importCommand, formatChoice(formatsFor(ImportUse)));
+    importArguments.addOptions(importCommand, readOptionsOf(formatsFor(ImportUse)));
+    importCommand->callback([&] {
+        importOptions.values = importArguments.given();
+        run = [&] { return importFontFile(importOptions); };
+    });
 
     const FontFormat &sheet = *findFormat("sheet");
     const FontFormat &textPicture = *findFormat("picture");

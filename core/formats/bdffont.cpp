@@ -135,6 +135,8 @@ FontFormat bdfFormat()
     format.suffixes = {".bdf", ".bdf.gz"};
     format.uses = ExportUse | ImportUse;
     format.read = readFreeTypeFont;
+    // FreeType tells many bitmap formats apart by itself.
+    format.readsUnclaimed = true;
     format.write = writeBdfText;
     return format;
 }

@@ -34,7 +34,7 @@ std::string tooLong(std::size_t byteLimit)
            " description lines do not end within the first " + std::to_string(byteLimit) + " bytes";
 }
 
-Result<FontModel> readFontFileBytes(const std::string &bytes)
+Result<FontModel> readFontFileBytes(const std::string &bytes, const OptionValues &)
 {
     FontModel font;
     if (Result<void> read = readFontFile(std::string_view(bytes), font); !read)

@@ -98,7 +98,7 @@ enum FormatUse : unsigned {
  */
 struct FontFormat
 {
-    using Reader = Result<FontModel> (*)(const std::string &bytes);
+    using Reader = Result<FontModel> (*)(const std::string &bytes, const OptionValues &options);
     using Writer = Result<std::string> (*)(const FontModel &font, const OptionValues &options);
     using Recogniser = bool (*)(std::string_view bytes);
 
@@ -111,13 +111,18 @@ struct FontFormat
     /// File name suffixes with their dot, the usual one first.
     std::vector<std::string> suffixes;
     unsigned uses = 0;
-    /// In the order the command line lists them.
+    /// What the writer takes, in the order the command line lists them.
     std::vector<FormatOption> options;
+    /// What the reader takes; `import` offers the options of every format it reads.
+    std::vector<FormatOption> readOptions;
     Reader read = nullptr;
     Writer write = nullptr;
-    /// For `import`: true when bytes are in this format. Without it the format's reader is the
-    /// one of last resort, tried on bytes no other format recognises.
+    /// For `import`: true when bytes are in this format. A format without it is chosen by its
+    /// file name suffixes, and the first one of those is the reader of last resort, tried on
+    /// bytes that no other format claims.
     Recogniser recognises = nullptr;
+    /// For `import`: this reader is tried on bytes that no format claims by content or suffix.
+    bool readsUnclaimed = false;
 
     bool canRead() const { return read != nullptr; }
     bool canWrite() const { return write != nullptr; }

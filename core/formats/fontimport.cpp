@@ -6,7 +6,47 @@
 
 namespace quillgrid {
 
-Result<FontModel> importFont(const std::string &bytes)
+namespace {
+
+bool endsWith(const std::string &text, const std::string &end)
+{
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+/// The format to read `data` as, or nullptr when none reads it.
+const FontFormat *chooseFormat(std::string_view data, std::string fileName,
+                               const OptionValues &options)
+{
+    const std::string chosen = optionValue(options, "format", "auto");
+    if (chosen != "auto") {
+        const FontFormat *format = findFormat(chosen);
+        return format && format->canRead() ? format : nullptr;
+    }
+    const std::vector<const FontFormat *> formats = formatsFor(ImportUse);
+    for (const FontFormat *format : formats) {
+        if (format->recognises && format->recognises(data))
+            return format;
+    }
+    if (endsWith(fileName, ".gz"))
+        fileName.resize(fileName.size() - 3);
+    for (const FontFormat *format : formats) {
+        for (const std::string &suffix : format->suffixes) {
+            if (!format->recognises && endsWith(fileName, suffix))
+                return format;
+        }
+    }
+    for (const FontFormat *format : formats) {
+        if (format->readsUnclaimed)
+            return format;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Result<FontModel> importFont(const std::string &bytes, const std::string &fileName,
+                             const OptionValues &options)
 {
     // One layer of gzip, as fonts are installed; the readers below see plain bytes.
     std::string plain;
@@ -23,16 +63,10 @@ Result<FontModel> importFont(const std::string &bytes)
     // FreeType would also unpack compress (.Z) data itself, with no limit of ours.
     if (data.size() >= 2 && data[0] == '\x1F' && data[1] == '\x9D')
         return failure("Compressed with compress (.Z): decompress it first");
-    const FontFormat *lastResort = nullptr;
-    for (const FontFormat *format : formatsFor(ImportUse)) {
-        if (!format->recognises) {
-            if (!lastResort)
-                lastResort = format;
-        } else if (format->recognises(data)) {
-            return format->read(data);
-        }
-    }
-    return lastResort->read(data);
+    const FontFormat *format = chooseFormat(data, fileName, options);
+    if (!format)
+        return failure("No format reads this file");
+    return format->read(data, options);
 }
 
 } // namespace quillgrid

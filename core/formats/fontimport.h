@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/formats/fontformat.h"
 #include "core/model/fontmodel.h"
 #include "core/result.h"
 
@@ -8,15 +9,19 @@
 namespace quillgrid {
 
 /**
- * Builds a font from the bytes of an existing bitmap font: BDF or PCF (gzip-compressed too)
- * through FreeType, PSF 1 or 2 (gzip-compressed too) through our own reader.
+ * Builds a font from the bytes of a font of another format, gzip-compressed or not.
  *
- * Position p (0 .. 254, what a font file holds) gets the font's glyph for code point p,
- * read as Latin-1; a PSF font without a Unicode table gives its glyph p. A position that
- * gets a glyph is described by its character in UTF-8 when that is printable. Glyphs are
+ * The format is `options["format"]` when that names one (not "auto"); else the first that
+ * recognises the bytes, else the one whose file name suffix `fileName` has (".gz" aside), else
+ * FreeType's. The other options go to that format's reader.
+ *
+ * By default position p (0 .. 254, what a font file holds) gets the font's glyph for code
+ * point p, read as Latin-1; a PSF font without a Unicode table gives its glyph p. A position
+ * that gets a glyph is described by its character in UTF-8 when that is printable. Glyphs are
  * aligned on the font's ascent: row 0 is the top of the cell, and every lit pixel must fall
  * into columns 0 .. 4 and rows 0 .. 7, or the font is refused with its cell size named.
  */
-Result<FontModel> importFont(const std::string &bytes);
+Result<FontModel> importFont(const std::string &bytes, const std::string &fileName = {},
+                             const OptionValues &options = {});
 
 } // namespace quillgrid

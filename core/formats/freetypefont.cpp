@@ -146,7 +146,7 @@ GlyphBitmap glyphBitmap(const FT_Bitmap &bitmap)
 
 } // namespace
 
-Result<FontModel> readFreeTypeFont(const std::string &bytes)
+Result<FontModel> readFreeTypeFont(const std::string &bytes, const OptionValues &)
 {
     FreeTypeLibrary library;
     if (!library.start())

@@ -17,7 +17,7 @@ namespace quillgrid {
  * every lit pixel must fall into columns 0 .. 4 and rows 0 .. 7, or the font is refused with
  * its cell size named. FreeType's memory stops at a budget of its own.
  */
-Result<FontModel> readFreeTypeFont(const std::string &bytes);
+Result<FontModel> readFreeTypeFont(const std::string &bytes, const OptionValues &options);
 
 /// PCF, read as import reads it.
 FontFormat pcfFormat();

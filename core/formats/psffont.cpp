@@ -170,7 +170,7 @@ Result<PsfFont> readPsf(const std::string &bytes)
     return font;
 }
 
-Result<FontModel> readPsfFont(const std::string &bytes)
+Result<FontModel> readPsfFont(const std::string &bytes, const OptionValues &)
 {
     const Result<PsfFont> psf = readPsf(bytes);
     if (!psf)

@@ -50,7 +50,7 @@ Result<PsfFont> readPsf(const std::string &bytes);
  * point p from the Unicode table, or glyph p without one. Every lit pixel must fall into the
  * 5 x 8 cell, or the font is refused with its cell size named.
  */
-Result<FontModel> readPsfFont(const std::string &bytes);
+Result<FontModel> readPsfFont(const std::string &bytes, const OptionValues &options);
 
 /// PSF, read as import reads it.
 FontFormat psfFormat();

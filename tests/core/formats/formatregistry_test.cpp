@@ -34,7 +34,7 @@ TEST(FormatRegistry, EveryFormatThatReadsAndWritesRoundTripsASmallFont)
         roundTripped.push_back(format.name);
         const Result<std::string> written = format.write(smallFont(), {});
         ASSERT_TRUE(written) << written.error();
-        const Result<FontModel> read = format.read(written.value());
+        const Result<FontModel> read = format.read(written.value(), {});
         ASSERT_TRUE(read) << read.error();
         EXPECT_TRUE(read.value() == smallFont());
     }
