@@ -1,5 +1,6 @@
 // quillgrid-cli: the font editor's exports, imports and pictures on the command line.
 #include "cli/commands.h"
+#include "core/formats/charsetoption.h"
 #include "core/formats/formatregistry.h"
 #include "core/formats/pngpicture.h"
 
@@ -117,11 +118,16 @@ std::vector<FormatOption> readOptionsOf(const std::vector<const FontFormat *> &f
     return options;
 }
 
-/// Checks a --text value the way the render command draws it.
-std::string checkText(const std::string &text)
+/// Refuses a --text value, as a usage error, that the render command cannot draw through
+/// the character set given.
+void checkText(const std::string &option, const std::string &text, const OptionValues &values)
 {
-    const Result<std::vector<int>> positions = latin1Positions(text);
-    return positions ? std::string() : positions.error();
+    const Result<Charset> charset = charsetOf(values);
+    if (!charset)
+        throw CLI::ValidationError("--charset", charset.error());
+    const Result<std::vector<int>> positions = textPositions(text, charset.value());
+    if (!positions)
+        throw CLI::ValidationError(option, positions.error());
 }
 
 int listExportFormats(const std::vector<const FontFormat *> &formats)
@@ -202,15 +208,17 @@ int main(int argc, char **argv)
     picture->add_flag("--sheet", drawSheet, sheet.description);
     const FormatOption &text = optionNamed(textPicture, "text");
     std::string pictureText;
-    picture->add_option("--" + text.name, pictureText, text.help)
-        ->check(CLI::Validator(checkText, "TEXT"));
+    picture->add_option("--" + text.name, pictureText, text.help)->type_name("TEXT");
     picture->require_option(1);
+    renderArguments.addOption(renderCommand, optionNamed(textPicture, "charset"));
     renderArguments.addOption(renderCommand, optionNamed(sheet, "scale"));
     renderCommand->callback([&] {
         renderOptions.picture = drawSheet ? &sheet : &textPicture;
         renderOptions.values = renderArguments.given();
-        if (!drawSheet)
+        if (!drawSheet) {
             renderOptions.values[text.name] = pictureText;
+            checkText("--" + text.name, pictureText, renderOptions.values);
+        }
         run = [&] { return render(renderOptions); };
     });
 

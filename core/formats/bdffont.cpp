@@ -1,5 +1,6 @@
 #include "core/formats/bdffont.h"
 
+#include "core/formats/charsetoption.h"
 #include "core/formats/freetypefont.h"
 #include "core/formats/writtentext.h"
 #include "core/model/texts.h"
@@ -60,7 +61,7 @@ std::vector<std::string> glyphNames(const FontModel &font)
 
 } // namespace
 
-bool writeBdfFont(std::ostream &out, const FontModel &font)
+bool writeBdfFont(std::ostream &out, const FontModel &font, const Charset &charset)
 {
     const std::vector<std::string> names = glyphNames(font);
     int used = 0;
@@ -78,13 +79,15 @@ bool writeBdfFont(std::ostream &out, const FontModel &font)
         "AVERAGE_WIDTH " + std::to_string(kAdvance * 10),
         "FONT_ASCENT " + std::to_string(kAscent),
         "FONT_DESCENT " + std::to_string(kDescent),
-        // FreeType maps an ISO 8859-1 font to Unicode; without these it offers no charmap.
-        "CHARSET_REGISTRY \"ISO8859\"",
-        "CHARSET_ENCODING \"1\"",
+        // FreeType maps an ISO 8859-1 font to Unicode, and offers any other set's codes as
+        // they are; without these it offers no charmap.
+        "CHARSET_REGISTRY \"" + charset.xRegistry() + '"',
+        "CHARSET_ENCODING \"" + charset.xEncoding() + '"',
     };
     out << "STARTFONT 2.1\n"
-           "FONT -Quillgrid-Fonts-Medium-R-Normal--8-80-72-72-C-60-ISO8859-1\n"
-           "SIZE 8 72 72\n"
+        << "FONT -Quillgrid-Fonts-Medium-R-Normal--8-80-72-72-C-60-" << charset.xRegistry() << '-'
+        << charset.xEncoding() << '\n'
+        << "SIZE 8 72 72\n"
         << "FONTBOUNDINGBOX " << kGlyphColumns << ' ' << kGlyphRows << " 0 " << -kDescent << '\n'
         << "STARTPROPERTIES " << properties.size() << '\n';
     for (const std::string &property : properties)
@@ -95,7 +98,7 @@ bool writeBdfFont(std::ostream &out, const FontModel &font)
         if (!isUsed(font, p))
             continue;
         out << "STARTCHAR " << names[std::size_t(p)] << '\n'
-            << "ENCODING " << p << '\n'
+            << "ENCODING " << (charset.codePoint(p) ? p : -1) << '\n'
             << "SWIDTH " << kAdvance * 1000 / kGlyphRows << " 0\n"
             << "DWIDTH " << kAdvance << " 0\n"
             << "BBX " << kGlyphColumns << ' ' << kGlyphRows << " 0 " << -kDescent << '\n'
@@ -115,13 +118,23 @@ bool writeBdfFont(std::ostream &out, const FontModel &font)
     return bool(out);
 }
 
+bool writeBdfFont(std::ostream &out, const FontModel &font)
+{
+    const Result<Charset> latin1 = Charset::named("latin1");
+    return latin1 && writeBdfFont(out, font, latin1.value());
+}
+
 namespace {
 
-Result<std::string> writeBdfText(const FontModel &font, const OptionValues &)
+Result<std::string> writeBdfText(const FontModel &font, const OptionValues &options)
 {
+    const Result<Charset> charset = charsetOf(options);
+    if (!charset)
+        return failure(charset.error());
     if (!isUsed(font, usedGlyphCount(font) - 1))
         return failure("No used position to write: a BDF font needs a glyph");
-    return writtenText(font, [&](std::ostream &out) { writeBdfFont(out, font); });
+    return writtenText(font,
+                       [&](std::ostream &out) { writeBdfFont(out, font, charset.value()); });
 }
 
 } // namespace
@@ -134,6 +147,8 @@ FontFormat bdfFormat()
     format.description = "BDF 2.1 font of the used positions";
     format.suffixes = {".bdf", ".bdf.gz"};
     format.uses = ExportUse | ImportUse;
+    format.options = {charsetOption()};
+    format.readOptions = {charsetOption()};
     format.read = readFreeTypeFont;
     // FreeType tells many bitmap formats apart by itself.
     format.readsUnclaimed = true;

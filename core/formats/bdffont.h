@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/formats/fontformat.h"
+#include "core/model/charset.h"
 #include "core/model/fontmodel.h"
 
 #include <ostream>
@@ -13,9 +14,11 @@ namespace quillgrid {
  *
  *     STARTFONT 2.1
  *     FONT -Quillgrid-Fonts-Medium-R-Normal--8-80-72-72-C-60-ISO8859-1
- *     ...                                   ascent 7, descent 1, ISO8859-1
+ *     ...                                   ascent 7, descent 1, the set's X registry and
+ *                                           encoding (ISO8859-1, KOI8-R, IBM-CP437 ...)
  *     STARTCHAR A                           or char65
- *     ENCODING 65                           the position
+ *     ENCODING 65                           the position, the character's code in the set;
+ *                                           -1 where the set holds no character
  *     SWIDTH 750 0
  *     DWIDTH 6 0                            five columns and the blank one between characters
  *     BBX 5 8 0 -1
@@ -29,10 +32,13 @@ namespace quillgrid {
  * default name; otherwise "char" and the decimal position. Returns false when the stream
  * failed.
  */
+bool writeBdfFont(std::ostream &out, const FontModel &font, const Charset &charset);
+
+/// The same in Latin-1.
 bool writeBdfFont(std::ostream &out, const FontModel &font);
 
 /// BDF: written as above, for `export`, where a font without a used position is refused;
-/// read through FreeType, for `import`.
+/// read through FreeType, for `import`. Both take option "charset".
 FontFormat bdfFormat();
 
 } // namespace quillgrid

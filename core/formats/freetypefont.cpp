@@ -1,6 +1,7 @@
 #include "core/formats/freetypefont.h"
 
 #include "core/formats/bdffont.h"
+#include "core/formats/charsetoption.h"
 #include "core/formats/fontfile.h"
 #include "core/formats/formatregistry.h"
 #include "core/formats/glyphplacer.h"
@@ -146,8 +147,11 @@ GlyphBitmap glyphBitmap(const FT_Bitmap &bitmap)
 
 } // namespace
 
-Result<FontModel> readFreeTypeFont(const std::string &bytes, const OptionValues &)
+Result<FontModel> readFreeTypeFont(const std::string &bytes, const OptionValues &options)
 {
+    const Result<Charset> charset = charsetOf(options);
+    if (!charset)
+        return failure(charset.error());
     FreeTypeLibrary library;
     if (!library.start())
         return failure("Cannot start FreeType");
@@ -167,7 +171,10 @@ Result<FontModel> readFreeTypeFont(const std::string &bytes, const OptionValues 
     const FT_Bitmap_Size &size = face.face->available_sizes[strike];
     const int ascent = int((face.face->size->metrics.ascender + 63) >> 6);
 
-    if (FT_Select_Charmap(face.face, FT_ENCODING_UNICODE) != 0 &&
+    // A font keyed by Unicode gives each position the character the set puts there; a font in
+    // an encoding of its own (a KOI8-R PCF) gives position p its code p.
+    const bool unicode = FT_Select_Charmap(face.face, FT_ENCODING_UNICODE) == 0;
+    if (!unicode &&
         (face.face->num_charmaps == 0 || FT_Set_Charmap(face.face, face.face->charmaps[0]) != 0))
         return failure("The font has no character map");
 
@@ -177,9 +184,13 @@ Result<FontModel> readFreeTypeFont(const std::string &bytes, const OptionValues 
                    : failure("Cannot load the glyph of position " + std::to_string(position));
     };
     FontModel font;
-    GlyphPlacer placer(font, size.width, size.height);
+    GlyphPlacer placer(font, charset.value(), size.width, size.height);
     for (int p = 0; p < kFilePositions; ++p) {
-        const FT_UInt index = FT_Get_Char_Index(face.face, FT_ULong(p));
+        const std::optional<char32_t> code =
+            unicode ? charset.value().codePoint(p) : std::optional<char32_t>(char32_t(p));
+        if (!code)
+            continue;
+        const FT_UInt index = FT_Get_Char_Index(face.face, FT_ULong(*code));
         if (index == 0)
             continue;
         // The size first: a glyph far too large is refused before FreeType reads its bits.
@@ -219,6 +230,7 @@ FontFormat pcfFormat()
     format.description = "Portable Compiled Format font, read through FreeType";
     format.suffixes = {".pcf", ".pcf.gz"};
     format.uses = ImportUse;
+    format.readOptions = {charsetOption()};
     format.read = readFreeTypeFont;
     return format;
 }

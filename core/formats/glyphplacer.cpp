@@ -40,15 +40,16 @@ bool blank(const GlyphBitmap &bitmap, const unsigned char *row, int from, int to
 
 } // namespace
 
-GlyphPlacer::GlyphPlacer(FontModel &font, int cellWidth, int cellHeight)
-    : mFont(font), mCellSize(std::to_string(cellWidth) + " x " + std::to_string(cellHeight))
+GlyphPlacer::GlyphPlacer(FontModel &font, const Charset &charset, int cellWidth, int cellHeight)
+    : mFont(font), mCharset(charset), mCellSize(std::to_string(cellWidth) + " x " + std::to_string(cellHeight))
 {
 }
 
 Failure GlyphPlacer::refuse(int position, const std::string &what) const
 {
     char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", unsigned(position));
+    std::snprintf(code, sizeof code, "U+%04X",
+                  unsigned(mCharset.codePoint(position).value_or(char32_t(position))));
     return failure("Glyph " + std::string(code) + ' ' + what);
 }
 
@@ -94,19 +95,9 @@ Result<void> GlyphPlacer::place(int position, const GlyphBitmap &bitmap, int lef
         }
     }
     mFont.setGlyph(position, glyph);
-    mFont.Descriptions[std::size_t(position)] = describePosition(position);
+    const std::optional<char32_t> codePoint = mCharset.codePoint(position);
+    mFont.Descriptions[std::size_t(position)] = codePoint ? describeCharacter(*codePoint) : "";
     return {};
-}
-
-std::string describePosition(int position)
-{
-    // C0 and C1 controls, DEL and the soft hyphen show nothing.
-    if (position < 0x20 || (position >= 0x7F && position < 0xA0) || position == 0xAD ||
-        position > 0xFF)
-        return {};
-    if (position < 0x80)
-        return std::string(1, char(position));
-    return {char(0xC0 | (position >> 6)), char(0x80 | (position & 0x3F))};
 }
 
 } // namespace quillgrid

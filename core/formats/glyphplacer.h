@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/charset.h"
 #include "core/model/fontmodel.h"
 #include "core/result.h"
 
@@ -40,8 +41,9 @@ constexpr int kLargestGlyphSide = 256;
 class GlyphPlacer
 {
 public:
-    /// The source font's cell size is named in messages, as "6 x 13".
-    GlyphPlacer(FontModel &font, int cellWidth, int cellHeight);
+    /// The source font's cell size is named in messages, as "6 x 13". A glyph placed at
+    /// position p is described by the character p holds in `charset`.
+    GlyphPlacer(FontModel &font, const Charset &charset, int cellWidth, int cellHeight);
 
     /// Fails when a glyph of this size is refused before its bits are read.
     Result<void> checkSize(int position, int width, int height) const;
@@ -54,10 +56,14 @@ private:
     Failure doesNotFit(int position) const;
 
     FontModel &mFont;
+    const Charset &mCharset;
     std::string mCellSize;
 };
 
 /// The character at Latin-1 code point `position` in UTF-8, or "" when it is not printable.
-std::string describePosition(int position);
+inline std::string describePosition(int position)
+{
+    return describeCharacter(char32_t(position));
+}
 
 } // namespace quillgrid

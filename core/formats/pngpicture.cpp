@@ -1,5 +1,6 @@
 #include "core/formats/pngpicture.h"
 
+#include "core/formats/charsetoption.h"
 #include "core/formats/grayimage.h"
 #include "core/formats/pngwriter.h"
 #include "core/model/utf8.h"
@@ -41,7 +42,11 @@ Result<std::string> writeSheet(const FontModel &font, const OptionValues &values
 
 Result<std::string> writeTextPicture(const FontModel &font, const OptionValues &values)
 {
-    const Result<std::vector<int>> positions = latin1Positions(optionValue(values, "text", {}));
+    const Result<Charset> charset = charsetOf(values);
+    if (!charset)
+        return failure(charset.error());
+    const Result<std::vector<int>> positions =
+        textPositions(optionValue(values, "text", {}), charset.value());
     if (!positions)
         return failure(positions.error());
     const int scale = scaleOf(values);
@@ -54,7 +59,7 @@ Result<std::string> writeTextPicture(const FontModel &font, const OptionValues &
 
 } // namespace
 
-Result<std::vector<int>> latin1Positions(const std::string &utf8)
+Result<std::vector<int>> textPositions(const std::string &utf8, const Charset &charset)
 {
     const Failure notUtf8 = failure("the text is not valid UTF-8");
     std::vector<int> positions;
@@ -62,13 +67,15 @@ Result<std::vector<int>> latin1Positions(const std::string &utf8)
         const std::optional<char32_t> codePoint = decodeUtf8(utf8, i);
         if (!codePoint)
             return notUtf8;
-        if (*codePoint > 0xFF) {
+        const std::optional<int> position = charset.position(*codePoint);
+        if (!position) {
             char code[16];
             std::snprintf(code, sizeof code, "U+%04X", unsigned(*codePoint));
             return failure(std::string("character ") + code +
-                           " is beyond U+00FF and has no position");
+                           (charset.name() == "latin1" ? " is beyond U+00FF and has no position"
+                                                       : " has no position in " + charset.name()));
         }
-        positions.push_back(int(*codePoint));
+        positions.push_back(*position);
     }
     if (positions.empty())
         return failure("the text is empty");
@@ -92,9 +99,10 @@ FontFormat textPictureFormat()
     FontFormat format;
     format.name = "picture";
     format.title = "PNG text";
-    format.description = "A text in the font (U+0000 .. U+00FF)";
+    format.description = "A text in the font, in UTF-8 through its character set";
     format.suffixes = {".png"};
-    format.options = {{"text", "A text in the font (U+0000 .. U+00FF)", {}, {}}, scaleOption()};
+    format.options = {{"text", "A text in the font, in UTF-8 through its character set", {}, {}},
+                      charsetOption(), scaleOption()};
     format.write = writeTextPicture;
     return format;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/formats/fontformat.h"
+#include "core/model/charset.h"
 #include "core/result.h"
 
 #include <string>
@@ -9,15 +10,16 @@
 namespace quillgrid {
 
 /**
- * The positions that draw a UTF-8 text: each character's code point, which must be at most
- * U+00FF. Fails for an empty text, a larger code point or malformed UTF-8.
+ * The positions that draw a UTF-8 text: where `charset` holds each of its characters. Fails
+ * for an empty text, a character the set lacks or malformed UTF-8.
  */
-Result<std::vector<int>> latin1Positions(const std::string &utf8);
+Result<std::vector<int>> textPositions(const std::string &utf8, const Charset &charset);
 
 /// All 256 positions as a gray PNG, as renderSheet() draws them; option "scale".
 FontFormat sheetPictureFormat();
 
-/// A text in the font as a gray PNG, as renderText() draws it; options "text" and "scale".
+/// A text in the font as a gray PNG, as renderText() draws it; options "text", "charset" and
+/// "scale".
 /// A picture beyond 2^26 pixels is refused, not drawn into gigabytes.
 FontFormat textPictureFormat();
 

@@ -1,5 +1,6 @@
 #include "core/formats/psffont.h"
 
+#include "core/formats/charsetoption.h"
 #include "core/formats/fontfile.h"
 #include "core/formats/glyphplacer.h"
 #include "core/model/utf8.h"
@@ -170,20 +171,26 @@ Result<PsfFont> readPsf(const std::string &bytes)
     return font;
 }
 
-Result<FontModel> readPsfFont(const std::string &bytes, const OptionValues &)
+Result<FontModel> readPsfFont(const std::string &bytes, const OptionValues &options)
 {
+    const Result<Charset> charset = charsetOf(options);
+    if (!charset)
+        return failure(charset.error());
     const Result<PsfFont> psf = readPsf(bytes);
     if (!psf)
         return failure(psf.error());
     const PsfFont &source = psf.value();
 
     FontModel font;
-    GlyphPlacer placer(font, source.width, source.height);
+    GlyphPlacer placer(font, charset.value(), source.width, source.height);
     const std::size_t rowBytes = std::size_t(source.width + 7) / 8;
     for (int p = 0; p < kFilePositions; ++p) {
         int index = p;
         if (source.hasUnicodeTable) {
-            const auto found = source.glyphOfCodePoint.find(char32_t(p));
+            const std::optional<char32_t> codePoint = charset.value().codePoint(p);
+            if (!codePoint)
+                continue;
+            const auto found = source.glyphOfCodePoint.find(*codePoint);
             if (found == source.glyphOfCodePoint.end())
                 continue;
             index = found->second;
@@ -215,6 +222,7 @@ FontFormat psfFormat()
     format.description = "PC Screen Font 1 or 2, the Linux console's";
     format.suffixes = {".psf", ".psfu", ".psf.gz", ".psfu.gz"};
     format.uses = ImportUse;
+    format.readOptions = {charsetOption()};
     format.read = readPsfFont;
     format.recognises = recognisesPsf;
     return format;

@@ -1,0 +1,150 @@
+#include "core/model/charset.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace quillgrid {
+
+namespace {
+
+struct CharsetName
+{
+    const char *name;
+    const char *iconvName;
+    const char *xRegistry;
+    const char *xEncoding;
+};
+
+// ISO 8859-12 was never published; glibc has every other part.
+constexpr CharsetName kCharsets[] = {
+    {"latin1", "ISO-8859-1", "ISO8859", "1"},
+    {"cp437", "CP437", "IBM", "CP437"},
+    {"cp850", "CP850", "IBM", "CP850"},
+    {"cp852", "CP852", "IBM", "CP852"},
+    {"cp866", "CP866", "IBM", "CP866"},
+    {"cp1250", "CP1250", "MICROSOFT", "CP1250"},
+    {"cp1251", "CP1251", "MICROSOFT", "CP1251"},
+    {"cp1252", "CP1252", "MICROSOFT", "CP1252"},
+    {"iso8859-1", "ISO-8859-1", "ISO8859", "1"},
+    {"iso8859-2", "ISO-8859-2", "ISO8859", "2"},
+    {"iso8859-3", "ISO-8859-3", "ISO8859", "3"},
+    {"iso8859-4", "ISO-8859-4", "ISO8859", "4"},
+    {"iso8859-5", "ISO-8859-5", "ISO8859", "5"},
+    {"iso8859-6", "ISO-8859-6", "ISO8859", "6"},
+    {"iso8859-7", "ISO-8859-7", "ISO8859", "7"},
+    {"iso8859-8", "ISO-8859-8", "ISO8859", "8"},
+    {"iso8859-9", "ISO-8859-9", "ISO8859", "9"},
+    {"iso8859-10", "ISO-8859-10", "ISO8859", "10"},
+    {"iso8859-11", "ISO-8859-11", "ISO8859", "11"},
+    {"iso8859-13", "ISO-8859-13", "ISO8859", "13"},
+    {"iso8859-14", "ISO-8859-14", "ISO8859", "14"},
+    {"iso8859-15", "ISO-8859-15", "ISO8859", "15"},
+    {"iso8859-16", "ISO-8859-16", "ISO8859", "16"},
+    {"koi8-r", "KOI8-R", "KOI8", "R"},
+    {"koi8-u", "KOI8-U", "KOI8", "U"},
+};
+
+class Converter
+{
+public:
+    explicit Converter(const char *from) : mHandle(iconv_open("UTF-32LE", from)) {}
+    ~Converter()
+    {
+        if (isOpen())
+            iconv_close(mHandle);
+    }
+    Converter(const Converter &) = delete;
+    Converter &operator=(const Converter &) = delete;
+
+    bool isOpen() const { return mHandle != iconv_t(-1); }
+
+    /// The one character that `byte` converts to, or nothing.
+    std::optional<char32_t> convert(unsigned char byte)
+    {
+        iconv(mHandle, nullptr, nullptr, nullptr, nullptr);
+        char in = char(byte);
+        unsigned char out[8] = {};
+        char *inPointer = &in;
+        char *outPointer = reinterpret_cast<char *>(out);
+        std::size_t inLeft = 1;
+        std::size_t outLeft = sizeof out;
+        if (iconv(mHandle, &inPointer, &inLeft, &outPointer, &outLeft) == std::size_t(-1) ||
+            inLeft != 0 || sizeof out - outLeft != 4)
+            return std::nullopt;
+        return char32_t(out[0]) | char32_t(out[1]) << 8 | char32_t(out[2]) << 16 |
+               char32_t(out[3]) << 24;
+    }
+
+private:
+    iconv_t mHandle;
+};
+
+} // namespace
+
+const std::vector<std::string> &Charset::names()
+{
+    static const std::vector<std::string> list = [] {
+        std::vector<std::string> names;
+        for (const CharsetName &charset : kCharsets)
+            names.emplace_back(charset.name);
+        return names;
+    }();
+    return list;
+}
+
+Result<Charset> Charset::named(const std::string &name)
+{
+    for (const CharsetName &known : kCharsets) {
+        if (name != known.name)
+            continue;
+        Converter converter(known.iconvName);
+        if (!converter.isOpen())
+            return failure("The C library cannot convert the character set " + name);
+        Charset charset;
+        charset.mName = known.name;
+        charset.mXRegistry = known.xRegistry;
+        charset.mXEncoding = known.xEncoding;
+        for (int p = 0; p < 256; ++p) {
+            const std::optional<char32_t> codePoint = converter.convert((unsigned char)p);
+            charset.mCodePoints[std::size_t(p)] = codePoint.value_or(kNoCharacter);
+            if (codePoint)
+                charset.mPositions.emplace(*codePoint, p);
+        }
+        return charset;
+    }
+    return failure("Unknown character set " + name);
+}
+
+std::optional<char32_t> Charset::codePoint(int position) const
+{
+    if (position < 0 || position > 255 || mCodePoints[std::size_t(position)] == kNoCharacter)
+        return std::nullopt;
+    return mCodePoints[std::size_t(position)];
+}
+
+std::optional<int> Charset::position(char32_t codePoint) const
+{
+    const auto found = mPositions.find(codePoint);
+    if (found == mPositions.end())
+        return std::nullopt;
+    return found->second;
+}
+
+std::string describeCharacter(char32_t codePoint)
+{
+    // C0 and C1 controls, DEL and the soft hyphen show nothing.
+    if (codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0) || codePoint == 0xAD ||
+        (codePoint >= 0xD800 && codePoint < 0xE000) || codePoint > 0x10FFFF)
+        return {};
+    if (codePoint < 0x80)
+        return std::string(1, char(codePoint));
+    if (codePoint < 0x800)
+        return {char(0xC0 | (codePoint >> 6)), char(0x80 | (codePoint & 0x3F))};
+    if (codePoint < 0x10000)
+        return {char(0xE0 | (codePoint >> 12)), char(0x80 | ((codePoint >> 6) & 0x3F)),
+                char(0x80 | (codePoint & 0x3F))};
+    return {char(0xF0 | (codePoint >> 18)), char(0x80 | ((codePoint >> 12) & 0x3F)),
+            char(0x80 | ((codePoint >> 6) & 0x3F)), char(0x80 | (codePoint & 0x3F))};
+}
+
+} // namespace quillgrid
