@@ -66,6 +66,15 @@ TEST(FormatRegistry, ListsEachFormatOnceWithItsDocumentedOptionDefaults)
     const ExpectedOption count{"count", "", {}, 1, 256};
     const ExpectedOption layout{"layout", "columns", {"columns", "rows"}, 0, 0};
     const ExpectedOption scale{"scale", "4", {}, 1, 32};
+    const ExpectedOption charset{"charset",
+                                 "latin1",
+                                 {"latin1", "cp437", "cp850", "cp852", "cp866", "cp1250",
+                                  "cp1251", "cp1252", "iso8859-1", "iso8859-2", "iso8859-3",
+                                  "iso8859-4", "iso8859-5", "iso8859-6", "iso8859-7", "iso8859-8",
+                                  "iso8859-9", "iso8859-10", "iso8859-11", "iso8859-13",
+                                  "iso8859-14", "iso8859-15", "iso8859-16", "koi8-r", "koi8-u"},
+                                 0,
+                                 0};
     const std::vector<ExpectedFormat> expected = {
         {"qgx", {".qgx"}, 0, true, true, {}},
         {"c", {".h", ".c"}, ExportUse, false, true,
@@ -73,12 +82,12 @@ TEST(FormatRegistry, ListsEachFormatOnceWithItsDocumentedOptionDefaults)
         {"asm", {".asm", ".inc", ".def"}, ExportUse, false, true,
          {name, count, layout, {"directive", ".db", {".db", ".data", "DB"}, 0, 0},
           {"numbers", "00h", {"00h", "0x00"}, 0, 0}}},
-        {"bdf", {".bdf", ".bdf.gz"}, ExportUse | ImportUse, true, true, {}},
+        {"bdf", {".bdf", ".bdf.gz"}, ExportUse | ImportUse, true, true, {charset}},
         {"pcf", {".pcf", ".pcf.gz"}, ImportUse, true, false, {}},
         {"psf", {".psf", ".psfu", ".psf.gz", ".psfu.gz"}, ImportUse, true, false, {}},
         {"text", {".txt"}, 0, false, true, {}},
         {"sheet", {".png"}, 0, false, true, {scale}},
-        {"picture", {".png"}, 0, false, true, {{"text", "", {}, 0, 0}, scale}},
+        {"picture", {".png"}, 0, false, true, {{"text", "", {}, 0, 0}, charset, scale}},
     };
     ASSERT_EQ(fontFormats().size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
