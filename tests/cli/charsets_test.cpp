@@ -26,10 +26,10 @@ std::string picture(const Glyph &glyph)
 }
 
 // Glyphs of 5x8.pcf.gz as FreeType draws them by their Unicode code points.
-const char kBoxVertical[] = "..#.. ..#.. ..#.. ..#.. ..#.. ..#.. ..#.. ..#.."; // U+2502
-const char kSmallA[] = "..... ..... ..... .###. #..#. #..#. .###. ....."; // U+0430
-const char kSmallYu[] = "..... ..... ..... #.#.. ##.#. ##.#. #.#.. ....."; // U+044E
-const char kSuperscript3[] = ".##.. ...#. .##.. ...#. .##.. ..... ..... .....";  // U+00B3
+const char kBoxVertical[] = "..#.. ..#.. ..#.. ..#.. ..#.. ..#.. ..#.. ..#..";  // U+2502
+const char kSmallA[] = "..... ..... ..... .###. #..#. #..#. .###. .....";       // U+0430
+const char kSmallYu[] = "..... ..... ..... #.#.. ##.#. ##.#. #.#.. .....";      // U+044E
+const char kSuperscript3[] = ".##.. ...#. .##.. ...#. .##.. ..... ..... ....."; // U+00B3
 
 class CliCharsets : public CliTest
 {
@@ -62,8 +62,7 @@ TEST_F(CliCharsets, ImportPutsEachPositionsCharacterOfTheSet)
         // ISO 8859-11 leaves 0xDB undefined: blank, though Latin-1's Û is in the font.
         {k5x8, "iso8859-11", 0xDB, picture(Glyph{}), ""},
         // A PSF with a Unicode table.
-        {kSpleen, "koi8-r", 0xC1, "..... ..... .##.. ...#. .###. #..#. .###. .....",
-         "\xD0\xB0"},
+        {kSpleen, "koi8-r", 0xC1, "..... ..... .##.. ...#. .###. #..#. .###. .....", "\xD0\xB0"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.font + " --charset " + c.charset + " " + std::to_string(c.position));
@@ -80,9 +79,9 @@ TEST_F(CliCharsets, RenderDrawsATextThroughTheSet)
     ASSERT_EQ(picture(font.glyph(0xF0)), "..... ####. #..#. #..#. #..#. #..#. #..#. .....");
 
     // "Привет" is F0 D2 C9 D7 C5 D4 in KOI8-R: the Latin-1 text "ðÒÉ×ÅÔ".
-    const CliRun cyrillic = run({"render", path("imported.qgx"), "-o", path("cyrillic.png"),
-                                 "--text", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",
-                                 "--charset", "koi8-r"});
+    const CliRun cyrillic =
+        run({"render", path("imported.qgx"), "-o", path("cyrillic.png"), "--text",
+             "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", "--charset", "koi8-r"});
     ASSERT_EQ(cyrillic.status, 0) << cyrillic.err;
     const CliRun latin = run({"render", path("imported.qgx"), "-o", path("latin.png"), "--text",
                               "\xC3\xB0\xC3\x92\xC3\x89\xC3\x97\xC3\x85\xC3\x94"});
@@ -90,12 +89,13 @@ TEST_F(CliCharsets, RenderDrawsATextThroughTheSet)
     EXPECT_EQ(readFile(path("cyrillic.png")), readFile(path("latin.png")));
 
     const std::pair<std::string, std::string> refused[] = {
-        {"latin1", "quillgrid-cli: --text: character U+041F is beyond U+00FF and has no position\n"},
+        {"latin1",
+         "quillgrid-cli: --text: character U+041F is beyond U+00FF and has no position\n"},
         {"cp437", "quillgrid-cli: --text: character U+041F has no position in cp437\n"},
     };
     for (const auto &[charset, message] : refused) {
-        const CliRun result = run({"render", path("imported.qgx"), "-o", path("out.png"),
-                                   "--text", "\xD0\x9F", "--charset", charset});
+        const CliRun result = run({"render", path("imported.qgx"), "-o", path("out.png"), "--text",
+                                   "\xD0\x9F", "--charset", charset});
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1), message);
         EXPECT_FALSE(fs::exists(path("out.png")));
@@ -175,10 +175,10 @@ struct FreeTypeFont
 TEST_F(CliCharsets, ExportBdfNamesTheSetAndItsCodesForFreeTypeAndBdftopcf)
 {
     imported(k5x8, {"--charset", "koi8-r"});
-    ASSERT_EQ(run({"export", "bdf", path("imported.qgx"), "-o", path("koi8.bdf"), "--charset",
-                   "koi8-r"})
-                  .status,
-              0);
+    ASSERT_EQ(
+        run({"export", "bdf", path("imported.qgx"), "-o", path("koi8.bdf"), "--charset", "koi8-r"})
+            .status,
+        0);
     ASSERT_EQ(std::system(("bdftopcf -o " + shellQuoted(path("koi8.pcf")) + ' ' +
                            shellQuoted(path("koi8.bdf")))
                               .c_str()),
@@ -197,10 +197,10 @@ TEST_F(CliCharsets, ExportBdfNamesTheSetAndItsCodesForFreeTypeAndBdftopcf)
     font.setGlyph(0x80, {0x14, 0x3E, 0x55, 0x41, 0x22}); // €
     font.setGlyph(0x81, {0x1F, 0x11, 0x11, 0x11, 0x1F});
     saveFont(font);
-    ASSERT_EQ(run({"export", "bdf", path("font.qgx"), "-o", path("cp1252.bdf"), "--charset",
-                   "cp1252"})
-                  .status,
-              0);
+    ASSERT_EQ(
+        run({"export", "bdf", path("font.qgx"), "-o", path("cp1252.bdf"), "--charset", "cp1252"})
+            .status,
+        0);
     const std::string bdf = readFile(path("cp1252.bdf"));
     EXPECT_NE(bdf.find("\nSTARTCHAR char128\nENCODING 128\n"), std::string::npos);
     EXPECT_NE(bdf.find("\nSTARTCHAR char129\nENCODING -1\n"), std::string::npos);

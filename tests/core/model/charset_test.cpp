@@ -13,11 +13,11 @@ constexpr std::optional<char32_t> kNone = std::nullopt;
 TEST(Charset, OffersEverySetIconvHas)
 {
     const std::vector<std::string> expected = {
-        "latin1",     "cp437",      "cp850",      "cp852",      "cp866",      "cp1250",
-        "cp1251",     "cp1252",     "iso8859-1",  "iso8859-2",  "iso8859-3",  "iso8859-4",
-        "iso8859-5",  "iso8859-6",  "iso8859-7",  "iso8859-8",  "iso8859-9",  "iso8859-10",
-        "iso8859-11", "iso8859-13", "iso8859-14", "iso8859-15", "iso8859-16", "koi8-r",
-        "koi8-u"};
+        "latin1",     "cp437",      "cp850",      "cp852",      "cp866",
+        "cp1250",     "cp1251",     "cp1252",     "iso8859-1",  "iso8859-2",
+        "iso8859-3",  "iso8859-4",  "iso8859-5",  "iso8859-6",  "iso8859-7",
+        "iso8859-8",  "iso8859-9",  "iso8859-10", "iso8859-11", "iso8859-13",
+        "iso8859-14", "iso8859-15", "iso8859-16", "koi8-r",     "koi8-u"};
     EXPECT_EQ(Charset::names(), expected);
     for (const std::string &name : expected) {
         const Result<Charset> charset = Charset::named(name);
@@ -49,29 +49,18 @@ TEST(Charset, PositionsHoldTheCharactersIconvGives)
         std::optional<char32_t> codePoint;
     };
     const Case cases[] = {
-        {"cp437", 0xB3, 0x2502},
-        {"cp437", 0x80, 0xC7},
+        {"cp437", 0xB3, 0x2502},      {"cp437", 0x80, 0xC7},
         {"cp437", 0x01, 0x01}, // a control code in iconv, not the PC's smiley
-        {"cp437", 0xFF, 0xA0},
-        {"cp850", 0xD5, 0x131},
-        {"cp852", 0xA5, 0x105},
-        {"cp866", 0x80, 0x410},
-        {"cp1250", 0x8A, 0x160},
-        {"cp1251", 0xC0, 0x410},
-        {"cp1252", 0x80, 0x20AC},
-        {"cp1252", 0x81, kNone},
-        {"iso8859-2", 0xA1, 0x104},
-        {"iso8859-3", 0xA5, kNone},
-        {"iso8859-5", 0xB0, 0x410},
-        {"iso8859-7", 0xC1, 0x391},
-        {"iso8859-11", 0xA1, 0xE01},
-        {"iso8859-11", 0xDB, kNone},
-        {"iso8859-15", 0xA4, 0x20AC},
-        {"iso8859-16", 0xAA, 0x218},
-        {"koi8-r", 0xC1, 0x430},
-        {"koi8-r", 0xB3, 0x401},
-        {"koi8-r", 0x41, 0x41},
-        {"koi8-u", 0xA4, 0x454},
+        {"cp437", 0xFF, 0xA0},        {"cp850", 0xD5, 0x131},
+        {"cp852", 0xA5, 0x105},       {"cp866", 0x80, 0x410},
+        {"cp1250", 0x8A, 0x160},      {"cp1251", 0xC0, 0x410},
+        {"cp1252", 0x80, 0x20AC},     {"cp1252", 0x81, kNone},
+        {"iso8859-2", 0xA1, 0x104},   {"iso8859-3", 0xA5, kNone},
+        {"iso8859-5", 0xB0, 0x410},   {"iso8859-7", 0xC1, 0x391},
+        {"iso8859-11", 0xA1, 0xE01},  {"iso8859-11", 0xDB, kNone},
+        {"iso8859-15", 0xA4, 0x20AC}, {"iso8859-16", 0xAA, 0x218},
+        {"koi8-r", 0xC1, 0x430},      {"koi8-r", 0xB3, 0x401},
+        {"koi8-r", 0x41, 0x41},       {"koi8-u", 0xA4, 0x454},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.charset) + " " + std::to_string(c.position));
@@ -86,8 +75,8 @@ TEST(Charset, PositionsHoldTheCharactersIconvGives)
 TEST(Charset, NamesItsXRegistryAndEncoding)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"latin1", "ISO8859-1"},      {"iso8859-16", "ISO8859-16"}, {"cp437", "IBM-CP437"},
-        {"cp1251", "MICROSOFT-CP1251"}, {"koi8-r", "KOI8-R"},       {"koi8-u", "KOI8-U"},
+        {"latin1", "ISO8859-1"},        {"iso8859-16", "ISO8859-16"}, {"cp437", "IBM-CP437"},
+        {"cp1251", "MICROSOFT-CP1251"}, {"koi8-r", "KOI8-R"},         {"koi8-u", "KOI8-U"},
     };
     for (const auto &[name, x] : cases) {
         const Charset charset = Charset::named(name).value();
