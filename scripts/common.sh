@@ -9,7 +9,7 @@ PACKAGES=(
     libgtest-dev googletest
     xvfb xauth xdotool x11-utils
     nasm avra gcc clang libclang-rt-14-dev
-    libfreetype-dev libpng-dev zlib1g-dev libcli11-dev xfonts-base fonts-spleen fontconfig
+    libfreetype-dev libpng-dev zlib1g-dev libcli11-dev xfonts-base xfonts-utils fonts-spleen fontconfig
     x11-session-utils x11-xserver-utils libsm-dev libice-dev openbox
     desktop-file-utils appstream lintian dpkg-dev file
 )

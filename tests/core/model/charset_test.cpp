@@ -66,8 +66,9 @@ TEST(Charset, PositionsHoldTheCharactersIconvGives)
         SCOPED_TRACE(std::string(c.charset) + " " + std::to_string(c.position));
         const Charset charset = Charset::named(c.charset).value();
         EXPECT_EQ(charset.codePoint(c.position), c.codePoint);
-        if (c.codePoint)
+        if (c.codePoint) {
             EXPECT_EQ(charset.position(*c.codePoint), std::optional<int>(c.position));
+        }
     }
     EXPECT_EQ(Charset::named("koi8-r").value().position(0xE9), std::nullopt);
 }
