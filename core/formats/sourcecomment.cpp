@@ -30,7 +30,7 @@ bool endsInSplice(const std::string &text, std::size_t last, SpliceRules rules)
     if (last == std::string::npos)
         return false;
     return text[last] == '\\' || (rules == SpliceRules::BackslashOrTrigraph && last >= 2 &&
-                                   text.compare(last - 2, 3, "?\?/") == 0);
+                                  text.compare(last - 2, 3, "?\?/") == 0);
 }
 
 } // namespace

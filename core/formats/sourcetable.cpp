@@ -79,8 +79,8 @@ bool startsWithLower(std::string_view text, std::string_view start)
 std::optional<std::uint32_t> cNumber(std::string_view token)
 {
     std::string text = withoutDigitSeparators(token);
-    while (!text.empty() && (text.back() == 'u' || text.back() == 'U' || text.back() == 'l' ||
-                             text.back() == 'L'))
+    while (!text.empty() &&
+           (text.back() == 'u' || text.back() == 'U' || text.back() == 'l' || text.back() == 'L'))
         text.pop_back();
     if (startsWithLower(text, "0x"))
         return digitValue(std::string_view(text).substr(2), 16);
@@ -132,7 +132,8 @@ public:
 
     Lexer(std::string_view text, SourceLanguage language, CommentSink onComment)
         : mText(text), mLanguage(language), mOnComment(std::move(onComment))
-    {}
+    {
+    }
 
     Token next()
     {
@@ -179,7 +180,9 @@ private:
         if (c == '"' || c == '\'') {
             ++mAt;
             while (mAt < mText.size() && !isLineEnd(mText[mAt]) && mText[mAt] != c)
-                mAt += mText[mAt] == '\\' && mAt + 1 < mText.size() && !isLineEnd(mText[mAt + 1]) ? 2 : 1;
+                mAt += mText[mAt] == '\\' && mAt + 1 < mText.size() && !isLineEnd(mText[mAt + 1])
+                           ? 2
+                           : 1;
             if (mAt < mText.size() && mText[mAt] == c)
                 ++mAt;
             return {TokenKind::Text, mText.substr(start, mAt - start), mLine};
@@ -460,14 +463,14 @@ Result<void> scanC(Lexer &lexer, TableCollector &tables)
             } else if (isPunctuation(token, ')') && parens > 0) {
                 --parens;
             } else if (isPunctuation(token, ',') ||
-                       (parens > 0 && (token.kind == TokenKind::Identifier ||
-                                       isPunctuation(token, '*')))) {
+                       (parens > 0 &&
+                        (token.kind == TokenKind::Identifier || isPunctuation(token, '*')))) {
                 // Separators, and the types of casts.
             } else if (token.kind == TokenKind::Identifier) {
                 tables.fault(token.line, std::string(token.text) + " is not a number");
             } else {
-                tables.fault(token.line, "\"" + std::string(token.text) +
-                                             "\" where a number should be");
+                tables.fault(token.line,
+                             "\"" + std::string(token.text) + "\" where a number should be");
             }
             continue;
         }
@@ -537,8 +540,8 @@ void scanAssemblerLine(const std::vector<Token> &tokens, TableCollector &tables)
         } else if (!wantNumber && isPunctuation(token, ',')) {
             wantNumber = true;
         } else {
-            tables.fault(token.line, "\"" + std::string(token.text) +
-                                         "\" where a number should be");
+            tables.fault(token.line,
+                         "\"" + std::string(token.text) + "\" where a number should be");
             return;
         }
     }
@@ -706,7 +709,8 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
         valueNamed(kImportLayoutNames, optionValue(options, "layout", "auto"), ImportLayout::Auto);
     const std::string firstText = optionValue(options, "first", "0");
     if (firstText.empty() || firstText.size() > 3 ||
-        firstText.find_first_not_of("0123456789") != std::string::npos || std::stoi(firstText) > 255)
+        firstText.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoi(firstText) > 255)
         return failure("The first position must be 0 .. 255, not " + firstText);
     const int first = std::stoi(firstText);
 
@@ -721,7 +725,8 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
         } else if (!kept.chosen) {
             if (table.total > 0 || !table.error.empty())
                 kept.chosen = std::move(table);
-            else if (!kept.firstEmpty)
+            // A label without data lines is code, not an empty table.
+            else if (!kept.firstEmpty && language == SourceLanguage::C)
                 kept.firstEmpty = std::move(table);
         } else if (multiple && table.total == std::size_t(kGlyphRows) && table.error.empty()) {
             if (kept.following.size() < std::size_t(kGlyphPositions))
