@@ -245,26 +245,6 @@ TEST(SourceTable, RefusesWhatIsNoFontWithTheLine)
     }
 }
 
-/// The description as the exports leave it: the bytes that end a line for a compiler or an
-/// assembler (CR, LF, NUL, FF, 0x1A) and the bidirectional controls become spaces.
-std::string asExported(const std::string &description)
-{
-    std::string text;
-    for (std::size_t i = 0; i < description.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(description[i]);
-        const unsigned char next = i + 1 < description.size() ? description[i + 1] : 0;
-        const unsigned char third = i + 2 < description.size() ? description[i + 2] : 0;
-        if (c == 0xE2 && ((next == 0x80 && third >= 0xAA && third <= 0xAE) ||
-                          (next == 0x81 && third >= 0xA6 && third <= 0xA9))) {
-            text += ' ';
-            i += 2;
-        } else {
-            text += c == '\r' || c == '\n' || c == '\0' || c == '\f' || c == 0x1A ? ' ' : char(c);
-        }
-    }
-    return text;
-}
-
 std::string fontFileBytes(const FontModel &font)
 {
     std::ostringstream out;
@@ -307,7 +287,7 @@ TEST(SourceTable, EveryExportOfAHostileFontReadsBackToTheSameFontFile)
         SCOPED_TRACE("font " + std::to_string(fontIndex++));
         FontModel expected = font;
         for (std::string &description : expected.Descriptions)
-            description = asExported(description);
+            description = exportedDescription(description);
         const std::string expectedFile = fontFileBytes(expected);
         for (const Variant &variant : variants) {
             SCOPED_TRACE(variant.format->name + " " + testing::PrintToString(variant.options));
