@@ -307,8 +307,8 @@ private:
     std::string mError;
 };
 
-/// Builds tables from numbers and comments, and hands each out once its last line has ended,
-/// so that the comment after its end still reaches it.
+/// Builds tables from numbers and comments, and hands each out once its last line has ended
+/// or another table has ended after it, so that the comment after its end still reaches it.
 class TableCollector
 {
 public:
@@ -330,7 +330,8 @@ public:
     {
         if (!mOpen)
             return;
-        mFinished.push_back(std::move(mCurrent));
+        handOut();
+        mFinished = std::move(mCurrent);
         mOpen = false;
     }
 
@@ -359,7 +360,14 @@ public:
         ++table.total;
     }
 
-    void comment(int line, std::string text) { mComments.emplace_back(line, std::move(text)); }
+    /// A comment that starts on `line`; it goes to that line's table once the line has ended.
+    void comment(int line, std::string text)
+    {
+        if (!mComments.empty() && mComments.back().first == line)
+            (mComments.back().second += ' ') += text;
+        else
+            mComments.emplace_back(line, std::move(text));
+    }
 
     void lineEnded()
     {
@@ -372,9 +380,7 @@ public:
             }
         }
         mComments.clear();
-        for (SourceTable &table : mFinished)
-            mFound(std::move(table));
-        mFinished.clear();
+        handOut();
     }
 
     void end()
@@ -384,6 +390,15 @@ public:
     }
 
 private:
+    void handOut()
+    {
+        if (mFinished)
+            mFound(std::move(*mFinished));
+        mFinished.reset();
+    }
+
+    /// The line of the table that holds numbers on `line`: the open one's, else that of the
+    /// one that ended last. A comment goes to the last table on its line.
     TableLine *lineOf(int line)
     {
         const auto search = [line](SourceTable &table) -> TableLine * {
@@ -398,17 +413,13 @@ private:
             if (TableLine *found = search(mCurrent))
                 return found;
         }
-        for (SourceTable &table : mFinished) {
-            if (TableLine *found = search(table))
-                return found;
-        }
-        return nullptr;
+        return mFinished ? search(*mFinished) : nullptr;
     }
 
     const std::function<void(SourceTable &&)> &mFound;
     SourceTable mCurrent;
     bool mOpen = false;
-    std::vector<SourceTable> mFinished;
+    std::optional<SourceTable> mFinished;
     std::vector<std::pair<int, std::string>> mComments;
 };
 
@@ -515,54 +526,97 @@ bool isDataDirective(const Token &token)
     return lower == ".db" || lower == ".byte" || lower == "db" || lower == ".data";
 }
 
-void scanAssemblerLine(const std::vector<Token> &tokens, TableCollector &tables)
+/// One line of an assembler file, its tokens taken as they come: the first few decide whether
+/// it is a data line, and its numbers go straight to the table, so that a long line is not held.
+class AssemblerLine
 {
-    std::size_t at = 0;
-    const std::size_t n = tokens.size();
-    const bool colonLabel = n >= 2 && tokens[0].kind == TokenKind::Identifier &&
-                            !isDataDirective(tokens[0]) && isPunctuation(tokens[1], ':');
-    const bool bareLabel = n >= 3 && tokens[0].kind == TokenKind::Identifier &&
-                           !isDataDirective(tokens[0]) && isDataDirective(tokens[1]);
-    if (colonLabel || bareLabel) {
-        tables.open(std::string(tokens[0].text), tokens[0].line);
-        at = colonLabel ? 2 : 1;
+public:
+    explicit AssemblerLine(TableCollector &tables) : mTables(tables) {}
+
+    void add(const Token &token)
+    {
+        if (mMode == Mode::Numbers)
+            return operand(token);
+        if (mMode == Mode::Other)
+            return;
+        mHead.push_back(token);
+        // Enough to tell "label: directive number" from anything else.
+        if (mHead.size() == 4)
+            decide();
     }
-    if (at + 1 >= n || !isDataDirective(tokens[at]))
-        return;
-    if (!tables.isOpen())
-        tables.open({}, tokens[at].line);
-    bool wantNumber = true;
-    for (std::size_t k = at + 1; k < n; ++k) {
-        const Token &token = tokens[k];
-        if (wantNumber && token.kind == TokenKind::Number) {
-            tables.number(token.text, asmNumberValue(token.text), token.line);
-            wantNumber = false;
-        } else if (!wantNumber && isPunctuation(token, ',')) {
-            wantNumber = true;
-        } else {
-            tables.fault(token.line,
-                         "\"" + std::string(token.text) + "\" where a number should be");
+
+    void end()
+    {
+        if (mMode == Mode::Head)
+            decide();
+        mHead.clear();
+        mMode = Mode::Head;
+    }
+
+private:
+    enum class Mode { Head, Numbers, Other };
+
+    void decide()
+    {
+        const std::vector<Token> &tokens = mHead;
+        const std::size_t n = tokens.size();
+        const bool colonLabel = n >= 2 && tokens[0].kind == TokenKind::Identifier &&
+                                !isDataDirective(tokens[0]) && isPunctuation(tokens[1], ':');
+        const bool bareLabel = n >= 3 && tokens[0].kind == TokenKind::Identifier &&
+                               !isDataDirective(tokens[0]) && isDataDirective(tokens[1]);
+        std::size_t at = 0;
+        if (colonLabel || bareLabel) {
+            mTables.open(std::string(tokens[0].text), tokens[0].line);
+            at = colonLabel ? 2 : 1;
+        }
+        // A directive without numbers (".data" alone opens a section) is no data line.
+        if (at + 1 >= n || !isDataDirective(tokens[at])) {
+            mMode = Mode::Other;
             return;
         }
+        if (!mTables.isOpen())
+            mTables.open({}, tokens[at].line);
+        mMode = Mode::Numbers;
+        mWantNumber = true;
+        for (std::size_t k = at + 1; k < n; ++k)
+            operand(tokens[k]);
     }
-}
+
+    void operand(const Token &token)
+    {
+        if (mWantNumber && token.kind == TokenKind::Number) {
+            mTables.number(token.text, asmNumberValue(token.text), token.line);
+            mWantNumber = false;
+        } else if (!mWantNumber && isPunctuation(token, ',')) {
+            mWantNumber = true;
+        } else {
+            mTables.fault(token.line,
+                          "\"" + std::string(token.text) + "\" where a number should be");
+            mMode = Mode::Other;
+        }
+    }
+
+    TableCollector &mTables;
+    std::vector<Token> mHead;
+    Mode mMode = Mode::Head;
+    bool mWantNumber = true;
+};
 
 Result<void> scanAssembler(Lexer &lexer, TableCollector &tables)
 {
-    std::vector<Token> tokens;
+    AssemblerLine line(tables);
     for (;;) {
         const Token token = lexer.next();
         if (token.kind == TokenKind::Error)
             return failure(lexer.error());
         if (token.kind == TokenKind::LineEnd || token.kind == TokenKind::End) {
-            scanAssemblerLine(tokens, tables);
-            tokens.clear();
+            line.end();
             if (token.kind == TokenKind::End)
                 break;
             tables.lineEnded();
             continue;
         }
-        tokens.push_back(token);
+        line.add(token);
     }
     tables.end();
     return {};
