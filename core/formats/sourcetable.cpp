@@ -172,6 +172,9 @@ public:
         return {TokenKind::End, {}, mLine};
     }
 
+    /// Why next() gave an Error token.
+    const std::string &error() const { return mError; }
+
 private:
     Token token(char c, char after)
     {
@@ -294,10 +297,6 @@ private:
         return true;
     }
 
-public:
-    const std::string &error() const { return mError; }
-
-private:
     std::string_view mText;
     SourceLanguage mLanguage;
     CommentSink mOnComment;
