@@ -1,6 +1,7 @@
 #include "core/formats/asmsource.h"
 
 #include "core/formats/sourcecomment.h"
+#include "core/formats/sourcetable.h"
 #include "core/formats/writtentext.h"
 #include "core/model/texts.h"
 
@@ -26,6 +27,11 @@ Result<std::string> writeAsmSourceText(const FontModel &font, const OptionValues
 {
     const AsmSourceOptions options = asmSourceOptions(values);
     return writtenText(font, [&](std::ostream &out) { writeAsmSource(out, font, options); });
+}
+
+Result<FontModel> readAsmSourceText(const std::string &bytes, const OptionValues &values)
+{
+    return readSourceTable(bytes, values, SourceLanguage::Assembler);
 }
 
 } // namespace
@@ -64,8 +70,8 @@ FontFormat asmSourceFormat()
     format.name = "asm";
     format.title = "assembler";
     format.description = "Assembler data table, as the editor's ASM export";
-    format.suffixes = {".asm", ".inc", ".def"};
-    format.uses = ExportUse;
+    format.suffixes = {".asm", ".inc", ".def", ".s", ".S"};
+    format.uses = ExportUse | ImportUse;
     format.options = {
         tableNameOption(defaults.tableName),
         tableCountOption(),
@@ -75,6 +81,8 @@ FontFormat asmSourceFormat()
         {"numbers", "Number style", nameOf(kAsmNumbersNames, defaults.numbers),
          namesOf(kAsmNumbersNames)},
     };
+    format.readOptions = sourceTableReadOptions();
+    format.read = readAsmSourceText;
     format.write = writeAsmSourceText;
     return format;
 }

@@ -1,6 +1,7 @@
 #include "core/formats/csource.h"
 
 #include "core/formats/sourcecomment.h"
+#include "core/formats/sourcetable.h"
 #include "core/formats/writtentext.h"
 #include "core/model/texts.h"
 
@@ -23,6 +24,11 @@ Result<std::string> writeCSourceText(const FontModel &font, const OptionValues &
 {
     const CSourceOptions options = cSourceOptions(values);
     return writtenText(font, [&](std::ostream &out) { writeCSource(out, font, options); });
+}
+
+Result<FontModel> readCSourceText(const std::string &bytes, const OptionValues &values)
+{
+    return readSourceTable(bytes, values, SourceLanguage::C);
 }
 
 } // namespace
@@ -54,14 +60,16 @@ FontFormat cSourceFormat()
     format.name = "c";
     format.title = "C";
     format.description = "C array initialiser, as the editor's C export";
-    format.suffixes = {".h", ".c"};
-    format.uses = ExportUse;
+    format.suffixes = {".h", ".c", ".cpp", ".hpp", ".ino"};
+    format.uses = ExportUse | ImportUse;
     format.options = {
         tableNameOption(defaults.tableName),
         tableCountOption(),
         tableLayoutOption(defaults.layout),
         {"type", "Table type", defaults.tableType, {}},
     };
+    format.readOptions = sourceTableReadOptions();
+    format.read = readCSourceText;
     format.write = writeCSourceText;
     return format;
 }

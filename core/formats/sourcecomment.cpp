@@ -24,6 +24,15 @@ bool isBidiControlAt(const std::string &text, std::size_t at)
            (second == 0x81 && third >= 0xA6 && third <= 0xA9);
 }
 
+/// True when `text` up to `last` ends in a backslash, or in "??/" under BackslashOrTrigraph.
+bool endsInSplice(const std::string &text, std::size_t last, SpliceRules rules)
+{
+    if (last == std::string::npos)
+        return false;
+    return text[last] == '\\' || (rules == SpliceRules::BackslashOrTrigraph && last >= 2 &&
+                                  text.compare(last - 2, 3, "?\?/") == 0);
+}
+
 } // namespace
 
 std::string commentText(const std::string &description, SpliceRules rules)
@@ -46,12 +55,23 @@ std::string commentText(const std::string &description, SpliceRules rules)
     const std::size_t end = text.find_last_not_of(" \t\v");
     if (end == std::string::npos)
         return text;
-    const bool backslash = text[end] == '\\';
-    const bool trigraph = rules == SpliceRules::BackslashOrTrigraph && end >= 2 &&
-                          text.compare(end - 2, 3, "?\?/") == 0;
-    if (backslash || trigraph)
+    // Dots that follow a splice already get one more, so that the import can take the guard
+    // off again without mistaking a description's own dot for it.
+    if (endsInSplice(text, text.find_last_not_of('.', end), rules))
         text.insert(end + 1, 1, '.');
     return text;
+}
+
+std::string descriptionOfComment(const std::string &comment, SpliceRules rules)
+{
+    const std::size_t end = comment.find_last_not_of(" \t\v");
+    if (end == std::string::npos || comment[end] != '.')
+        return comment;
+    if (!endsInSplice(comment, comment.find_last_not_of('.', end), rules))
+        return comment;
+    std::string description = comment;
+    description.erase(end, 1);
+    return description;
 }
 
 } // namespace quillgrid

@@ -27,9 +27,15 @@ std::string exportBanner(const std::string &commentStart);
  * description lands on a line of its own as code, and so does each bidirectional control
  * character in UTF-8 (U+202A .. U+202E, U+2066 .. U+2069), which GCC warns about. A description
  * that would then end its line in a line splice (a backslash, or "??/" under BackslashOrTrigraph,
- * followed by nothing but blanks) gets a "." right after that backslash, before the blanks. Every
- * other byte is kept.
+ * followed by nothing but blanks) gets a "." right after that backslash, before the blanks; so
+ * does one that ends in such a splice and dots ("\\." gets "\\.."). Every other byte is kept.
  */
 std::string commentText(const std::string &description, SpliceRules rules);
+
+/**
+ * The description that commentText() wrote as `comment`: the guard "." after a splice taken off
+ * again. The bytes it wrote as spaces stay spaces.
+ */
+std::string descriptionOfComment(const std::string &comment, SpliceRules rules);
 
 } // namespace quillgrid

@@ -32,13 +32,14 @@ TEST(FormatRegistry, EveryFormatThatReadsAndWritesRoundTripsASmallFont)
             continue;
         SCOPED_TRACE(format.name);
         roundTripped.push_back(format.name);
-        const Result<std::string> written = format.write(smallFont(), {});
+        // The source tables write the font's GlyphCount glyphs, which is 1 here.
+        const Result<std::string> written = format.write(smallFont(), {{"count", "256"}});
         ASSERT_TRUE(written) << written.error();
         const Result<FontModel> read = format.read(written.value(), {});
         ASSERT_TRUE(read) << read.error();
         EXPECT_TRUE(read.value() == smallFont());
     }
-    EXPECT_EQ(roundTripped, (std::vector<std::string>{"qgx", "bdf"}));
+    EXPECT_EQ(roundTripped, (std::vector<std::string>{"qgx", "c", "asm", "bdf"}));
 }
 
 struct ExpectedOption
@@ -77,9 +78,9 @@ TEST(FormatRegistry, ListsEachFormatOnceWithItsDocumentedOptionDefaults)
                                  0};
     const std::vector<ExpectedFormat> expected = {
         {"qgx", {".qgx"}, 0, true, true, {}},
-        {"c", {".h", ".c"}, ExportUse, false, true,
+        {"c", {".h", ".c", ".cpp", ".hpp", ".ino"}, ExportUse | ImportUse, true, true,
          {name, count, layout, {"type", "char", {}, 0, 0}}},
-        {"asm", {".asm", ".inc", ".def"}, ExportUse, false, true,
+        {"asm", {".asm", ".inc", ".def", ".s", ".S"}, ExportUse | ImportUse, true, true,
          {name, count, layout, {"directive", ".db", {".db", ".data", "DB"}, 0, 0},
           {"numbers", "00h", {"00h", "0x00"}, 0, 0}}},
         {"bdf", {".bdf", ".bdf.gz"}, ExportUse | ImportUse, true, true, {charset}},
@@ -112,7 +113,7 @@ TEST(FormatRegistry, ListsEachFormatOnceWithItsDocumentedOptionDefaults)
         }
     }
     EXPECT_EQ(findFormat("gif"), nullptr);
-    EXPECT_EQ(titleList(formatsFor(ImportUse), "or"), "BDF, PCF or PSF");
+    EXPECT_EQ(titleList(formatsFor(ImportUse), "or"), "C, assembler, BDF, PCF or PSF");
     EXPECT_EQ(titleList(formatsFor(ExportUse), "or"), "C, assembler or BDF");
 }
 

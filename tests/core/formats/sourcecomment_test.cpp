@@ -56,11 +56,23 @@ TEST(CommentText, KeepsEveryByteButLineEndsAndGuardsATrailingSplice)
          "\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA",
          "\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA"},
         {"\xE2\x80", "\xE2\x80", "\xE2\x80"},
+        // A dot after a splice is the description's own: one more keeps the guard apart.
+        {"\\.", "\\..", "\\.."},
+        {"\\.. ", "\\... ", "\\... "},
+        {"?\?/.", "?\?/..", "?\?/."},
+        {"a.", "a.", "a."},
+        {"...", "...", "..."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.description));
         EXPECT_EQ(commentText(c.description, SpliceRules::BackslashOrTrigraph), c.asC);
         EXPECT_EQ(commentText(c.description, SpliceRules::Backslash), c.asAsm);
+        // The import reads the comment back; only the bytes written as spaces differ.
+        const bool lineEnds = c.description.find_first_of("\r\n\f\x1A\xE2\0"s) != std::string::npos;
+        if (!lineEnds) {
+            EXPECT_EQ(descriptionOfComment(c.asC, SpliceRules::BackslashOrTrigraph), c.description);
+            EXPECT_EQ(descriptionOfComment(c.asAsm, SpliceRules::Backslash), c.description);
+        }
     }
 }
 

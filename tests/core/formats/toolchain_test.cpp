@@ -2,6 +2,7 @@
 #include "core/formats/asmsource.h"
 #include "core/formats/csource.h"
 
+#include "hostilefonts.h"
 #include "testfs.h"
 
 #include <gtest/gtest.h>
@@ -13,85 +14,13 @@
 #include <vector>
 
 using namespace quillgrid;
+using namespace quillgrid::test;
 using quillgrid::test::readFile;
 using quillgrid::test::shellQuoted;
 using quillgrid::test::writeFile;
 namespace fs = std::filesystem;
 
 namespace {
-
-/// Every byte value, five times over, and descriptions that break naive exports: a trailing
-/// backslash (with and without blanks after it) would swallow the next glyph's line, as would
-/// "?\?/" once trigraphs are on; a CR, NUL, FF or 0x1A ends a line for one of the tools, so
-/// what follows it would be read as code.
-FontModel hostileFont()
-{
-    using namespace std::string_literals;
-    FontModel font;
-    font.GlyphCount = kGlyphPositions;
-    for (std::size_t k = 0; k < font.GlyphTable.size(); ++k)
-        font.GlyphTable[k] = std::uint8_t(k * 97 + 13);
-    for (int g = 0; g < kGlyphPositions; ++g)
-        font.Descriptions[std::size_t(g)] = "glyph " + std::to_string(g);
-    const std::string hostile[] = {
-        "",
-        "\\",
-        "back\\ \t",
-        "?\?/",
-        "?\?/  ",
-        "*/",
-        "/* open",
-        "\xE9\xFF\x80\xA0",
-        "ends \\\r",
-        "; \\",
-        "%define x \\",
-        "\"unclosed",
-        "'",
-        "?\?=?\?(?\?)?\?'",
-        "a\r0x41,",
-        "a\rDB 41h",
-        "a\r.db 0x41",
-        "abc\\\0"s,
-        "?\?/\r",
-        "\\\r\r",
-        "\0\\"s,
-        "x\x1A DB 41h",
-        "x\f.db 0x41",
-        "x\0DB 41h"s,
-        "\xE2\x80\xAE"
-        "reversed",
-        "isolated \xE2\x81\xA6"
-        "text",
-    };
-    int g = 0;
-    for (const std::string &text : hostile)
-        font.Descriptions[std::size_t(g++)] = text;
-    font.Descriptions[92] = "\\";  // the backslash glyph
-    font.Descriptions[254] = "\\"; // the last line but one
-    return font;
-}
-
-enum class BytePlace { Start, Middle, End };
-
-/// Glyph g is described by a text that holds the byte value g at `place`.
-FontModel everyByteFont(BytePlace place)
-{
-    FontModel font = hostileFont();
-    for (int g = 0; g < kGlyphPositions; ++g) {
-        const std::string byte(1, char(g));
-        font.Descriptions[std::size_t(g)] = place == BytePlace::Start    ? byte + "x 0x41,"
-                                            : place == BytePlace::Middle ? "x" + byte + "DB 41h"
-                                                                         : "x" + byte;
-    }
-    return font;
-}
-
-/// Every font the tools must build into exactly its glyph bytes.
-std::vector<FontModel> fontsToProve()
-{
-    return {hostileFont(), everyByteFont(BytePlace::Start), everyByteFont(BytePlace::Middle),
-            everyByteFont(BytePlace::End)};
-}
 
 std::string tableBytes(const FontModel &font)
 {
@@ -190,7 +119,8 @@ TEST_F(Toolchain, AvraAssemblesTheDotDbTableIntoTheFontBytes)
     for (const FontModel &font : fontsToProve()) {
         SCOPED_TRACE("font " + std::to_string(fontIndex++));
         std::ofstream source(mDir / tableFileName(".inc"), std::ios::binary);
-        ASSERT_TRUE(writeAsmSource(source, font, {"fonts", AsmDirective::DotDb, AsmNumbers::HexPrefix}));
+        ASSERT_TRUE(
+            writeAsmSource(source, font, {"fonts", AsmDirective::DotDb, AsmNumbers::HexPrefix}));
         source.close();
         fs::remove(mDir / "eeprom.eep.hex");
         EXPECT_EQ(run(AVRA_PATH, "eeprom.asm", "avra.log"), 0) << logText("avra.log");

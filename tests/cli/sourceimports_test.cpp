@@ -1,0 +1,123 @@
+// `import` of C and assembler source tables: our own exports back, and tables as people write
+// them, through the built quillgrid-cli.
+#include "clirun.h"
+
+#include "hostilefonts.h"
+
+using namespace quillgrid;
+using namespace quillgrid::test;
+
+namespace {
+
+const char kSketch[] =
+    "#include <LiquidCrystal.h>\n"
+    "byte smiley[8] = {0b00000, 0b01010, 0b01010, 0b00000,\n"
+    "                  0b10001, 0b01110, 0b00000, 0b00000};\n"
+    "byte heart[8] = {B00000, B01010, B11111, B11111, B01110, B00100, B0, B0};\n";
+
+class SourceImport : public CliTest
+{
+protected:
+    std::string fontFile(const FontModel &font)
+    {
+        std::ostringstream bytes;
+        EXPECT_TRUE(writeFontFile(bytes, font));
+        return bytes.str();
+    }
+};
+
+TEST_F(SourceImport, ExportsOfTheHostileFontImportBackToTheSameFontFile)
+{
+    const FontModel font = hostileFont();
+    FontModel expected = font;
+    for (std::string &description : expected.Descriptions)
+        description = exportedDescription(description);
+    const std::string saved = saveFont(font);
+    const std::vector<std::vector<std::string>> exports = {
+        {"c", "-o", "fonts.h"},
+        {"c", "--layout", "rows", "--type", "static const uint8_t PROGMEM", "-o", "fonts.ino"},
+        {"asm", "-o", "fonts.asm"},
+        {"asm", "--layout", "rows", "--directive", "DB", "--numbers", "0x00", "-o", "fonts.S"},
+    };
+    for (std::vector<std::string> arguments : exports) {
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        const std::string written = arguments.back();
+        arguments.insert(arguments.begin(), "export");
+        arguments.insert(arguments.begin() + 2, saved);
+        ASSERT_EQ(run(arguments).status, 0);
+        const CliRun imported = run({"import", written, "-o", "back.qgx"});
+        ASSERT_EQ(imported.status, 0) << imported.err;
+        EXPECT_TRUE(readFile(mDir / "back.qgx") == fontFile(expected));
+    }
+}
+
+TEST_F(SourceImport, PlacesTheTableAtFirstAndReadsTheTableNamed)
+{
+    writeFile(mDir / "chars.ino", kSketch);
+    ASSERT_EQ(run({"import", "chars.ino", "-o", "chars.qgx", "--first", "32"}).status, 0);
+    FontModel expected;
+    expected.setGlyph(32, {0x10, 0x26, 0x20, 0x26, 0x10});
+    expected.Descriptions[32] = "smiley";
+    expected.setGlyph(33, {0x0C, 0x1E, 0x3C, 0x1E, 0x0C});
+    expected.Descriptions[33] = "heart";
+    EXPECT_TRUE(readFile(mDir / "chars.qgx") == fontFile(expected));
+
+    // Named, the heart is a table of its own; --format reads a file of any name.
+    writeFile(mDir / "chars.txt", kSketch);
+    ASSERT_EQ(
+        run({"import", "chars.txt", "-o", "heart.qgx", "--format", "c", "--table", "heart"}).status,
+        0);
+    FontModel heart;
+    heart.setGlyph(0, {0x0C, 0x1E, 0x3C, 0x1E, 0x0C});
+    heart.Descriptions[0] = "heart";
+    EXPECT_TRUE(readFile(mDir / "heart.qgx") == fontFile(heart));
+}
+
+TEST_F(SourceImport, RefusesWithTheLineAndWritesNothing)
+{
+    struct Refusal
+    {
+        std::string file;
+        std::string text;
+        std::vector<std::string> options;
+        std::string message;
+    };
+    const Refusal refusals[] = {
+        {"none.h", "#define X 5\nint x = X;\n", {}, "No array initialiser of numbers"},
+        {"big.c", "char f[] = {\n1, 2,\n3, 256, 5};\n", {}, "line 3: 256 is above 255"},
+        {"empty.ino", "\nbyte x[8] = {};\n", {}, "line 2: the array x is empty"},
+        {"rows.h",
+         "char f[] = {\n0, 1, 2, 3,\n4, 5, 32, 7};",
+         {"--layout", "rows"},
+         "line 3: 32 is above 31, wider than a row of 5 pixels"},
+        {"same.h",
+         "char f[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, "
+         "19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 1, 2, 3, 4, 5, 6, 7, 8, 9};",
+         {},
+         "line 1: 40 numbers make glyphs of 5 columns and of 8 rows alike: use --layout"},
+        {"far.asm",
+         "font:\n.db 1, 2, 3, 4, 5\n.db 6, 7, 8, 9, 10\n",
+         {"--first", "255"},
+         "2 glyphs do not fit from position 255"},
+        {"code.inc",
+         "main: ldi r16, 5\n",
+         {},
+         "No data lines of numbers (.db, .byte, db or .data)"},
+    };
+    for (const Refusal &refusal : refusals) {
+        SCOPED_TRACE(refusal.file);
+        writeFile(mDir / refusal.file, refusal.text);
+        std::vector<std::string> arguments = {"import", refusal.file, "-o", "out.qgx"};
+        arguments.insert(arguments.end(), refusal.options.begin(), refusal.options.end());
+        const CliRun result = run(arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "quillgrid-cli: " + refusal.file + ": " + refusal.message + "\n");
+        EXPECT_FALSE(fs::exists(mDir / "out.qgx"));
+    }
+    // A position beyond the last one is the command line's to refuse.
+    writeFile(mDir / "fonts.h", kSketch);
+    EXPECT_EQ(run({"import", "fonts.h", "-o", "out.qgx", "--first", "256"}).status, 2);
+    EXPECT_FALSE(fs::exists(mDir / "out.qgx"));
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+#pragma once
+
+// Fonts whose descriptions break naive exports, shared by the toolchain and import tests.
+#include "core/model/fontmodel.h"
+
+#include <string>
+#include <vector>
+
+namespace quillgrid::test {
+
+/// Every byte value, five times over, and descriptions that break naive exports: a trailing
+/// backslash (with and without blanks after it) would swallow the next glyph's line, as would
+/// "?\?/" once trigraphs are on; a CR, NUL, FF or 0x1A ends a line for one of the tools, so
+/// what follows it would be read as code. A dot after such a splice must survive an import,
+/// which takes the export's guard off again.
+inline FontModel hostileFont()
+{
+    using namespace std::string_literals;
+    FontModel font;
+    font.GlyphCount = kGlyphPositions;
+    for (std::size_t k = 0; k < font.GlyphTable.size(); ++k)
+        font.GlyphTable[k] = std::uint8_t(k * 97 + 13);
+    for (int g = 0; g < kGlyphPositions; ++g)
+        font.Descriptions[std::size_t(g)] = "glyph " + std::to_string(g);
+    const std::string hostile[] = {
+        "",
+        "\\",
+        "back\\ \t",
+        "?\?/",
+        "?\?/  ",
+        "*/",
+        "/* open",
+        "\xE9\xFF\x80\xA0",
+        "ends \\\r",
+        "; \\",
+        "%define x \\",
+        "\"unclosed",
+        "'",
+        "?\?=?\?(?\?)?\?'",
+        "a\r0x41,",
+        "a\rDB 41h",
+        "a\r.db 0x41",
+        "abc\\\0"s,
+        "?\?/\r",
+        "\\\r\r",
+        "\0\\"s,
+        "x\x1A DB 41h",
+        "x\f.db 0x41",
+        "x\0DB 41h"s,
+        "\xE2\x80\xAE"
+        "reversed",
+        "isolated \xE2\x81\xA6"
+        "text",
+        "dot after \\.",
+        "?\?/. \t",
+    };
+    int g = 0;
+    for (const std::string &text : hostile)
+        font.Descriptions[std::size_t(g++)] = text;
+    font.Descriptions[92] = "\\";  // the backslash glyph
+    font.Descriptions[254] = "\\"; // the last line but one
+    return font;
+}
+
+enum class BytePlace { Start, Middle, End };
+
+/// Glyph g is described by a text that holds the byte value g at `place`.
+inline FontModel everyByteFont(BytePlace place)
+{
+    FontModel font = hostileFont();
+    for (int g = 0; g < kGlyphPositions; ++g) {
+        const std::string byte(1, char(g));
+        font.Descriptions[std::size_t(g)] = place == BytePlace::Start    ? byte + "x 0x41,"
+                                            : place == BytePlace::Middle ? "x" + byte + "DB 41h"
+                                                                         : "x" + byte;
+    }
+    return font;
+}
+
+/// Every font the tools must build into exactly its glyph bytes.
+inline std::vector<FontModel> fontsToProve()
+{
+    return {hostileFont(), everyByteFont(BytePlace::Start), everyByteFont(BytePlace::Middle),
+            everyByteFont(BytePlace::End)};
+}
+
+/// The description as the exports leave it: the bytes that end a line for a compiler or an
+/// assembler (CR, LF, NUL, FF, 0x1A) and the bidirectional controls become spaces.
+inline std::string exportedDescription(const std::string &description)
+{
+    std::string text;
+    for (std::size_t i = 0; i < description.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(description[i]);
+        const unsigned char next = i + 1 < description.size() ? description[i + 1] : 0;
+        const unsigned char third = i + 2 < description.size() ? description[i + 2] : 0;
+        if (c == 0xE2 && ((next == 0x80 && third >= 0xAA && third <= 0xAE) ||
+                          (next == 0x81 && third >= 0xA6 && third <= 0xA9))) {
+            text += ' ';
+            i += 2;
+        } else {
+            text += c == '\r' || c == '\n' || c == '\0' || c == '\f' || c == 0x1A ? ' ' : char(c);
+        }
+    }
+    return text;
+}
+
+} // namespace quillgrid::test

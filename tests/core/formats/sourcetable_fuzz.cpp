@@ -1,0 +1,68 @@
+// libFuzzer target for the C and assembler source-table readers. Beyond "no crash, no leak, no
+// undefined behaviour, no input that takes seconds" it checks, for every input:
+//  - a refused input gives a reason of one line;
+//  - an accepted font has no description with a line feed, which no font file could hold;
+//  - the C export of an accepted font reads back to it, up to the bytes the export writes as
+//    spaces.
+// The first byte chooses the language and the options; the rest is the source.
+#include "core/formats/formatregistry.h"
+#include "core/formats/sourcetable.h"
+
+#include "hostilefonts.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+using namespace quillgrid;
+
+namespace {
+
+void check(bool condition, const char *what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "Source table property broken: %s\n", what);
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const unsigned choice = data[0];
+    const std::string source(reinterpret_cast<const char *>(data) + 1, size - 1);
+    const SourceLanguage language = choice & 1 ? SourceLanguage::Assembler : SourceLanguage::C;
+    OptionValues options;
+    const char *layouts[] = {"auto", "columns", "rows", "auto"};
+    options["layout"] = layouts[(choice >> 1) & 3];
+    if (choice & 8)
+        options["first"] = std::to_string(choice * 3 % 256);
+    if (choice & 16)
+        options["table"] = choice & 32 ? "fonts" : "smiley";
+
+    const Result<FontModel> read = readSourceTable(source, options, language);
+    if (!read.ok()) {
+        check(!read.error().empty(), "a refused table without a reason");
+        check(read.error().find('\n') == std::string::npos, "a reason of several lines");
+        return 0;
+    }
+    FontModel expected = read.value();
+    for (std::string &description : expected.Descriptions) {
+        check(description.find('\n') == std::string::npos, "a description with a line feed");
+        description = quillgrid::test::exportedDescription(description);
+    }
+    const FontFormat &c = *findFormat("c");
+    const Result<std::string> exported = c.write(read.value(), {{"count", "256"}});
+    check(exported.ok(), "an export that failed");
+    const Result<FontModel> back = c.read(exported.value(), {});
+    check(back.ok(), "an export that does not read back");
+    check(back.value().GlyphTable == expected.GlyphTable, "glyphs changed through the C export");
+    check(back.value().Descriptions == expected.Descriptions,
+          "descriptions changed through the C export");
+    return 0;
+}
