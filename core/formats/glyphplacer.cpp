@@ -54,7 +54,7 @@ Failure GlyphPlacer::refuse(int position, const std::string &what) const
 
 Failure GlyphPlacer::doesNotFit(int position) const
 {
-    return refuse(position, "does not fit a 5 x 8 cell (the font's cell is " + mCellSize + ")");
+    return failure(doesNotFitReason(position, "the font's cell is " + mCellSize));
 }
 
 Result<void> GlyphPlacer::checkSize(int position, int width, int height) const
@@ -96,6 +96,13 @@ Result<void> GlyphPlacer::place(int position, const GlyphBitmap &bitmap, int lef
     mFont.setGlyph(position, glyph);
     mFont.Descriptions[std::size_t(position)] = describePosition(position);
     return {};
+}
+
+std::string doesNotFitReason(int position, const std::string &why)
+{
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", unsigned(position));
+    return "Glyph " + std::string(code) + " does not fit a 5 x 8 cell (" + why + ")";
 }
 
 std::string describePosition(int position)
