@@ -38,7 +38,7 @@ TEST(FormatRegistry, EveryFormatThatReadsAndWritesRoundTripsASmallFont)
         ASSERT_TRUE(read) << read.error();
         EXPECT_TRUE(read.value() == smallFont());
     }
-    EXPECT_EQ(roundTripped, (std::vector<std::string>{"qgx", "bdf"}));
+    EXPECT_EQ(roundTripped, (std::vector<std::string>{"qgx", "bdf", "png"}));
 }
 
 struct ExpectedOption
@@ -73,11 +73,12 @@ TEST(FormatRegistry, ListsEachFormatOnceWithItsDocumentedOptionDefaults)
         {"asm", {".asm", ".inc", ".def"}, ExportUse, false, true,
          {name, count, layout, {"directive", ".db", {".db", ".data", "DB"}, 0, 0},
           {"numbers", "00h", {"00h", "0x00"}, 0, 0}}},
+        {"gfx", {".h"}, ImportUse, true, false, {}},
         {"bdf", {".bdf", ".bdf.gz"}, ExportUse | ImportUse, true, true, {}},
         {"pcf", {".pcf", ".pcf.gz"}, ImportUse, true, false, {}},
         {"psf", {".psf", ".psfu", ".psf.gz", ".psfu.gz"}, ImportUse, true, false, {}},
         {"text", {".txt"}, 0, false, true, {}},
-        {"sheet", {".png"}, 0, false, true, {scale}},
+        {"png", {".png"}, ImportUse, true, true, {scale}},
         {"picture", {".png"}, 0, false, true, {{"text", "", {}, 0, 0}, scale}},
     };
     ASSERT_EQ(fontFormats().size(), expected.size());
@@ -103,7 +104,7 @@ TEST(FormatRegistry, ListsEachFormatOnceWithItsDocumentedOptionDefaults)
         }
     }
     EXPECT_EQ(findFormat("gif"), nullptr);
-    EXPECT_EQ(titleList(formatsFor(ImportUse), "or"), "BDF, PCF or PSF");
+    EXPECT_EQ(titleList(formatsFor(ImportUse), "or"), "Adafruit GFX, BDF, PCF, PSF or PNG sheet");
     EXPECT_EQ(titleList(formatsFor(ExportUse), "or"), "C, assembler or BDF");
 }
 
