@@ -599,7 +599,7 @@ FontFormat gfxFormat()
 {
     FontFormat format;
     format.name = "gfx";
-    format.title = "Adafruit GFX";
+    format.title = "GFX";
     format.description = "An Adafruit GFX font header (GFXfont)";
     // A C header by its name; the text decides.
     format.suffixes = {".h"};

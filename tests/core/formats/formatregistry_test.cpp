@@ -104,7 +104,7 @@ TEST(FormatRegistry, ListsEachFormatOnceWithItsDocumentedOptionDefaults)
         }
     }
     EXPECT_EQ(findFormat("gif"), nullptr);
-    EXPECT_EQ(titleList(formatsFor(ImportUse), "or"), "Adafruit GFX, BDF, PCF, PSF or PNG sheet");
+    EXPECT_EQ(titleList(formatsFor(ImportUse), "or"), "GFX, BDF, PCF, PSF or PNG sheet");
     EXPECT_EQ(titleList(formatsFor(ExportUse), "or"), "C, assembler or BDF");
 }
 
