@@ -79,16 +79,16 @@ public:
                 ++end;
         } else if (std::isdigit(static_cast<unsigned char>(c))) {
             mCurrent.kind = TokenKind::Number;
-            while (end < mText.size() && (isIdentifierPart(mText[end]) || mText[end] == '.' ||
-                                          ((mText[end] == '+' || mText[end] == '-') &&
-                                           std::string_view("eEpP").find(mText[end - 1]) !=
-                                               std::string_view::npos)))
+            while (end < mText.size() &&
+                   (isIdentifierPart(mText[end]) || mText[end] == '.' ||
+                    ((mText[end] == '+' || mText[end] == '-') &&
+                     std::string_view("eEpP").find(mText[end - 1]) != std::string_view::npos)))
                 ++end;
         } else if (c == '"' || c == '\'') {
             mCurrent.kind = TokenKind::Literal;
             while (end < mText.size() && mText[end] != c && mText[end] != '\n')
-                end += mText[end] == '\\' && end + 1 < mText.size() && mText[end + 1] != '\n' ? 2
-                                                                                              : 1;
+                end +=
+                    mText[end] == '\\' && end + 1 < mText.size() && mText[end + 1] != '\n' ? 2 : 1;
             end = std::min(end + 1, mText.size());
         } else {
             mCurrent.kind = TokenKind::Punctuator;
@@ -176,8 +176,8 @@ bool skipParentheses(TokenStream &tokens)
 std::optional<Token> initialiserStart(TokenStream &tokens)
 {
     while (!tokens.atEnd()) {
-        if (tokens.current().kind == TokenKind::Identifier || tokens.current().kind ==
-                                                                  TokenKind::Number) {
+        if (tokens.current().kind == TokenKind::Identifier ||
+            tokens.current().kind == TokenKind::Number) {
             tokens.advance();
         } else if (tokens.is('(')) {
             if (!skipParentheses(tokens))
@@ -433,8 +433,20 @@ struct ReadGlyphs
 
 Result<ReadGlyphs> readGlyphs(std::string_view text, const Token &brace)
 {
-    static const char *const fields[] = {"bitmapOffset", "width",   "height",
-                                         "xAdvance",     "xOffset", "yOffset"};
+    // Their C types' ranges; some forks widen bitmapOffset to 32 bits.
+    static const struct
+    {
+        const char *name;
+        long long minimum;
+        long long maximum;
+    } fields[] = {
+        {"bitmapOffset", 0, 0xFFFFFFFFLL},
+        {"width", 0, 255},
+        {"height", 0, 255},
+        {"xAdvance", 0, 255},
+        {"xOffset", -128, 127},
+        {"yOffset", -128, 127},
+    };
     TokenStream tokens(text, brace);
     InitialiserReader reader(tokens);
     reader.expect('{');
@@ -451,10 +463,8 @@ Result<ReadGlyphs> readGlyphs(std::string_view text, const Token &brace)
                         reader.fail(line, "a GFXglyph has more than 6 numbers");
                         break;
                     }
-                    const bool isOffset = count >= 4;
-                    values[count] =
-                        reader.value(fields[count], isOffset ? -128 : 0,
-                                     count == 0 ? 0xFFFFFFFFLL : isOffset ? 127 : 255);
+                    values[count] = reader.value(fields[count].name, fields[count].minimum,
+                                                 fields[count].maximum);
                     ++count;
                 } while (reader.next());
             }
@@ -573,11 +583,11 @@ Result<FontModel> gfxFontModel(const GfxFont &font)
                 const int column = glyph.xOffset + x;
                 const int row = kBaselineRow + glyph.yOffset + y;
                 if (column < 0 || column >= kGlyphColumns || row < 0 || row >= kGlyphRows)
-                    return failure(doesNotFitReason(
-                        code, "its box is " + std::to_string(glyph.width) + " x " +
-                                  std::to_string(glyph.height) + " at xOffset " +
-                                  std::to_string(glyph.xOffset) + ", yOffset " +
-                                  std::to_string(glyph.yOffset)));
+                    return failure(
+                        doesNotFitReason(code, "its box is " + std::to_string(glyph.width) + " x " +
+                                                   std::to_string(glyph.height) + " at xOffset " +
+                                                   std::to_string(glyph.xOffset) + ", yOffset " +
+                                                   std::to_string(glyph.yOffset)));
                 cell[std::size_t(column)] |= std::uint8_t(1U << row);
             }
         }

@@ -55,8 +55,7 @@ Result<FontModel> readSheet(const std::string &bytes, const OptionValues &)
     const long long height = size.value().height;
     const long long scale = width / kSheetWidth;
     const int largest = scaleOption().maximum;
-    if (width % kSheetWidth != 0 || scale < 1 || scale > largest ||
-        height != kSheetHeight * scale)
+    if (width % kSheetWidth != 0 || scale < 1 || scale > largest || height != kSheetHeight * scale)
         return failure("Not a sheet: the picture is " + sizeText(width, height) +
                        " pixels, a sheet " + sizeText(kSheetWidth, kSheetHeight) + ", " +
                        sizeText(2 * kSheetWidth, 2 * kSheetHeight) + ", " +

@@ -50,9 +50,8 @@ TEST_F(CliPictureImport, SheetAtAnyScaleImportsBackToTheSameFontFile)
     };
     for (const auto &test : cases) {
         SCOPED_TRACE(test.scale);
-        ASSERT_EQ(run({"render", font, "--sheet", "--scale", test.scale, "-o", test.picture})
-                      .status,
-                  0);
+        ASSERT_EQ(
+            run({"render", font, "--sheet", "--scale", test.scale, "-o", test.picture}).status, 0);
         std::vector<std::string> import = {"import", test.picture, "-o", "back.qgx"};
         import.insert(import.end(), test.format.begin(), test.format.end());
         const CliRun result = run(import);

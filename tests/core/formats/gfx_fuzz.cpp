@@ -44,8 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     check(recognisesGfxFont(text), "a font read from a text not recognised");
     const GfxFont &font = parsed.value();
-    check(font.first <= font.last &&
-              font.glyphs.size() == std::size_t(font.last - font.first) + 1,
+    check(font.first <= font.last && font.glyphs.size() == std::size_t(font.last - font.first) + 1,
           "a glyph count other than first .. last");
     bool outside = false;
     for (std::size_t i = 0; i < font.glyphs.size(); ++i) {

@@ -5,8 +5,8 @@
 //  - an accepted one is a sheet: drawn again at its scale, every pixel of positions 0 .. 254
 //    is dark exactly where the picture is dark, and the last cell, which no font file holds,
 //    stays empty in the font.
-#include "core/formats/formatregistry.h"
 #include "core/formats/fontfile.h"
+#include "core/formats/formatregistry.h"
 #include "core/formats/grayimage.h"
 #include "core/formats/pngreader.h"
 
@@ -44,9 +44,9 @@ void fixChecksums(std::string &bytes)
         const std::uint32_t length = bigEndian32(bytes, offset);
         if (length > bytes.size() - offset - 12)
             return;
-        const uLong crc = crc32(crc32(0, nullptr, 0),
-                                reinterpret_cast<const Bytef *>(bytes.data() + offset + 4),
-                                uInt(length + 4));
+        const uLong crc =
+            crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(bytes.data() + offset + 4),
+                  uInt(length + 4));
         for (std::size_t i = 0; i < 4; ++i)
             bytes[offset + 8 + length + i] = char(crc >> (24 - 8 * i));
         offset += 12 + length;
@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     const PictureSize pictureSize = pngSize(bytes).value();
     const int scale = int(pictureSize.width / kSheetWidth);
-    const Result<GrayImage> picture = decodeGrayPng(bytes, int(pictureSize.width), int(pictureSize.height));
+    const Result<GrayImage> picture =
+        decodeGrayPng(bytes, int(pictureSize.width), int(pictureSize.height));
     check(picture.ok(), "a sheet read from a picture that does not decode");
     const GrayImage drawn = renderSheet(font.value(), scale);
     for (int y = 0; y < drawn.height; ++y) {

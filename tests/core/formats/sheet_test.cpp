@@ -130,11 +130,26 @@ TEST(Sheet, ReadsTheColourTypesOtherProgramsSave)
         std::vector<unsigned> lit;
         std::vector<unsigned> unlit;
     } cases[] = {
-        {"RGBA, interlaced, transparent black on nothing", PNG_COLOR_TYPE_RGB_ALPHA, 8, 4, true,
-         {20, 30, 10, 255}, {0, 0, 0, 0}},
-        {"16-bit gray with alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 16, 2, false, {0x1000, 0xFFFF},
+        {"RGBA, interlaced, transparent black on nothing",
+         PNG_COLOR_TYPE_RGB_ALPHA,
+         8,
+         4,
+         true,
+         {20, 30, 10, 255},
+         {0, 0, 0, 0}},
+        {"16-bit gray with alpha",
+         PNG_COLOR_TYPE_GRAY_ALPHA,
+         16,
+         2,
+         false,
+         {0x1000, 0xFFFF},
          {0xF000, 0xFFFF}},
-        {"RGB, dark red on light blue", PNG_COLOR_TYPE_RGB, 8, 3, false, {120, 0, 0},
+        {"RGB, dark red on light blue",
+         PNG_COLOR_TYPE_RGB,
+         8,
+         3,
+         false,
+         {120, 0, 0},
          {200, 220, 255}},
     };
     for (const auto &test : cases) {
