@@ -3,6 +3,7 @@
 #include "core/formats/fontfile.h"
 #include "core/formats/glyphplacer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 
