@@ -27,7 +27,7 @@ struct RenderOptions
 {
     std::string font;
     std::string output;
-    /// "sheet" or "picture", with its options.
+    /// "png" (the sheet) or "picture", with its options.
     const FontFormat *picture = nullptr;
     OptionValues values;
 };

@@ -196,7 +196,7 @@ int main(int argc, char **argv)
         run = [&] { return importFontFile(importOptions); };
     });
 
-    const FontFormat &sheet = *findFormat("sheet");
+    const FontFormat &sheet = *findFormat("png");
     const FontFormat &textPicture = *findFormat("picture");
     RenderOptions renderOptions;
     bool drawSheet = false;

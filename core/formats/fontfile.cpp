@@ -57,6 +57,7 @@ FontFormat fontFileFormat()
     format.title = "Quillgrid";
     format.description = "Quillgrid font file";
     format.suffixes = {".qgx"};
+    format.uses = ImportUse;
     format.read = readFontFileBytes;
     format.write = writeFontFileBytes;
     return format;

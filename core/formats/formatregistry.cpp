@@ -6,6 +6,7 @@
 #include "core/formats/fontfile.h"
 #include "core/formats/fonttext.h"
 #include "core/formats/freetypefont.h"
+#include "core/formats/gfxfont.h"
 #include "core/formats/pngpicture.h"
 #include "core/formats/psffont.h"
 
@@ -19,6 +20,7 @@ const std::vector<FontFormat> &fontFormats()
         fontFileFormat(),
         cSourceFormat(),
         asmSourceFormat(),
+        gfxFormat(),
         bdfFormat(),
         pcfFormat(),
         psfFormat(),

@@ -55,7 +55,7 @@ Failure GlyphPlacer::refuse(int position, const std::string &what) const
 
 Failure GlyphPlacer::doesNotFit(int position) const
 {
-    return refuse(position, "does not fit a 5 x 8 cell (the font's cell is " + mCellSize + ")");
+    return failure(doesNotFitReason(position, "the font's cell is " + mCellSize));
 }
 
 Result<void> GlyphPlacer::checkSize(int position, int width, int height) const
@@ -98,6 +98,13 @@ Result<void> GlyphPlacer::place(int position, const GlyphBitmap &bitmap, int lef
     const std::optional<char32_t> codePoint = mCharset.codePoint(position);
     mFont.Descriptions[std::size_t(position)] = codePoint ? describeCharacter(*codePoint) : "";
     return {};
+}
+
+std::string doesNotFitReason(int position, const std::string &why)
+{
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", unsigned(position));
+    return "Glyph " + std::string(code) + " does not fit a 5 x 8 cell (" + why + ")";
 }
 
 } // namespace quillgrid

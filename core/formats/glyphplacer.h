@@ -60,6 +60,9 @@ private:
     std::string mCellSize;
 };
 
+/// "Glyph U+0041 does not fit a 5 x 8 cell (<why>)": how an import refuses a glyph too large.
+std::string doesNotFitReason(int position, const std::string &why);
+
 /// The character at Latin-1 code point `position` in UTF-8, or "" when it is not printable.
 inline std::string describePosition(int position)
 {

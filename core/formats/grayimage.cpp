@@ -1,5 +1,10 @@
 #include "core/formats/grayimage.h"
 
+#include "core/formats/fontfile.h"
+#include "core/formats/glyphplacer.h"
+
+#include <string>
+
 namespace quillgrid {
 
 namespace {
@@ -7,6 +12,8 @@ namespace {
 constexpr int kPitchX = kGlyphColumns + 1;
 constexpr int kPitchY = kGlyphRows + 1;
 constexpr int kSheetColumns = 16;
+static_assert(kSheetWidth == kSheetColumns * kPitchX - 1 &&
+              kSheetHeight == kGlyphPositions / kSheetColumns * kPitchY - 1);
 
 GrayImage blankImage(int width, int height)
 {
@@ -45,6 +52,50 @@ GrayImage renderSheet(const FontModel &font, int scale)
         drawGlyph(image, font.glyph(p), p % kSheetColumns * kPitchX, p / kSheetColumns * kPitchY,
                   scale);
     return image;
+}
+
+Result<FontModel> sheetFont(const GrayImage &image, int scale)
+{
+    if (scale <= 0 || image.width != kSheetWidth * scale || image.height != kSheetHeight * scale)
+        return failure("Not a sheet at scale " + std::to_string(scale));
+    // Dark pixels counted per font pixel, one row of the picture at a time.
+    std::vector<int> dark(std::size_t(kSheetWidth) * kSheetHeight);
+    for (int y = 0; y < image.height; ++y) {
+        int *counts = dark.data() + std::size_t(y / scale) * kSheetWidth;
+        const std::uint8_t *row = image.pixels.data() + std::size_t(y) * std::size_t(image.width);
+        for (int x = 0; x < image.width; ++x) {
+            if (row[x] < 128)
+                ++counts[x / scale];
+        }
+    }
+    const std::string notASheet = "Not a sheet at scale " + std::to_string(scale) + ": ";
+    const auto at = [scale](int x, int y) {
+        return " at pixel " + std::to_string(x * scale) + ", " + std::to_string(y * scale);
+    };
+    FontModel font;
+    for (int y = 0; y < kSheetHeight; ++y) {
+        for (int x = 0; x < kSheetWidth; ++x) {
+            const int count = dark[std::size_t(y) * kSheetWidth + std::size_t(x)];
+            if (count == 0)
+                continue;
+            if (x % kPitchX == kGlyphColumns || y % kPitchY == kGlyphRows)
+                return failure(notASheet + "a dark pixel between the cells" + at(x, y));
+            if (count != scale * scale)
+                return failure(notASheet + "the block of " + std::to_string(scale) + " x " +
+                               std::to_string(scale) + " pixels" + at(x, y) + " is partly dark");
+            const int position = y / kPitchY * kSheetColumns + x / kPitchX;
+            if (position >= kFilePositions)
+                continue;
+            const int column = x % kPitchX;
+            font.GlyphTable[std::size_t(position * kGlyphColumns + column)] |=
+                std::uint8_t(1U << (y % kPitchY));
+        }
+    }
+    for (int p = 0; p < kFilePositions; ++p) {
+        if (font.glyph(p) != Glyph{})
+            font.Descriptions[std::size_t(p)] = describePosition(p);
+    }
+    return font;
 }
 
 GrayImage renderText(const FontModel &font, const std::vector<int> &positions, int scale)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/fontmodel.h"
+#include "core/result.h"
 
 #include <cstdint>
 #include <string>
@@ -30,6 +31,19 @@ constexpr std::uint8_t kUnlitGray = 255;
  * every pixel drawn as a `scale` x `scale` square.
  */
 GrayImage renderSheet(const FontModel &font, int scale);
+
+/// The size of a sheet at scale 1; renderSheet() multiplies both by its scale.
+constexpr int kSheetWidth = 16 * (kGlyphColumns + 1) - 1;
+constexpr int kSheetHeight = 16 * (kGlyphRows + 1) - 1;
+
+/**
+ * The glyphs of a sheet as renderSheet() draws it at `scale`, into positions 0 .. 254 of a new
+ * font (no font file holds the last cell); each glyph that is not blank is described by its
+ * position's character. A font pixel is lit when its whole `scale` x `scale` block is dark
+ * (below 128). A block partly dark, or a dark pixel between the cells, is refused: the
+ * picture is not such a sheet.
+ */
+Result<FontModel> sheetFont(const GrayImage &image, int scale);
 
 /// The glyphs at `positions` side by side, one blank column between them, scaled.
 GrayImage renderText(const FontModel &font, const std::vector<int> &positions, int scale);

@@ -2,6 +2,7 @@
 
 #include "core/formats/charsetoption.h"
 #include "core/formats/grayimage.h"
+#include "core/formats/pngreader.h"
 #include "core/formats/pngwriter.h"
 #include "core/model/utf8.h"
 
@@ -38,6 +39,40 @@ int scaleOf(const OptionValues &values)
 Result<std::string> writeSheet(const FontModel &font, const OptionValues &values)
 {
     return encodePng(renderSheet(font, scaleOf(values)));
+}
+
+std::string sizeText(long long width, long long height)
+{
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
+Result<FontModel> readSheet(const std::string &bytes, const OptionValues &)
+{
+    const Result<PictureSize> size = pngSize(bytes);
+    if (!size)
+        return failure(size.error());
+    // The scale comes from the size, checked before anything is decoded.
+    const long long width = size.value().width;
+    const long long height = size.value().height;
+    const long long scale = width / kSheetWidth;
+    const int largest = scaleOption().maximum;
+    if (width % kSheetWidth != 0 || scale < 1 || scale > largest || height != kSheetHeight * scale)
+        return failure("Not a sheet: the picture is " + sizeText(width, height) +
+                       " pixels, a sheet " + sizeText(kSheetWidth, kSheetHeight) + ", " +
+                       sizeText(2 * kSheetWidth, 2 * kSheetHeight) + ", " +
+                       sizeText(3 * kSheetWidth, 3 * kSheetHeight) + ", ... " +
+                       sizeText(largest * kSheetWidth, largest * kSheetHeight) + ": " +
+                       std::to_string(kSheetWidth) + " s x " + std::to_string(kSheetHeight) +
+                       " s for a scale s of 1 to " + std::to_string(largest));
+    const Result<GrayImage> image = decodeGrayPng(bytes, int(width), int(height));
+    if (!image)
+        return failure(image.error());
+    return sheetFont(image.value(), int(scale));
+}
+
+bool recognisesPng(std::string_view bytes)
+{
+    return isPng(bytes);
 }
 
 Result<std::string> writeTextPicture(const FontModel &font, const OptionValues &values)
@@ -85,12 +120,16 @@ Result<std::vector<int>> textPositions(const std::string &utf8, const Charset &c
 FontFormat sheetPictureFormat()
 {
     FontFormat format;
-    format.name = "sheet";
+    // Named as import names it; render chooses it with --sheet.
+    format.name = "png";
     format.title = "PNG sheet";
     format.description = "All 256 positions in a 16 x 16 table";
     format.suffixes = {".png"};
+    format.uses = ImportUse;
     format.options = {scaleOption()};
+    format.read = readSheet;
     format.write = writeSheet;
+    format.recognises = recognisesPng;
     return format;
 }
 

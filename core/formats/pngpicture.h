@@ -15,7 +15,8 @@ namespace quillgrid {
  */
 Result<std::vector<int>> textPositions(const std::string &utf8, const Charset &charset);
 
-/// All 256 positions as a gray PNG, as renderSheet() draws them; option "scale".
+/// All 256 positions as a gray PNG, as renderSheet() draws them; option "scale". Its reader
+/// takes such a picture at any scale back to the glyphs, as sheetFont() does.
 FontFormat sheetPictureFormat();
 
 /// A text in the font as a gray PNG, as renderText() draws it; options "text", "charset" and

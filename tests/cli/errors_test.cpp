@@ -110,7 +110,7 @@ TEST_F(CliErrors, InputFailuresExitOneNamingTheFile)
         {{"render", path("short.qgx"), "--sheet", "-o", path("out")}, path("short.qgx"), ""},
         {{"import", path("text.pcf"), "-o", path("out")},
          path("text.pcf"),
-         "Not a C, assembler, BDF, PCF or PSF font"},
+         "Not a Quillgrid, C, assembler, GFX, BDF, PCF, PSF or PNG sheet font"},
         {{"import", path("cut.psf"), "-o", path("out")}, path("cut.psf"), "Bad PSF"},
         {{"import", path("cut.gz"), "-o", path("out")}, path("cut.gz"), "gzip"},
         {{"import", "/usr/share/fonts/X11/misc/6x13.pcf.gz", "-o", path("out")},

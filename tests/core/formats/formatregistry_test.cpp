@@ -39,7 +39,7 @@ TEST(FormatRegistry, EveryFormatThatReadsAndWritesRoundTripsASmallFont)
         ASSERT_TRUE(read) << read.error();
         EXPECT_TRUE(read.value() == smallFont());
     }
-    EXPECT_EQ(roundTripped, (std::vector<std::string>{"qgx", "c", "asm", "bdf"}));
+    EXPECT_EQ(roundTripped, (std::vector<std::string>{"qgx", "c", "asm", "bdf", "png"}));
 }
 
 struct ExpectedOption
@@ -77,17 +77,18 @@ TEST(FormatRegistry, ListsEachFormatOnceWithItsDocumentedOptionDefaults)
                                  0,
                                  0};
     const std::vector<ExpectedFormat> expected = {
-        {"qgx", {".qgx"}, 0, true, true, {}},
+        {"qgx", {".qgx"}, ImportUse, true, true, {}},
         {"c", {".h", ".c", ".cpp", ".hpp", ".ino"}, ExportUse | ImportUse, true, true,
          {name, count, layout, {"type", "char", {}, 0, 0}}},
         {"asm", {".asm", ".inc", ".def", ".s", ".S"}, ExportUse | ImportUse, true, true,
          {name, count, layout, {"directive", ".db", {".db", ".data", "DB"}, 0, 0},
           {"numbers", "00h", {"00h", "0x00"}, 0, 0}}},
+        {"gfx", {".h"}, ImportUse, true, false, {}},
         {"bdf", {".bdf", ".bdf.gz"}, ExportUse | ImportUse, true, true, {charset}},
         {"pcf", {".pcf", ".pcf.gz"}, ImportUse, true, false, {}},
         {"psf", {".psf", ".psfu", ".psf.gz", ".psfu.gz"}, ImportUse, true, false, {}},
         {"text", {".txt"}, 0, false, true, {}},
-        {"sheet", {".png"}, 0, false, true, {scale}},
+        {"png", {".png"}, ImportUse, true, true, {scale}},
         {"picture", {".png"}, 0, false, true, {{"text", "", {}, 0, 0}, charset, scale}},
     };
     ASSERT_EQ(fontFormats().size(), expected.size());
@@ -113,7 +114,8 @@ TEST(FormatRegistry, ListsEachFormatOnceWithItsDocumentedOptionDefaults)
         }
     }
     EXPECT_EQ(findFormat("gif"), nullptr);
-    EXPECT_EQ(titleList(formatsFor(ImportUse), "or"), "C, assembler, BDF, PCF or PSF");
+    EXPECT_EQ(titleList(formatsFor(ImportUse), "or"),
+              "Quillgrid, C, assembler, GFX, BDF, PCF, PSF or PNG sheet");
     EXPECT_EQ(titleList(formatsFor(ExportUse), "or"), "C, assembler or BDF");
 }
 

@@ -1,0 +1,623 @@
+#include "core/formats/gfxfont.h"
+
+#include "core/formats/fontfile.h"
+#include "core/formats/glyphplacer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+namespace quillgrid {
+
+namespace {
+
+/// The cell rows above the baseline, as the BDF export's ascent puts them.
+constexpr int kBaselineRow = 7;
+
+enum class TokenKind { End, Identifier, Number, Literal, Punctuator };
+
+struct Token
+{
+    TokenKind kind = TokenKind::End;
+    std::string_view text;
+    std::size_t offset = 0;
+    int line = 1;
+};
+
+bool isIdentifierStart(char c)
+{
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+
+bool isIdentifierPart(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+/**
+ * The tokens of a C text, one at a time: identifiers, numbers (as the preprocessor reads them,
+ * suffixes and all), string and character literals, and single punctuation characters.
+ * Comments and preprocessor lines are skipped; an unclosed comment ends the text.
+ */
+class TokenStream
+{
+public:
+    explicit TokenStream(std::string_view text) : mText(text) { advance(); }
+
+    /// Starts at `token`, a token of the same text met before.
+    TokenStream(std::string_view text, const Token &token)
+        : mText(text), mPosition(token.offset), mLine(token.line), mLineStart(false)
+    {
+        advance();
+    }
+
+    const Token &current() const { return mCurrent; }
+    bool atEnd() const { return mCurrent.kind == TokenKind::End; }
+    bool is(char punctuator) const
+    {
+        return mCurrent.kind == TokenKind::Punctuator && mCurrent.text[0] == punctuator;
+    }
+    bool isIdentifier(std::string_view name) const
+    {
+        return mCurrent.kind == TokenKind::Identifier && mCurrent.text == name;
+    }
+
+    void advance()
+    {
+        skipBlanks();
+        mCurrent.offset = mPosition;
+        mCurrent.line = mLine;
+        if (mPosition >= mText.size()) {
+            mCurrent.kind = TokenKind::End;
+            mCurrent.text = {};
+            return;
+        }
+        const char c = mText[mPosition];
+        std::size_t end = mPosition + 1;
+        if (isIdentifierStart(c)) {
+            mCurrent.kind = TokenKind::Identifier;
+            while (end < mText.size() && isIdentifierPart(mText[end]))
+                ++end;
+        } else if (std::isdigit(static_cast<unsigned char>(c))) {
+            mCurrent.kind = TokenKind::Number;
+            while (end < mText.size() &&
+                   (isIdentifierPart(mText[end]) || mText[end] == '.' ||
+                    ((mText[end] == '+' || mText[end] == '-') &&
+                     std::string_view("eEpP").find(mText[end - 1]) != std::string_view::npos)))
+                ++end;
+        } else if (c == '"' || c == '\'') {
+            mCurrent.kind = TokenKind::Literal;
+            while (end < mText.size() && mText[end] != c && mText[end] != '\n')
+                end +=
+                    mText[end] == '\\' && end + 1 < mText.size() && mText[end + 1] != '\n' ? 2 : 1;
+            end = std::min(end + 1, mText.size());
+        } else {
+            mCurrent.kind = TokenKind::Punctuator;
+        }
+        mCurrent.text = mText.substr(mPosition, end - mPosition);
+        mPosition = end;
+        mLineStart = false;
+    }
+
+private:
+    void newLine()
+    {
+        ++mLine;
+        mLineStart = true;
+    }
+
+    void skipBlanks()
+    {
+        while (mPosition < mText.size()) {
+            const char c = mText[mPosition];
+            if (c == '\n') {
+                ++mPosition;
+                newLine();
+            } else if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
+                ++mPosition;
+            } else if (c == '#' && mLineStart) {
+                skipDirective();
+            } else if (mText.compare(mPosition, 2, "//") == 0) {
+                while (mPosition < mText.size() && mText[mPosition] != '\n')
+                    ++mPosition;
+            } else if (mText.compare(mPosition, 2, "/*") == 0) {
+                const std::size_t end = mText.find("*/", mPosition + 2);
+                const std::size_t stop = end == std::string_view::npos ? mText.size() : end + 2;
+                for (; mPosition < stop; ++mPosition) {
+                    if (mText[mPosition] == '\n')
+                        ++mLine;
+                }
+            } else {
+                return;
+            }
+        }
+    }
+
+    /// A preprocessor line, with the lines that a backslash at its end joins to it.
+    void skipDirective()
+    {
+        while (mPosition < mText.size() && mText[mPosition] != '\n') {
+            if (mText[mPosition] == '\\' && mPosition + 1 < mText.size() &&
+                mText[mPosition + 1] == '\n') {
+                ++mLine;
+                ++mPosition;
+            }
+            ++mPosition;
+        }
+    }
+
+    std::string_view mText;
+    std::size_t mPosition = 0;
+    int mLine = 1;
+    bool mLineStart = true;
+    Token mCurrent;
+};
+
+std::string lineText(int line)
+{
+    return "line " + std::to_string(line) + ": ";
+}
+
+/// Skips a parenthesised group; false when the text ends inside it.
+bool skipParentheses(TokenStream &tokens)
+{
+    int depth = 0;
+    do {
+        if (tokens.is('('))
+            ++depth;
+        else if (tokens.is(')'))
+            --depth;
+        tokens.advance();
+    } while (depth > 0 && !tokens.atEnd());
+    return depth == 0;
+}
+
+/// After a declared name: qualifiers, attributes and array bounds up to "= {". The opening
+/// brace, or nothing when the declaration has no initialiser.
+std::optional<Token> initialiserStart(TokenStream &tokens)
+{
+    while (!tokens.atEnd()) {
+        if (tokens.current().kind == TokenKind::Identifier ||
+            tokens.current().kind == TokenKind::Number) {
+            tokens.advance();
+        } else if (tokens.is('(')) {
+            if (!skipParentheses(tokens))
+                return std::nullopt;
+        } else if (tokens.is('[') || tokens.is(']')) {
+            tokens.advance();
+        } else {
+            break;
+        }
+    }
+    if (!tokens.is('='))
+        return std::nullopt;
+    tokens.advance();
+    return tokens.is('{') ? std::optional<Token>(tokens.current()) : std::nullopt;
+}
+
+struct Declaration
+{
+    std::string name;
+    Token brace;
+};
+
+/// The first "GFXfont name ... = {".
+std::optional<Declaration> findFontDeclaration(std::string_view text)
+{
+    TokenStream tokens(text);
+    while (!tokens.atEnd()) {
+        if (!tokens.isIdentifier("GFXfont")) {
+            tokens.advance();
+            continue;
+        }
+        tokens.advance();
+        if (tokens.current().kind != TokenKind::Identifier)
+            continue;
+        const std::string name(tokens.current().text);
+        tokens.advance();
+        if (const std::optional<Token> brace = initialiserStart(tokens))
+            return Declaration{name, *brace};
+    }
+    return std::nullopt;
+}
+
+/// The opening brace of the initialiser of the array `name`: "name[...] ... = {".
+std::optional<Token> findArray(std::string_view text, const std::string &name)
+{
+    TokenStream tokens(text);
+    while (!tokens.atEnd()) {
+        if (!tokens.isIdentifier(name)) {
+            tokens.advance();
+            continue;
+        }
+        tokens.advance();
+        if (!tokens.is('['))
+            continue;
+        if (const std::optional<Token> brace = initialiserStart(tokens))
+            return brace;
+    }
+    return std::nullopt;
+}
+
+/// A C integer literal: 0x1F, 31, 037, 0b11111, with any u and l suffixes. Values beyond
+/// 32 bits are all the same to the callers, which refuse them.
+std::optional<long long> numberValue(std::string_view text)
+{
+    while (!text.empty() && std::string_view("uUlL").find(text.back()) != std::string_view::npos)
+        text.remove_suffix(1);
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    } else if (text.size() > 2 && text[0] == '0' && (text[1] == 'b' || text[1] == 'B')) {
+        base = 2;
+        text.remove_prefix(2);
+    } else if (text.size() > 1 && text[0] == '0') {
+        base = 8;
+        text.remove_prefix(1);
+    }
+    if (text.empty())
+        return std::nullopt;
+    long long value = 0;
+    for (const char c : text) {
+        int digit = 0;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return std::nullopt;
+        if (digit >= base)
+            return std::nullopt;
+        value = std::min(value * base + digit, 1LL << 40);
+    }
+    return value;
+}
+
+/// Reads values and punctuation of one initialiser, keeping the first failure.
+class InitialiserReader
+{
+public:
+    explicit InitialiserReader(TokenStream &tokens) : mTokens(tokens) {}
+
+    bool failed() const { return mFailure.has_value(); }
+    Failure takeFailure() { return std::move(*mFailure); }
+    int line() const { return mTokens.current().line; }
+
+    /// A number of `field`, cast or signed, within minimum .. maximum.
+    long long value(const std::string &field, long long minimum, long long maximum)
+    {
+        if (failed())
+            return 0;
+        while (mTokens.is('(')) {
+            // A cast: only type names and stars between the parentheses.
+            mTokens.advance();
+            while (mTokens.current().kind == TokenKind::Identifier || mTokens.is('*'))
+                mTokens.advance();
+            if (!expect(')'))
+                return 0;
+        }
+        const int valueLine = line();
+        bool negative = false;
+        if (mTokens.is('-') || mTokens.is('+')) {
+            negative = mTokens.is('-');
+            mTokens.advance();
+        }
+        const std::optional<long long> number = mTokens.current().kind == TokenKind::Number
+                                                    ? numberValue(mTokens.current().text)
+                                                    : std::nullopt;
+        if (!number) {
+            fail(valueLine, "expected a number for " + field + ", not " + shown());
+            return 0;
+        }
+        const long long signedValue = negative ? -*number : *number;
+        if (signedValue < minimum || signedValue > maximum) {
+            fail(valueLine, field + " " + (negative ? "-" : "") +
+                                std::string(mTokens.current().text) + " is outside " +
+                                std::to_string(minimum) + " .. " + std::to_string(maximum));
+            return 0;
+        }
+        mTokens.advance();
+        return signedValue;
+    }
+
+    /// The name of an array an element points to: "(uint8_t *)name", "&name[0]" or "name".
+    std::string arrayName(const std::string &field)
+    {
+        if (failed())
+            return {};
+        const int nameLine = line();
+        while (mTokens.is('(') || mTokens.is('&')) {
+            if (mTokens.is('&'))
+                mTokens.advance();
+            else if (!skipParentheses(mTokens))
+                break;
+        }
+        if (mTokens.current().kind != TokenKind::Identifier) {
+            fail(nameLine, "expected the name of the " + field + " array, not " + shown());
+            return {};
+        }
+        std::string name(mTokens.current().text);
+        mTokens.advance();
+        while (mTokens.is('[')) {
+            while (!mTokens.atEnd() && !mTokens.is(']'))
+                mTokens.advance();
+            mTokens.advance();
+        }
+        return name;
+    }
+
+    bool expect(char punctuator)
+    {
+        if (failed())
+            return false;
+        if (!mTokens.is(punctuator)) {
+            fail(line(), "expected '" + std::string(1, punctuator) + "', not " + shown());
+            return false;
+        }
+        mTokens.advance();
+        return true;
+    }
+
+    /// After an element: true when the list goes on, false at its closing brace (taken).
+    bool next()
+    {
+        if (failed())
+            return false;
+        if (mTokens.is('}')) {
+            mTokens.advance();
+            return false;
+        }
+        if (!expect(','))
+            return false;
+        if (mTokens.is('}')) {
+            mTokens.advance();
+            return false;
+        }
+        return true;
+    }
+
+    /// True at the closing brace of an empty list, which is taken.
+    bool emptyList()
+    {
+        if (failed() || !mTokens.is('}'))
+            return false;
+        mTokens.advance();
+        return true;
+    }
+
+    void fail(int atLine, const std::string &reason)
+    {
+        if (!mFailure)
+            mFailure = failure(lineText(atLine) + reason);
+    }
+
+private:
+    std::string shown() const
+    {
+        if (mTokens.atEnd())
+            return "the end of the text";
+        const std::string_view text = mTokens.current().text;
+        const bool printable = text.find_first_of("\r\n") == std::string_view::npos &&
+                               static_cast<unsigned char>(text[0]) >= 0x20 &&
+                               static_cast<unsigned char>(text[0]) < 0x7F;
+        return printable ? "'" + std::string(text.substr(0, 24)) + "'" : "another byte";
+    }
+
+    TokenStream &mTokens;
+    std::optional<Failure> mFailure;
+};
+
+Result<std::vector<std::uint8_t>> readBitmap(std::string_view text, const Token &brace)
+{
+    TokenStream tokens(text, brace);
+    InitialiserReader reader(tokens);
+    reader.expect('{');
+    std::vector<std::uint8_t> bitmap;
+    if (!reader.emptyList()) {
+        do
+            bitmap.push_back(std::uint8_t(reader.value("a bitmap byte", 0, 255)));
+        while (reader.next());
+    }
+    if (reader.failed())
+        return reader.takeFailure();
+    return bitmap;
+}
+
+struct ReadGlyphs
+{
+    std::vector<GfxGlyph> glyphs;
+    std::vector<int> lines;
+};
+
+Result<ReadGlyphs> readGlyphs(std::string_view text, const Token &brace)
+{
+    // Their C types' ranges; some forks widen bitmapOffset to 32 bits.
+    static const struct
+    {
+        const char *name;
+        long long minimum;
+        long long maximum;
+    } fields[] = {
+        {"bitmapOffset", 0, 0xFFFFFFFFLL},
+        {"width", 0, 255},
+        {"height", 0, 255},
+        {"xAdvance", 0, 255},
+        {"xOffset", -128, 127},
+        {"yOffset", -128, 127},
+    };
+    TokenStream tokens(text, brace);
+    InitialiserReader reader(tokens);
+    reader.expect('{');
+    ReadGlyphs read;
+    if (!reader.emptyList()) {
+        do {
+            const int line = reader.line();
+            reader.expect('{');
+            long long values[6] = {};
+            int count = 0;
+            if (!reader.emptyList()) {
+                do {
+                    if (count == 6) {
+                        reader.fail(line, "a GFXglyph has more than 6 numbers");
+                        break;
+                    }
+                    values[count] = reader.value(fields[count].name, fields[count].minimum,
+                                                 fields[count].maximum);
+                    ++count;
+                } while (reader.next());
+            }
+            if (!reader.failed() && count < 6)
+                reader.fail(line, "a GFXglyph has " + std::to_string(count) + " numbers, not 6");
+            read.glyphs.push_back(GfxGlyph{long(values[0]), int(values[1]), int(values[2]),
+                                           int(values[3]), int(values[4]), int(values[5])});
+            read.lines.push_back(line);
+        } while (reader.next());
+    }
+    if (reader.failed())
+        return reader.takeFailure();
+    return read;
+}
+
+std::string hexCode(int code)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text = "0x";
+    for (int shift = code > 0xFF ? 12 : 4; shift >= 0; shift -= 4)
+        text += digits[(code >> shift) & 0xF];
+    return text;
+}
+
+} // namespace
+
+bool GfxFont::isLit(const GfxGlyph &glyph, int x, int y) const
+{
+    const long bit = long(y) * glyph.width + x;
+    return (bitmap[std::size_t(glyph.bitmapOffset + bit / 8)] >> (7 - bit % 8)) & 1U;
+}
+
+bool recognisesGfxFont(std::string_view text)
+{
+    return text.find("GFXfont") != std::string_view::npos && findFontDeclaration(text);
+}
+
+Result<GfxFont> parseGfxFont(std::string_view text)
+{
+    const std::optional<Declaration> declaration = findFontDeclaration(text);
+    if (!declaration)
+        return failure("No GFXfont with an initialiser in the text");
+    GfxFont font;
+    font.name = declaration->name;
+    const int fontLine = declaration->brace.line;
+    {
+        TokenStream tokens(text, declaration->brace);
+        InitialiserReader reader(tokens);
+        reader.expect('{');
+        font.bitmapName = reader.arrayName("bitmap");
+        reader.expect(',');
+        font.glyphsName = reader.arrayName("GFXglyph");
+        reader.expect(',');
+        font.first = int(reader.value("first", 0, 0xFFFF));
+        reader.expect(',');
+        font.last = int(reader.value("last", 0, 0xFFFF));
+        reader.expect(',');
+        font.yAdvance = int(reader.value("yAdvance", 0, 255));
+        reader.next();
+        if (reader.failed())
+            return reader.takeFailure();
+    }
+    if (font.last < font.first)
+        return failure(lineText(fontLine) + "the GFXfont's last code " + hexCode(font.last) +
+                       " is below its first " + hexCode(font.first));
+
+    const std::optional<Token> bitmapBrace = findArray(text, font.bitmapName);
+    if (!bitmapBrace)
+        return failure(lineText(fontLine) + "the GFXfont names the bitmap " + font.bitmapName +
+                       ", an array the text does not hold");
+    const std::optional<Token> glyphsBrace = findArray(text, font.glyphsName);
+    if (!glyphsBrace)
+        return failure(lineText(fontLine) + "the GFXfont names the glyphs " + font.glyphsName +
+                       ", an array the text does not hold");
+    Result<std::vector<std::uint8_t>> bitmap = readBitmap(text, *bitmapBrace);
+    if (!bitmap)
+        return failure(bitmap.error());
+    font.bitmap = std::move(bitmap).value();
+    Result<ReadGlyphs> glyphs = readGlyphs(text, *glyphsBrace);
+    if (!glyphs)
+        return failure(glyphs.error());
+    font.glyphs = std::move(glyphs.value().glyphs);
+
+    const std::size_t expected = std::size_t(font.last - font.first) + 1;
+    if (font.glyphs.size() != expected)
+        return failure(lineText(glyphsBrace->line) + "the GFXglyph array holds " +
+                       std::to_string(font.glyphs.size()) + " glyphs, the GFXfont's codes " +
+                       hexCode(font.first) + " .. " + hexCode(font.last) + " are " +
+                       std::to_string(expected));
+    for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+        const GfxGlyph &glyph = font.glyphs[i];
+        const long size = (long(glyph.width) * glyph.height + 7) / 8;
+        if (size > 0 && glyph.bitmapOffset + size > long(font.bitmap.size()))
+            return failure(lineText(glyphs.value().lines[i]) + "the glyph of code " +
+                           hexCode(font.first + int(i)) + " reads bitmap bytes " +
+                           std::to_string(glyph.bitmapOffset) + " .. " +
+                           std::to_string(glyph.bitmapOffset + size - 1) + ", beyond its " +
+                           std::to_string(font.bitmap.size()) + " bytes");
+    }
+    return font;
+}
+
+Result<FontModel> gfxFontModel(const GfxFont &font)
+{
+    FontModel model;
+    for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+        const int code = font.first + int(i);
+        if (code >= kFilePositions)
+            break;
+        const GfxGlyph &glyph = font.glyphs[i];
+        Glyph cell{};
+        for (int y = 0; y < glyph.height; ++y) {
+            for (int x = 0; x < glyph.width; ++x) {
+                if (!font.isLit(glyph, x, y))
+                    continue;
+                const int column = glyph.xOffset + x;
+                const int row = kBaselineRow + glyph.yOffset + y;
+                if (column < 0 || column >= kGlyphColumns || row < 0 || row >= kGlyphRows)
+                    return failure(
+                        doesNotFitReason(code, "its box is " + std::to_string(glyph.width) + " x " +
+                                                   std::to_string(glyph.height) + " at xOffset " +
+                                                   std::to_string(glyph.xOffset) + ", yOffset " +
+                                                   std::to_string(glyph.yOffset)));
+                cell[std::size_t(column)] |= std::uint8_t(1U << row);
+            }
+        }
+        model.setGlyph(code, cell);
+        model.Descriptions[std::size_t(code)] = describePosition(code);
+    }
+    return model;
+}
+
+Result<FontModel> readGfxFont(const std::string &bytes, const OptionValues &)
+{
+    const Result<GfxFont> font = parseGfxFont(bytes);
+    if (!font)
+        return failure(font.error());
+    return gfxFontModel(font.value());
+}
+
+FontFormat gfxFormat()
+{
+    FontFormat format;
+    format.name = "gfx";
+    format.title = "GFX";
+    format.description = "An Adafruit GFX font header (GFXfont)";
+    // A C header by its name; the text decides.
+    format.suffixes = {".h"};
+    format.uses = ImportUse;
+    format.read = readGfxFont;
+    format.recognises = recognisesGfxFont;
+    return format;
+}
+
+} // namespace quillgrid

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/formats/fontformat.h"
+#include "core/model/fontmodel.h"
+#include "core/result.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillgrid {
+
+/// One glyph of an Adafruit GFX font: the fields of a `GFXglyph`, in their order.
+struct GfxGlyph
+{
+    /// Index of the glyph's first byte in the font's bitmap.
+    long bitmapOffset = 0;
+    int width = 0;
+    int height = 0;
+    /// How far the cursor moves after the glyph.
+    int xAdvance = 0;
+    /// From the cursor (on the baseline) to the glyph's top-left pixel: -128 .. 127 each.
+    int xOffset = 0;
+    int yOffset = 0;
+};
+
+/**
+ * An Adafruit GFX font as its C header declares it:
+ *
+ *     const uint8_t NameBitmaps[] PROGMEM = { 0xF8, 0x80, ... };
+ *     const GFXglyph NameGlyphs[] PROGMEM = {
+ *       { 0, 1, 5, 2, 0, -5 },   // bitmapOffset, width, height, xAdvance, xOffset, yOffset
+ *       ... };
+ *     const GFXfont Name PROGMEM = { (uint8_t *)NameBitmaps, (GFXglyph *)NameGlyphs,
+ *                                    0x20, 0x7E, 7 };   // first, last, yAdvance
+ *
+ * Glyph i is character code first + i. Its width x height pixels are bits of the bitmap read
+ * from bitmap[bitmapOffset] on, most significant bit first, row after row with no padding
+ * between rows; pixel (x, y) is drawn at (cursor x + xOffset + x, baseline + yOffset + y).
+ */
+struct GfxFont
+{
+    std::string name;
+    std::string bitmapName;
+    std::string glyphsName;
+    std::vector<std::uint8_t> bitmap;
+    std::vector<GfxGlyph> glyphs;
+    int first = 0;
+    int last = 0;
+    int yAdvance = 0;
+
+    /// True when pixel (x, y) of `glyph` is set; y = 0 is its top row. The glyph's bytes must
+    /// lie inside the bitmap.
+    bool isLit(const GfxGlyph &glyph, int x, int y) const;
+};
+
+/// True when the text declares a GFXfont with an initialiser (comments and strings aside).
+bool recognisesGfxFont(std::string_view text);
+
+/**
+ * Reads the first GFXfont of a C text, and the bitmap and glyph arrays it names. Numbers may
+ * be written in hexadecimal, decimal, octal or binary, with casts and integer suffixes;
+ * comments, preprocessor lines and qualifiers such as PROGMEM are skipped. Refuses, with a
+ * line number where there is one: no GFXfont, an array it names that is not there, a number
+ * out of its field's range, a glyph count other than last - first + 1, and a glyph whose bytes
+ * lie beyond the bitmap.
+ */
+Result<GfxFont> parseGfxFont(std::string_view text);
+
+/**
+ * The glyphs of codes 0 .. 254 into the font's positions of the same number, each drawn with
+ * the cursor at the cell's left edge and the baseline under row 6: pixel (x, y) lands in
+ * column xOffset + x, row 7 + yOffset + y. Codes from 255 on are left out, as no font file
+ * holds them. A glyph with a lit pixel outside the 5 x 8 cell is refused with its code and box.
+ */
+Result<FontModel> gfxFontModel(const GfxFont &font);
+
+/// parseGfxFont(), then gfxFontModel().
+Result<FontModel> readGfxFont(const std::string &bytes, const OptionValues &options);
+
+/// Adafruit GFX font headers, read by import.
+FontFormat gfxFormat();
+
+} // namespace quillgrid
