@@ -13,18 +13,6 @@ namespace {
 const std::string k5x8 = "/usr/share/fonts/X11/misc/5x8.pcf.gz";
 const std::string kSpleen = "/usr/share/consolefonts/spleen-5x8.psfu.gz";
 
-/// The glyph drawn as 8 rows of 5 characters, '#' lit, top row first.
-std::string picture(const Glyph &glyph)
-{
-    std::string text;
-    for (int r = 0; r < kGlyphRows; ++r) {
-        for (int c = 0; c < kGlyphColumns; ++c)
-            text += isLit(glyph, c, r) ? '#' : '.';
-        text += r < kGlyphRows - 1 ? " " : "";
-    }
-    return text;
-}
-
 // Glyphs of 5x8.pcf.gz as FreeType draws them by their Unicode code points.
 const char kBoxVertical[] = "..#.. ..#.. ..#.. ..#.. ..#.. ..#.. ..#.. ..#..";  // U+2502
 const char kSmallA[] = "..... ..... ..... .###. #..#. #..#. .###. .....";       // U+0430

@@ -16,18 +16,6 @@ namespace {
 const std::string kMisc = "/usr/share/fonts/X11/misc/";
 const std::string kConsole = "/usr/share/consolefonts/";
 
-/// The glyph drawn as 8 rows of 5 characters, '#' lit, top row first.
-std::string picture(const Glyph &glyph)
-{
-    std::string text;
-    for (int r = 0; r < kGlyphRows; ++r) {
-        for (int c = 0; c < kGlyphColumns; ++c)
-            text += isLit(glyph, c, r) ? '#' : '.';
-        text += r < kGlyphRows - 1 ? " " : "";
-    }
-    return text;
-}
-
 const char kSpleenA[] = "..... .##.. #..#. #..#. ####. #..#. #..#. .....";
 const char kSpleenG[] = "..... ..... .###. #..#. #..#. .##.. ...#. ###..";
 
