@@ -49,8 +49,9 @@ Result<FontModel> importFont(const std::string &bytes, const std::string &fileNa
                              const OptionValues &options)
 {
     // One layer of gzip, as fonts are installed; the readers below see plain bytes.
+    const bool packed = isGzip(bytes);
     std::string plain;
-    if (isGzip(bytes)) {
+    if (packed) {
         Result<std::string> unpacked = gunzip(bytes, kInputByteLimit);
         if (!unpacked)
             return failure(unpacked.error());
@@ -59,9 +60,9 @@ Result<FontModel> importFont(const std::string &bytes, const std::string &fileNa
         if (isGzip(plain))
             return failure("Compressed twice: a gzip file inside a gzip file");
     }
-    const std::string &data = isGzip(bytes) ? plain : bytes;
+    const std::string &data = packed ? plain : bytes;
     // FreeType would also unpack compress (.Z) data itself, with no limit of ours.
-    if (data.size() >= 2 && data[0] == '\x1F' && data[1] == '\x9D')
+    if (isCompressData(data))
         return failure("Compressed with compress (.Z): decompress it first");
     const FontFormat *format = chooseFormat(data, fileName, options);
     if (!format)

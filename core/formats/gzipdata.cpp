@@ -11,6 +11,11 @@ bool isGzip(const std::string &bytes)
     return bytes.size() >= 2 && bytes[0] == '\x1F' && bytes[1] == '\x8B';
 }
 
+bool isCompressData(const std::string &bytes)
+{
+    return bytes.size() >= 2 && bytes[0] == '\x1F' && bytes[1] == '\x9D';
+}
+
 Result<std::string> gunzip(const std::string &bytes, std::size_t byteLimit)
 {
     z_stream stream{};

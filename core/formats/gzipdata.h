@@ -10,6 +10,9 @@ namespace quillgrid {
 /// True when `bytes` begin with the gzip magic number.
 bool isGzip(const std::string &bytes);
 
+/// True when `bytes` begin with the magic number of `compress` (.Z) data.
+bool isCompressData(const std::string &bytes);
+
 /**
  * Decompresses gzip data (several members in a row too). Fails with a reason on corrupt or
  * truncated data and when the result would exceed `byteLimit`.
