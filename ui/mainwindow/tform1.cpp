@@ -60,6 +60,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     connect(mEditing, &GlyphEditing::glyphChanged, this, [this](int position) {
         if (position == mModel.CurrentPosition)
             showPixels();
+        emit modelChanged();
     });
     nameForScreenReaders();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -278,6 +279,7 @@ void TForm1::P01Click(GridCell *Sender)
     grid[place.column][place.row] = !grid[place.column][place.row];
     changeGlyph(QStringLiteral("Click"), pack(grid));
     mModel.SavedFlag = 0;
+    emit modelChanged();
 }
 
 void TForm1::BtnSetClick()
@@ -313,6 +315,7 @@ void TForm1::EFontDescrChange()
         EFontDescr->setCursorPosition(cursor);
     }
     storeDescription();
+    emit modelChanged();
 }
 
 // --- navigation ------------------------------------------------------------------------------
@@ -322,6 +325,7 @@ void TForm1::BtnDownClick()
     StoreGlyph();
     mModel.stepDown();
     ShowGlyph();
+    emit modelChanged();
 }
 
 void TForm1::BtnUpClick()
@@ -332,6 +336,7 @@ void TForm1::BtnUpClick()
         mStatusText->setText(qt::toQString(glyphCountText(mModel.GlyphCount)));
     }
     ShowGlyph();
+    emit modelChanged();
 }
 
 // --- menu ------------------------------------------------------------------------------------

@@ -54,6 +54,18 @@ public:
     /// box and returns false. Never touches SavedFlag.
     bool WriteAsmSource(const quillgrid::AsmSourceOptions &options, const std::string &suffix);
 
+    /// Opens the font file at `path` as Open does: on a failure the error box, and the font
+    /// as it was. Returns whether it opened.
+    bool openFontFile(const QString &path);
+    /// Makes the glyphs, descriptions and GlyphCount of `font` those being edited, as an
+    /// import does: position 0, the undo histories cleared, SavedFlag 0.
+    void replaceFont(const quillgrid::FontModel &font);
+
+signals:
+    /// The font or its editing state changed: a glyph, a description, the position, the
+    /// glyph count or SavedFlag.
+    void modelChanged();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 

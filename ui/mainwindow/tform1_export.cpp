@@ -23,6 +23,7 @@ bool TForm1::WriteCSource(const CSourceOptions &options, const std::string &suff
         return false;
     }
     mModel.SavedFlag = 1;
+    emit modelChanged();
     return true;
 }
 

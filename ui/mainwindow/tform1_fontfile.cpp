@@ -2,6 +2,7 @@
 #include "ui/mainwindow/tform1.h"
 
 #include "core/formats/fontfile.h"
+#include "core/model/texts.h"
 #include "ui/errorbox.h"
 #include "ui/mainwindow/fileiconprovider.h"
 #include "ui/editing/glyphediting.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 
 #include <sstream>
 
@@ -81,6 +83,7 @@ void TForm1::Saveas1Click()
         return;
     }
     mModel.SavedFlag = 1;
+    emit modelChanged();
 }
 
 void TForm1::Open1Click()
@@ -88,17 +91,35 @@ void TForm1::Open1Click()
     if (!OpenDialog1)
         OpenDialog1 = makeFontFileDialog(this, "OpenDialog1", QFileDialog::AcceptOpen);
     const QString path = chooseFile(OpenDialog1);
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        openFontFile(path);
+}
 
+bool TForm1::openFontFile(const QString &path)
+{
     // Regular files only: opening a FIFO or a device could block or never end.
     const Result<void> loaded = loadFontFile(qt::toLocalPath(path), mModel, FileKinds::Regular);
     if (!loaded) {
         showErrorBox(failureText("open", path, qt::toQString(loaded.error())));
-        return;
+        return false;
     }
     // The glyph count, the status bar and the saved flag stay as they were.
     mModel.CurrentPosition = 0;
     ShowGlyph();
     mEditing->clearHistories();
+    emit modelChanged();
+    return true;
+}
+
+void TForm1::replaceFont(const FontModel &font)
+{
+    mModel.GlyphTable = font.GlyphTable;
+    mModel.Descriptions = font.Descriptions;
+    mModel.GlyphCount = font.GlyphCount;
+    mModel.CurrentPosition = 0;
+    mModel.SavedFlag = 0;
+    mStatusText->setText(qt::toQString(glyphCountText(mModel.GlyphCount)));
+    ShowGlyph();
+    mEditing->clearHistories();
+    emit modelChanged();
 }
