@@ -1,0 +1,67 @@
+#include "core/formats/positionrange.h"
+
+#include "core/model/usage.h"
+
+#include <charconv>
+#include <string>
+
+namespace quillgrid {
+
+FormatOption firstPositionOption(const std::string &help)
+{
+    return {"first", help, {}, {}, 0, kLastPosition};
+}
+
+FormatOption lastPositionOption(const std::string &help)
+{
+    return {"last", help, {}, {}, 0, kLastPosition};
+}
+
+Result<PositionRange> usedPositions(const FontModel &font)
+{
+    int first = 0;
+    while (first < kGlyphPositions && !isUsed(font, first))
+        ++first;
+    if (first == kGlyphPositions)
+        return failure("No used position to write");
+    int last = kLastPosition;
+    while (!isUsed(font, last))
+        --last;
+    return PositionRange{first, last};
+}
+
+namespace {
+
+Result<int> position(const OptionValues &options, const std::string &name, int fallback)
+{
+    const auto found = options.find(name);
+    if (found == options.end())
+        return fallback;
+    const std::string &text = found->second;
+    int value = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 0 ||
+        value > kLastPosition)
+        return failure("The " + name + " position must be 0 .. 255, not \"" + text + "\"");
+    return value;
+}
+
+} // namespace
+
+Result<PositionRange> positionRange(const OptionValues &options, PositionRange fallback)
+{
+    const Result<int> first = position(options, "first", fallback.first);
+    if (!first)
+        return failure(first.error());
+    const Result<int> last = position(options, "last", fallback.last);
+    if (!last)
+        return failure(last.error());
+    const PositionRange range{first.value(), last.value()};
+    if (range.first > range.last) {
+        return failure("The first position (" + std::to_string(range.first) +
+                       ") comes after the last (" + std::to_string(range.last) + ")");
+    }
+    return range;
+}
+
+} // namespace quillgrid

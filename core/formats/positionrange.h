@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/formats/fontformat.h"
+#include "core/model/fontmodel.h"
+#include "core/result.h"
+
+namespace quillgrid {
+
+/// The positions first .. last, both included, that an export writes.
+struct PositionRange
+{
+    int first = 0;
+    int last = 0;
+
+    int size() const { return last - first + 1; }
+};
+
+// The options `--first N` and `--last N` of an export.
+FormatOption firstPositionOption(const std::string &help);
+FormatOption lastPositionOption(const std::string &help);
+
+/// The first and last used positions of `font`; a failure when no position is used.
+Result<PositionRange> usedPositions(const FontModel &font);
+
+/// The range the options `first` and `last` ask for, each one left out taken from `fallback`;
+/// a failure when first comes after last.
+Result<PositionRange> positionRange(const OptionValues &options, PositionRange fallback);
+
+} // namespace quillgrid
