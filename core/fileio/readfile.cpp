@@ -49,4 +49,16 @@ Result<std::string> readFileBytes(const std::string &path, std::size_t byteLimit
     return bytes;
 }
 
+Result<std::string> readInputFile(const std::string &path, FileKinds kinds)
+{
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return failure(std::strerror(errno));
+    if (S_ISDIR(info.st_mode))
+        return failure(std::strerror(EISDIR));
+    if (kinds == FileKinds::Regular && !S_ISREG(info.st_mode))
+        return failure("Not a regular file");
+    return readFileBytes(path, kInputByteLimit);
+}
+
 } // namespace quillgrid

@@ -15,4 +15,16 @@ constexpr std::size_t kInputByteLimit = std::size_t(64) << 20;
 /// "File too large" beyond `byteLimit` bytes, judged from a regular file's size before reading.
 Result<std::string> readFileBytes(const std::string &path, std::size_t byteLimit);
 
+/// Which files readInputFile() reads.
+enum class FileKinds {
+    /// Regular files only: a named pipe or a device could block or never end.
+    Regular,
+    /// Pipes and devices too, read until they end or pass kInputByteLimit.
+    Any,
+};
+
+/// The whole input file at `path`, up to kInputByteLimit bytes; fails with "Is a directory"
+/// for a folder and "Not a regular file" when `kinds` refuses what it is.
+Result<std::string> readInputFile(const std::string &path, FileKinds kinds);
+
 } // namespace quillgrid

@@ -132,14 +132,7 @@ Result<void> readFontFile(std::istream &in, FontModel &model, std::size_t byteLi
 
 Result<void> loadFontFile(const std::string &path, FontModel &model, FileKinds kinds)
 {
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0)
-        return failure(std::strerror(errno));
-    if (S_ISDIR(info.st_mode))
-        return failure(std::strerror(EISDIR));
-    if (kinds == FileKinds::Regular && !S_ISREG(info.st_mode))
-        return failure("Not a regular file");
-    const Result<std::string> bytes = readFileBytes(path, kInputByteLimit);
+    const Result<std::string> bytes = readInputFile(path, kinds);
     if (!bytes)
         return failure(bytes.error());
     return readFontFile(std::string_view(bytes.value()), model);

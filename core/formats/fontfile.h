@@ -51,14 +51,6 @@ Result<void> readFontFile(std::istream &in, FontModel &model,
 /// The font file as every command reads it and `import` writes it.
 FontFormat fontFileFormat();
 
-/// Which files loadFontFile() reads.
-enum class FileKinds {
-    /// Regular files only: a named pipe or a device could block or never end.
-    Regular,
-    /// Pipes and devices too, read until they end or pass kInputByteLimit.
-    Any,
-};
-
 /**
  * Reads the font file at `path` into glyphs and descriptions 0 .. 254 of `model`, as
  * readFontFile() does; on failure nothing of the model changes. Fails with the system's reason

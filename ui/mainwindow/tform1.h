@@ -2,6 +2,7 @@
 
 #include "core/formats/asmsource.h"
 #include "core/formats/csource.h"
+#include "core/formats/fontformat.h"
 #include "core/model/fontmodel.h"
 
 #include <QMainWindow>
@@ -60,6 +61,10 @@ public:
     /// Makes the glyphs, descriptions and GlyphCount of `font` those being edited, as an
     /// import does: position 0, the undo histories cleared, SavedFlag 0.
     void replaceFont(const quillgrid::FontModel &font);
+    /// Imports the font file of another format at `path` with the reader's `options` and
+    /// replaces the font with it (see replaceFont), counting up to its last used position.
+    /// On a failure the error box, and the font as it was. Returns whether it imported.
+    bool importFontFile(const QString &path, const quillgrid::OptionValues &options = {});
 
 signals:
     /// The font or its editing state changed: a glyph, a description, the position, the

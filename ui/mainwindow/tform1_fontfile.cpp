@@ -2,6 +2,8 @@
 #include "ui/mainwindow/tform1.h"
 
 #include "core/formats/fontfile.h"
+#include "core/formats/fontimport.h"
+#include "core/model/usage.h"
 #include "core/model/texts.h"
 #include "ui/errorbox.h"
 #include "ui/mainwindow/fileiconprovider.h"
@@ -122,4 +124,23 @@ void TForm1::replaceFont(const FontModel &font)
     ShowGlyph();
     mEditing->clearHistories();
     emit modelChanged();
+}
+
+bool TForm1::importFontFile(const QString &path, const OptionValues &options)
+{
+    const std::string localPath = qt::toLocalPath(path);
+    const Result<std::string> bytes = readInputFile(localPath, FileKinds::Regular);
+    if (!bytes) {
+        showErrorBox(failureText("import", path, qt::toQString(bytes.error())));
+        return false;
+    }
+    Result<FontModel> imported = importFont(bytes.value(), localPath, options);
+    if (!imported) {
+        showErrorBox(failureText("import", path, qt::toQString(imported.error())));
+        return false;
+    }
+    FontModel &font = imported.value();
+    font.GlyphCount = usedGlyphCount(font);
+    replaceFont(font);
+    return true;
 }
