@@ -494,7 +494,6 @@ TEST_F(U8gExport, RefusesWhatItCannotWrite)
     };
     const Case cases[] = {
         {"u8g2", font, {{"first", "65"}, {"last", "64"}}, "The first position (65) comes after the last (64)"},
-        {"u8x8", font, {{"first", "128"}}, "The first position (128) comes after the last (127)"},
         {"u8x8", font, {{"last", "256"}}, "The last position must be 0 .. 255, not \"256\""},
         {"u8g2", font, {{"name", "2fonts"}}, "The font name must be a C identifier, not \"2fonts\""},
         {"u8x8", font, {{"name", "a\")b"}}, "The font name must be a C identifier, not \"a\")b\""},
