@@ -69,19 +69,20 @@ public:
 
     void add(int count, unsigned value)
     {
-        for (int i = 0; i < count; ++i) {
-            if (mBit == 0)
+        for (int i = 0; i < count; ++i, ++mCount) {
+            if (mCount % 8 == 0)
                 mBytes.push_back(0);
-            mBytes.back() |= std::uint8_t(((value >> i) & 1U) << mBit);
-            mBit = (mBit + 1) % 8;
+            mBytes.back() |= std::uint8_t(((value >> i) & 1U) << mCount % 8);
         }
     }
 
     void addSigned(int count, int value) { add(count, unsigned(value + (1 << (count - 1)))); }
 
+    std::size_t count() const { return mCount; }
+
 private:
     std::vector<std::uint8_t> &mBytes;
-    int mBit = 0;
+    std::size_t mCount = 0;
 };
 
 struct FieldBits
@@ -94,13 +95,15 @@ struct FieldBits
 };
 
 /// The runs of a glyph as pairs (zeros, ones) with a repeat bit after each pair: a pair the
-/// same as the one before is written as a single 1 bit.
+/// same as the one before is written as a single 1 bit. Without bits to write to, the bits
+/// are only counted.
 class RunWriter
 {
 public:
-    RunWriter(BitWriter &bits, int zeroBits, int oneBits)
+    RunWriter(BitWriter *bits, int zeroBits, int oneBits)
         : mBits(bits), mZeroBits(zeroBits), mOneBits(oneBits)
-    {}
+    {
+    }
 
     /// Any lengths: runs too long for their fields are cut into pieces.
     void add(int zeros, int ones)
@@ -118,27 +121,37 @@ public:
     }
 
     /// The last pair's closing 0 bit.
-    void finish() { mBits.add(1, 0); }
+    void finish() { emit(1, 0); }
+
+    int bitCount() const { return mCount; }
 
 private:
     void addPair(int zeros, int ones)
     {
         if (mHasPair && zeros == mZeros && ones == mOnes) {
-            mBits.add(1, 1);
+            emit(1, 1);
             return;
         }
         if (mHasPair)
-            mBits.add(1, 0);
-        mBits.add(mZeroBits, unsigned(zeros));
-        mBits.add(mOneBits, unsigned(ones));
+            emit(1, 0);
+        emit(mZeroBits, unsigned(zeros));
+        emit(mOneBits, unsigned(ones));
         mHasPair = true;
         mZeros = zeros;
         mOnes = ones;
     }
 
-    BitWriter &mBits;
+    void emit(int count, unsigned value)
+    {
+        mCount += count;
+        if (mBits)
+            mBits->add(count, value);
+    }
+
+    BitWriter *mBits;
     int mZeroBits;
     int mOneBits;
+    int mCount = 0;
     bool mHasPair = false;
     int mZeros = 0;
     int mOnes = 0;
@@ -168,23 +181,80 @@ std::vector<int> runLengths(const Glyph &glyph, const Box &box)
     return runs;
 }
 
-std::vector<std::uint8_t> glyphData(int code, const Glyph &glyph, const Box &box,
-                                    const FieldBits &fields, int zeroBits, int oneBits)
+/// A glyph as the encoding needs it, whatever the field widths.
+struct GlyphRuns
 {
-    std::vector<std::uint8_t> bytes = {std::uint8_t(code), 0};
-    BitWriter bits(bytes);
-    bits.add(fields.width, unsigned(box.width));
-    bits.add(fields.height, unsigned(box.height));
-    bits.addSigned(fields.x, box.x);
-    bits.addSigned(fields.y, box.y);
+    int code = 0;
+    Box box;
+    std::vector<int> runs;
+    /// The longest runs of 0 and 1 pixels; the pairs of runs written, and those written as a
+    /// repeat bit, when no run is cut into pieces.
+    int longestZeros = 0;
+    int longestOnes = 0;
+    int pairs = 0;
+    int repeats = 0;
+};
+
+GlyphRuns glyphRuns(int code, const Glyph &glyph)
+{
+    GlyphRuns runs{code, litBox(glyph), {}};
+    runs.runs = runLengths(glyph, runs.box);
+    for (std::size_t i = 0; i < runs.runs.size(); i += 2) {
+        const int zeros = runs.runs[i];
+        const int ones = runs.runs[i + 1];
+        runs.longestZeros = std::max(runs.longestZeros, zeros);
+        runs.longestOnes = std::max(runs.longestOnes, ones);
+        if (zeros == 0 && ones == 0)
+            continue;
+        if (runs.pairs + runs.repeats > 0 && zeros == runs.runs[i - 2] && ones == runs.runs[i - 1])
+            ++runs.repeats;
+        else
+            ++runs.pairs;
+    }
+    return runs;
+}
+
+/// The glyph's bits beyond its code and size bytes, before its runs.
+int fieldBitCount(const FieldBits &fields)
+{
+    return fields.width + fields.height + fields.x + fields.y + fields.advance;
+}
+
+void writeGlyph(const GlyphRuns &glyph, const FieldBits &fields, int zeroBits, int oneBits,
+                std::vector<std::uint8_t> &out)
+{
+    const std::size_t start = out.size();
+    out.insert(out.end(), {std::uint8_t(glyph.code), 0});
+    BitWriter bits(out);
+    bits.add(fields.width, unsigned(glyph.box.width));
+    bits.add(fields.height, unsigned(glyph.box.height));
+    bits.addSigned(fields.x, glyph.box.x);
+    bits.addSigned(fields.y, glyph.box.y);
     bits.addSigned(fields.advance, kAdvance);
-    RunWriter runs(bits, zeroBits, oneBits);
-    const std::vector<int> lengths = runLengths(glyph, box);
-    for (std::size_t i = 0; i < lengths.size(); i += 2)
-        runs.add(lengths[i], lengths[i + 1]);
+    RunWriter runs(&bits, zeroBits, oneBits);
+    for (std::size_t i = 0; i < glyph.runs.size(); i += 2)
+        runs.add(glyph.runs[i], glyph.runs[i + 1]);
     runs.finish();
-    bytes[1] = std::uint8_t(bytes.size());
-    return bytes;
+    out[start + 1] = std::uint8_t(out.size() - start);
+}
+
+/// The size in bytes writeGlyph() gives the glyph.
+std::size_t glyphSize(const GlyphRuns &glyph, const FieldBits &fields, int zeroBits, int oneBits)
+{
+    int runBits = 0;
+    if (glyph.longestZeros >= (1 << zeroBits) - 1 || glyph.longestOnes >= (1 << oneBits) - 1) {
+        RunWriter runs(nullptr, zeroBits, oneBits);
+        for (std::size_t i = 0; i < glyph.runs.size(); i += 2)
+            runs.add(glyph.runs[i], glyph.runs[i + 1]);
+        runs.finish();
+        runBits = runs.bitCount();
+    } else {
+        // No run is cut: each pair after the first is preceded by a 0 bit, a repeat is a 1
+        // bit, and a 0 bit ends them all.
+        runBits =
+            glyph.pairs * (zeroBits + oneBits) + std::max(glyph.pairs - 1, 0) + glyph.repeats + 1;
+    }
+    return 2 + std::size_t(fieldBitCount(fields) + runBits + 7) / 8;
 }
 
 struct Metrics
@@ -222,14 +292,15 @@ void addWord(std::vector<std::uint8_t> &bytes, std::size_t at, std::size_t value
     bytes[at + 1] = std::uint8_t(value & 0xFF);
 }
 
-std::string octal(unsigned value)
+/// A byte as an octal escape, with no more digits than it needs, as printf's %o writes it.
+void appendOctalEscape(std::string &text, unsigned value)
 {
-    std::string digits;
-    do {
-        digits.insert(digits.begin(), char('0' + value % 8));
-        value /= 8;
-    } while (value != 0);
-    return digits;
+    text += '\\';
+    if (value >= 64)
+        text += char('0' + value / 64);
+    if (value >= 8)
+        text += char('0' + value / 8 % 8);
+    text += char('0' + value % 8);
 }
 
 bool isIdentifier(const std::string &text)
@@ -258,17 +329,18 @@ Result<std::string> writeU8g2Text(const FontModel &font, const OptionValues &opt
 
 std::vector<std::uint8_t> u8g2FontData(const FontModel &font, PositionRange range)
 {
-    std::vector<Box> boxes;
+    std::vector<GlyphRuns> glyphs;
     FieldBits fields;
     fields.advance = signedBits(kAdvance);
     Box bounds;
     for (int p = range.first; p <= range.last; ++p) {
-        const Box box = litBox(font.glyph(p));
+        glyphs.push_back(glyphRuns(p, font.glyph(p)));
+        const Box &box = glyphs.back().box;
         fields.width = std::max(fields.width, unsignedBits(box.width));
         fields.height = std::max(fields.height, unsignedBits(box.height));
         fields.x = std::max(fields.x, signedBits(box.x));
         fields.y = std::max(fields.y, signedBits(box.y));
-        if (boxes.empty()) {
+        if (p == range.first) {
             bounds = box;
         } else {
             // As the converter grows it: a blank glyph's empty box counts with its corner.
@@ -278,27 +350,16 @@ std::vector<std::uint8_t> u8g2FontData(const FontModel &font, PositionRange rang
             const int top = std::max(bounds.y + bounds.height, box.y + box.height);
             bounds = {right - left, top - bottom, left, bottom};
         }
-        boxes.push_back(box);
     }
 
-    const auto encode = [&](int zeroBits, int oneBits, std::vector<std::uint8_t> *out) {
-        std::size_t size = 0;
-        for (int p = range.first; p <= range.last; ++p) {
-            const std::vector<std::uint8_t> glyph =
-                glyphData(p, font.glyph(p), boxes[std::size_t(p - range.first)], fields,
-                          zeroBits, oneBits);
-            size += glyph.size();
-            if (out)
-                out->insert(out->end(), glyph.begin(), glyph.end());
-        }
-        return size;
-    };
     int zeroBits = 0;
     int oneBits = 0;
     std::size_t smallest = 0;
     for (int zeros = 2; zeros <= 8; ++zeros) {
         for (int ones = 2; ones <= 6; ++ones) {
-            const std::size_t size = encode(zeros, ones, nullptr);
+            std::size_t size = 0;
+            for (const GlyphRuns &glyph : glyphs)
+                size += glyphSize(glyph, fields, zeros, ones);
             if (zeroBits == 0 || size < smallest) {
                 smallest = size;
                 zeroBits = zeros;
@@ -326,9 +387,11 @@ std::vector<std::uint8_t> u8g2FontData(const FontModel &font, PositionRange rang
         std::uint8_t(m.descentG),
         std::uint8_t(m.ascentParenthesis),
         std::uint8_t(m.descentParenthesis),
-        0, 0, 0, 0, 0, 0,
     };
-    encode(zeroBits, oneBits, &data);
+    // The offsets of 'A', 'a' and the Unicode part, filled in below.
+    data.resize(kHeaderSize);
+    for (const GlyphRuns &glyph : glyphs)
+        writeGlyph(glyph, fields, zeroBits, oneBits, data);
     // A glyph first in the font is at offset 0, as a missing one: the search starts there.
     std::size_t at = kHeaderSize;
     for (int p = range.first; p <= range.last; at += data[at + 1], ++p) {
@@ -348,15 +411,16 @@ std::string u8g2FontSource(const std::vector<std::uint8_t> &data, const std::str
     const bool zeroLast = !data.empty() && data.back() == 0;
     const std::size_t written = zeroLast ? data.size() - 1 : data.size();
     std::string text = exportBanner("// ");
-    text += "const uint8_t " + name + '[' + std::to_string(written + 1) + "] " + section +
-            "(\"" + name + "\") =\n  \"";
+    text.reserve(text.size() + 4 * written + 3 * name.size() + 64);
+    text += "const uint8_t " + name + '[' + std::to_string(written + 1) + "] " + section + "(\"" +
+            name + "\") =\n  \"";
     bool afterQuestionMark = false;
     for (std::size_t i = 0; i < written; ++i) {
         const std::uint8_t byte = data[i];
         const bool escaped = byte < 32 || byte >= 127 || byte == '"' || byte == '\\' ||
                              (byte >= '0' && byte <= '9') || (byte == '?' && afterQuestionMark);
         if (escaped)
-            text += '\\' + octal(byte);
+            appendOctalEscape(text, byte);
         else
             text += char(byte);
         afterQuestionMark = !escaped && byte == '?';

@@ -35,20 +35,23 @@ TEST_F(CliU8gExports, WriteTheRangeAskedForAndRefuseTheRest)
     };
     const Case cases[] = {
         {{}, 0, {}, ""},
-        {{"--first", "65", "--last", "90", "--name", "caps"}, 0,
-         {{"first", "65"}, {"last", "90"}, {"name", "caps"}}, ""},
+        {{"--first", "65", "--last", "90", "--name", "caps"},
+         0,
+         {{"first", "65"}, {"last", "90"}, {"name", "caps"}},
+         ""},
         {{"--first", "0", "--last", "255"}, 0, {{"first", "0"}, {"last", "255"}}, ""},
         {{"--last", "65"}, 0, {{"last", "65"}}, ""},
         {{"--first", "200"}, 0, {{"first", "200"}}, ""},
         // The writers refuse this range; the command reads it as given.
-        {{"--first", "90", "--last", "65"}, 1, {},
+        {{"--first", "90", "--last", "65"},
+         1,
+         {},
          "The first position (90) comes after the last (65)"},
         {{"--first", "256"}, 2, {}, "--first"},
         {{"--last", "256"}, 2, {}, "--last"},
         {{"--first", "-1"}, 2, {}, "--first"},
         {{"--last", "many"}, 2, {}, "--last"},
-        {{"--name", "two words"}, 1, {},
-         "The font name must be a C identifier, not \"two words\""},
+        {{"--name", "two words"}, 1, {}, "The font name must be a C identifier, not \"two words\""},
     };
     const std::string font = saveFont(u8gFont());
     for (const std::string format : {"u8g2", "u8x8"}) {

@@ -56,7 +56,8 @@ class BitReader
 public:
     BitReader(const std::string &data, std::size_t at, std::size_t end)
         : mData(data), mAt(at), mEnd(std::min(end, data.size()))
-    {}
+    {
+    }
 
     unsigned get(unsigned count)
     {
@@ -350,10 +351,10 @@ protected:
 FontModel handMadeFont()
 {
     FontModel font;
-    font.setGlyph(1, {0x01, 0x00, 0x00, 0x00, 0x00});  // top left corner
-    font.setGlyph(2, {0x00, 0x00, 0x00, 0x00, 0x80});  // bottom right corner
-    font.setGlyph(3, {0xFF, 0x81, 0x81, 0x81, 0xFF});  // the cell's frame
-    font.Descriptions[' '] = " ";                      // blank, used
+    font.setGlyph(1, {0x01, 0x00, 0x00, 0x00, 0x00});   // top left corner
+    font.setGlyph(2, {0x00, 0x00, 0x00, 0x00, 0x80});   // bottom right corner
+    font.setGlyph(3, {0xFF, 0x81, 0x81, 0x81, 0xFF});   // the cell's frame
+    font.Descriptions[' '] = " ";                       // blank, used
     font.setGlyph('.', {0x00, 0x00, 0x40, 0x00, 0x00}); // one pixel on the baseline row
     font.setGlyph('A', {0x7E, 0x11, 0x11, 0x11, 0x7E});
     font.setGlyph('g', {0x18, 0xA4, 0xA4, 0xA4, 0x7C}); // down to row 7
@@ -366,21 +367,32 @@ TEST_F(U8gExport, U8g2HeaderOfAHandMadeFont)
     const FontModel font = handMadeFont();
     const std::vector<std::uint8_t> data = u8g2FontData(font, {1, 127});
     const std::vector<std::uint8_t> header(data.begin(), data.begin() + kHeader);
-    EXPECT_EQ(header, (std::vector<std::uint8_t>{
-                          127,        // glyphs 1 .. 127
-                          0,          // bounding box mode
-                          3, 3,       // bits of the runs of 0 and 1 pixels
-                          3, 4,       // bits of width 0 .. 5, height 0 .. 8
-                          4, 4, 4,    // bits of x 0 .. 4, y -1 .. 7, advance 6
-                          5, 8, 0,    // font box: 5 x 8 at x 0,
-                          0xFF,       // y -1
-                          7,          // ascent of 'A'
-                          0xFF,       // descent of 'g': -1
-                          7, 0xFF,    // no '(': the ascent of 'A', the descent of 'g'
-                          0x01, 0x46, // glyph 'A' from byte 23 + 326
-                          0x01, 0xEB, // glyph 'a' (blank, in the range) from byte 23 + 491
-                          0x02, 0x90, // the Unicode part from byte 23 + 656
-                      }));
+    const std::vector<std::uint8_t> expected = {
+        127,  // glyphs 1 .. 127
+        0,    // bounding box mode
+        3,    // bits of a run of 0 pixels
+        3,    // bits of a run of 1 pixels
+        3,    // bits of a width, 0 .. 5
+        4,    // bits of a height, 0 .. 8
+        4,    // bits of an x offset, 0 .. 4
+        4,    // bits of a y offset, -1 .. 7
+        4,    // bits of the advance, 6
+        5,    // font box width
+        8,    // font box height
+        0,    // font box x
+        0xFF, // font box y, -1
+        7,    // ascent of 'A'
+        0xFF, // descent of 'g', -1
+        7,    // no '(': the ascent of 'A'
+        0xFF, // and the descent of 'g'
+        0x01, // glyph 'A' from byte 23 + 326
+        0x46,
+        0x01, // glyph 'a' (blank, in the range) from byte 23 + 491
+        0xEB,
+        0x02, // the Unicode part from byte 23 + 656
+        0x90,
+    };
+    EXPECT_EQ(header, expected);
     expectU8g2Glyphs(std::string(data.begin(), data.end()), font, 1, 127);
 }
 
@@ -493,9 +505,15 @@ TEST_F(U8gExport, RefusesWhatItCannotWrite)
         std::string error;
     };
     const Case cases[] = {
-        {"u8g2", font, {{"first", "65"}, {"last", "64"}}, "The first position (65) comes after the last (64)"},
+        {"u8g2",
+         font,
+         {{"first", "65"}, {"last", "64"}},
+         "The first position (65) comes after the last (64)"},
         {"u8x8", font, {{"last", "256"}}, "The last position must be 0 .. 255, not \"256\""},
-        {"u8g2", font, {{"name", "2fonts"}}, "The font name must be a C identifier, not \"2fonts\""},
+        {"u8g2",
+         font,
+         {{"name", "2fonts"}},
+         "The font name must be a C identifier, not \"2fonts\""},
         {"u8x8", font, {{"name", "a\")b"}}, "The font name must be a C identifier, not \"a\")b\""},
         {"u8g2", FontModel{}, {{"first", "32"}}, "No used position to write"},
     };
