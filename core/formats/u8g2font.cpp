@@ -197,21 +197,22 @@ struct GlyphRuns
 
 GlyphRuns glyphRuns(int code, const Glyph &glyph)
 {
-    GlyphRuns runs{code, litBox(glyph), {}};
-    runs.runs = runLengths(glyph, runs.box);
-    for (std::size_t i = 0; i < runs.runs.size(); i += 2) {
-        const int zeros = runs.runs[i];
-        const int ones = runs.runs[i + 1];
-        runs.longestZeros = std::max(runs.longestZeros, zeros);
-        runs.longestOnes = std::max(runs.longestOnes, ones);
+    GlyphRuns result{code, litBox(glyph), {}};
+    result.runs = runLengths(glyph, result.box);
+    for (std::size_t i = 0; i < result.runs.size(); i += 2) {
+        const int zeros = result.runs[i];
+        const int ones = result.runs[i + 1];
+        result.longestZeros = std::max(result.longestZeros, zeros);
+        result.longestOnes = std::max(result.longestOnes, ones);
         if (zeros == 0 && ones == 0)
             continue;
-        if (runs.pairs + runs.repeats > 0 && zeros == runs.runs[i - 2] && ones == runs.runs[i - 1])
-            ++runs.repeats;
+        if (result.pairs + result.repeats > 0 && zeros == result.runs[i - 2] &&
+            ones == result.runs[i - 1])
+            ++result.repeats;
         else
-            ++runs.pairs;
+            ++result.pairs;
     }
-    return runs;
+    return result;
 }
 
 /// The glyph's bits beyond its code and size bytes, before its runs.
@@ -273,17 +274,17 @@ Metrics metrics(const FontModel &font)
     const auto has = [&](char ch) { return isUsed(font, static_cast<unsigned char>(ch)); };
     const int ascentA = has('A') ? box('A').height + box('A').y : 0;
     const int ascentOne = has('1') ? box('1').height + box('1').y : 0;
-    Metrics m;
-    m.ascentA = ascentA > 0 ? ascentA : ascentOne;
-    m.descentG = has('g') ? box('g').y : 0;
+    Metrics heights;
+    heights.ascentA = ascentA > 0 ? ascentA : ascentOne;
+    heights.descentG = has('g') ? box('g').y : 0;
     if (has('(')) {
-        m.ascentParenthesis = box('(').height + box('(').y;
-        m.descentParenthesis = box('(').y;
+        heights.ascentParenthesis = box('(').height + box('(').y;
+        heights.descentParenthesis = box('(').y;
     } else {
-        m.ascentParenthesis = ascentA != 0 ? ascentA : ascentOne;
-        m.descentParenthesis = m.descentG;
+        heights.ascentParenthesis = ascentA != 0 ? ascentA : ascentOne;
+        heights.descentParenthesis = heights.descentG;
     }
-    return m;
+    return heights;
 }
 
 void addWord(std::vector<std::uint8_t> &bytes, std::size_t at, std::size_t value)
@@ -368,7 +369,7 @@ std::vector<std::uint8_t> u8g2FontData(const FontModel &font, PositionRange rang
         }
     }
 
-    const Metrics m = metrics(font);
+    const Metrics heights = metrics(font);
     std::vector<std::uint8_t> data = {
         std::uint8_t(range.size()),
         0,
@@ -383,10 +384,10 @@ std::vector<std::uint8_t> u8g2FontData(const FontModel &font, PositionRange rang
         std::uint8_t(bounds.height),
         std::uint8_t(bounds.x),
         std::uint8_t(bounds.y),
-        std::uint8_t(m.ascentA),
-        std::uint8_t(m.descentG),
-        std::uint8_t(m.ascentParenthesis),
-        std::uint8_t(m.descentParenthesis),
+        std::uint8_t(heights.ascentA),
+        std::uint8_t(heights.descentG),
+        std::uint8_t(heights.ascentParenthesis),
+        std::uint8_t(heights.descentParenthesis),
     };
     // The offsets of 'A', 'a' and the Unicode part, filled in below.
     data.resize(kHeaderSize);
