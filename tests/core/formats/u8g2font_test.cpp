@@ -496,7 +496,7 @@ TEST_F(U8gExport, EveryByteValueSurvivesTheStringEscapes)
 
 TEST_F(U8gExport, RefusesWhatItCannotWrite)
 {
-    FontModel font = handMadeFont();
+    const FontModel font = handMadeFont();
     struct Case
     {
         const char *format;
