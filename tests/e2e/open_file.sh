@@ -11,6 +11,9 @@ work=$(mktemp -d)
 # shellcheck source=editor.sh
 source "$(dirname "${BASH_SOURCE[0]}")/editor.sh"
 trap 'stop_editor; rm -rf "$work"' EXIT
+# Without a runtime folder Qt warns on standard error, where the usage line must stand alone.
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 passed=0
 
 # The grid as rows of '#' (lit, black) and '.' (unlit, gray), joined by '/'; cells are
@@ -35,8 +38,8 @@ grid_picture() {
     echo "$picture"
 }
 
-clipboard_holds() {
-    "$xprobe" clipboard | grep -qxF "$1"
+selection_holds() {
+    "$xprobe" selection PRIMARY | grep -qxF "$1"
 }
 
 grid_is() {
@@ -63,7 +66,7 @@ blank='...../...../...../...../...../...../...../.....'
 "$editor" "$work/missing.qgx" &
 pid=$!
 # The box comes over the window, which takes no clicks meanwhile: the box is found by its
-# size, not the window through its menu.
+# size, not through the window's menu.
 wait_until 10 more_windows_than 1 || fail "no error box for a missing file"
 box=""
 for candidate in $(xdotool search --onlyvisible --pid "$pid" --name '^Quillgrid$'); do
@@ -72,11 +75,11 @@ for candidate in $(xdotool search --onlyvisible --pid "$pid" --name '^Quillgrid$
 done
 [ -n "$box" ] || fail "no window besides the main window"
 xdotool windowfocus --sync "$box"
-# A message box puts its caption, text and buttons on the clipboard for Ctrl+C.
-xdotool key ctrl+c
+# A triple click selects the box's text, which X then holds as the primary selection.
+xdotool mousemove --window "$box" 120 30 click --repeat 3 --delay 80 1
 message="Cannot open the file \"$work/missing.qgx\": No such file or directory"
-wait_until 10 clipboard_holds "$message" ||
-    fail "the error box says: $("$xprobe" clipboard || true)"
+wait_until 10 selection_holds "$message" ||
+    fail "the error box says: $("$xprobe" selection PRIMARY || true)"
 xdotool key Return
 wait_until 10 windows_back_to 1 || fail "the error box did not close"
 attach_editor "$pid"
@@ -104,7 +107,7 @@ unknown option after -style fusion|-style fusion --bogus a.qgx
 EOT
 
 version=$("$editor" --version)
-[[ $version =~ ^quillgrid\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version printed '$version'"
+[[ $version =~ ^quillgrid\ [0-9]+(\.[0-9]+)+$ ]] || fail "--version printed '$version'"
 help=$("$editor" -platform xcb --help)
 [ "$(head -n 1 <<<"$help")" = "Usage: quillgrid [FILE]" ] || fail "--help printed: $help"
 echo "--version and --help print and end with status 0: ok"

@@ -1,6 +1,6 @@
 // What the X server shows, for the end-to-end tests:
 //   xprobe pixels WINDOW X Y [X Y ...]   the colour of each point of WINDOW, as RRGGBB lines
-//   xprobe clipboard                      the text on the clipboard
+//   xprobe selection NAME                 the text of selection NAME (PRIMARY, CLIPBOARD)
 //   xprobe maps COMMAND [ARGS...]         runs COMMAND and prints how many windows it mapped,
 //                                         then ends with COMMAND's exit status
 #include <X11/Xatom.h>
@@ -37,13 +37,13 @@ int pixels(Display *display, int argc, char **argv)
     return 0;
 }
 
-int clipboard(Display *display)
+int selection(Display *display, const char *name)
 {
     const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1,
                                               0, 0, 0);
-    const Atom selection = XInternAtom(display, "CLIPBOARD", False);
+    const Atom selection = XInternAtom(display, name, False);
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    const Atom property = XInternAtom(display, "XPROBE_CLIPBOARD", False);
+    const Atom property = XInternAtom(display, "XPROBE_SELECTION", False);
     XConvertSelection(display, selection, utf8, property, window, CurrentTime);
     XEvent event;
     do {
@@ -98,8 +98,8 @@ int main(int argc, char **argv)
     int status = 1;
     if (command == "pixels" && argc >= 3)
         status = pixels(display, argc - 2, argv + 2);
-    else if (command == "clipboard")
-        status = clipboard(display);
+    else if (command == "selection" && argc == 3)
+        status = selection(display, argv[2]);
     else if (command == "maps" && argc >= 3)
         status = maps(display, argv + 2);
     std::fflush(stdout);

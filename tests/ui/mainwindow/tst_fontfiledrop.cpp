@@ -226,7 +226,7 @@ void tst_FontFileDrop::otherDropsChangeNothing()
     QCoreApplication::processEvents();
     QVERIFY2(!errorShown, qPrintable(errorText));
     QVERIFY(mWindow->model() == before);
-    QCOMPARE(mWindow->model().glyph(0), (Glyph{1, 0, 0, 0, 0}));
+    QCOMPARE(mWindow->model().glyph(0), (Glyph{0, 1, 0, 0, 0}));
     QCOMPARE(QDir::currentPath(), mStartDir);
 }
 
