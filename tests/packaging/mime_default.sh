@@ -15,7 +15,7 @@ fail() {
 
 mkdir -p "$root/share" "$root/home" "$root/config"
 cp -r "$share/applications" "$share/mime" "$root/share/"
-update-mime-database "$root/share/mime" || fail "update-mime-database"
+XDG_DATA_DIRS="$root/share" update-mime-database "$root/share/mime" || fail "update-mime-database"
 update-desktop-database "$root/share/applications" || fail "update-desktop-database"
 
 # No desktop session: xdg-mime goes by the freedesktop.org files alone.

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QPointer>
 #include <QUrl>
 
 namespace quillgrid {
@@ -37,32 +36,19 @@ public:
     {
         switch (event->type()) {
         case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto *drag = static_cast<QDropEvent *>(event);
-            if (droppedFontFile(drag->mimeData()).isEmpty())
-                drag->ignore();
-            else
-                drag->acceptProposedAction();
+        case QEvent::DragMove:
+            answer(static_cast<QDropEvent *>(event));
             return true;
-        }
         case QEvent::Drop: {
             auto *drop = static_cast<QDropEvent *>(event);
-            const QString path = droppedFontFile(drop->mimeData());
-            if (path.isEmpty()) {
-                drop->ignore();
-                return true;
+            if (answer(drop)) {
+                // After the drop has been answered: an error box must not hold up the
+                // program the file came from, which waits for the answer.
+                const QString path = droppedFontFile(drop->mimeData());
+                QMetaObject::invokeMethod(
+                    this, [this, path] { openFontFromOutside(mForm, path); },
+                    Qt::QueuedConnection);
             }
-            drop->acceptProposedAction();
-            // After the drop has been answered: an error box must not hold up the program
-            // the file came from, which waits for the answer.
-            QPointer<TForm1> form(&mForm);
-            QMetaObject::invokeMethod(
-                this,
-                [form, path] {
-                    if (form)
-                        openFontFromOutside(*form, path);
-                },
-                Qt::QueuedConnection);
             return true;
         }
         default:
@@ -71,6 +57,23 @@ public:
     }
 
 private:
+    /// Accepts a drop of one font file as a copy or a link, never as a move, after which
+    /// the program it came from would delete the file; refuses anything else.
+    static bool answer(QDropEvent *event)
+    {
+        const Qt::DropActions possible = event->possibleActions();
+        const Qt::DropAction action = (possible & Qt::CopyAction) ? Qt::CopyAction
+                                      : (possible & Qt::LinkAction) ? Qt::LinkAction
+                                                                    : Qt::IgnoreAction;
+        if (action == Qt::IgnoreAction || droppedFontFile(event->mimeData()).isEmpty()) {
+            event->ignore();
+            return false;
+        }
+        event->setDropAction(action);
+        event->accept();
+        return true;
+    }
+
     TForm1 &mForm;
 };
 

@@ -67,26 +67,26 @@ QMimeData *urlData(const QList<QUrl> &urls)
 }
 
 /// Drags `data` over `target` and drops it there, as Qt delivers a drop to a widget; tells
-/// whether the drag was welcomed and the drop taken.
+/// whether the drag was welcomed and the drop taken, and as what.
 struct DropResult
 {
     bool entered = false;
     bool dropped = false;
+    Qt::DropAction action = Qt::IgnoreAction;
 };
 
-DropResult drop(QWidget *target, const QMimeData *data)
+DropResult drop(QWidget *target, const QMimeData *data,
+                Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction)
 {
     const QPoint centre = target->rect().center();
-    QDragEnterEvent enter(centre, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, data,
-                          Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(centre, actions, data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
-    QDragMoveEvent move(centre, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, data,
-                        Qt::LeftButton, Qt::NoModifier);
+    QDragMoveEvent move(centre, actions, data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &move);
-    QDropEvent dropEvent(QPointF(centre), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction,
-                         data, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent dropEvent(QPointF(centre), actions, data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &dropEvent);
-    return {enter.isAccepted() && move.isAccepted(), dropEvent.isAccepted()};
+    return {enter.isAccepted() && move.isAccepted(), dropEvent.isAccepted(),
+            dropEvent.dropAction()};
 }
 
 } // namespace
@@ -153,6 +153,8 @@ void tst_FontFileDrop::droppedFontFileOpensAsOpenDoes()
     const DropResult result = drop(mWindow.get(), data.get());
     QVERIFY(result.entered);
     QVERIFY(result.dropped);
+    // Never a move: the file manager would delete the file.
+    QCOMPARE(result.action, Qt::CopyAction);
     QTRY_COMPARE(description(), QStringLiteral("dropped"));
     const FontModel &model = mWindow->model();
     QCOMPARE(model.glyph(0), (Glyph{1, 2, 3, 4, 5}));
@@ -191,6 +193,7 @@ void tst_FontFileDrop::otherDropsChangeNothing_data()
     QTest::newRow("text") << QStringLiteral("text");
     QTest::newRow("remote URL") << QStringLiteral("remote");
     QTest::newRow("folder") << QStringLiteral("folder");
+    QTest::newRow("font file offered only to move") << QStringLiteral("move only");
 }
 
 void tst_FontFileDrop::otherDropsChangeNothing()
@@ -210,15 +213,20 @@ void tst_FontFileDrop::otherDropsChangeNothing()
         data->setText(first);
     else if (kind == QLatin1String("remote"))
         data->setUrls({QUrl(QStringLiteral("https://example.org/a.qgx"))});
-    else
+    else if (kind == QLatin1String("folder"))
         data->setUrls({QUrl::fromLocalFile(mTemp->path())});
+    else
+        data->setUrls({QUrl::fromLocalFile(first)});
+    const Qt::DropActions actions = kind == QLatin1String("move only")
+                                        ? Qt::DropActions(Qt::MoveAction)
+                                        : Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
 
     QTest::mouseClick(child<QWidget>(mWindow.get(), "P11"), Qt::LeftButton);
     const FontModel before = mWindow->model();
     bool errorShown = false;
     QString errorText;
     expectErrorBox(&errorText, &errorShown);
-    const DropResult result = drop(mWindow.get(), data.get());
+    const DropResult result = drop(mWindow.get(), data.get(), actions);
     QVERIFY(!result.entered);
     QVERIFY(!result.dropped);
     // Anything the drop had started would have run by now.
