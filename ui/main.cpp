@@ -27,7 +27,8 @@ int main(int argc, char *argv[])
         if (!commandLine.fontFile.isEmpty()) {
             // From the event loop, so that the window is up before an error box shows.
             QMetaObject::invokeMethod(
-                form.get(), [&form, &commandLine] {
+                form.get(),
+                [&form, &commandLine] {
                     quillgrid::openFontFromOutside(*form, commandLine.fontFile);
                 },
                 Qt::QueuedConnection);

@@ -95,8 +95,10 @@ while IFS='|' read -r name arguments; do
     mapped=$("$xprobe" maps "$editor" "${args[@]}" 2>"$work/stderr") || status=$?
     [ "$status" -eq 2 ] || fail "$name: status $status, not 2"
     [ "$mapped" = 0 ] || fail "$name: $mapped windows mapped"
-    [ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -q '^quillgrid: .*Usage: quillgrid ' "$work/stderr" ||
+    if [ "$(wc -l <"$work/stderr")" -ne 1 ] ||
+        ! grep -q '^quillgrid: .*Usage: quillgrid ' "$work/stderr"; then
         fail "$name: standard error holds: $(cat "$work/stderr")"
+    fi
     echo "$name: status 2, one line of usage, no window: ok"
     passed=$((passed + 1))
 done <<EOT

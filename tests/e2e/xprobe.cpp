@@ -23,13 +23,12 @@ int pixels(Display *display, int argc, char **argv)
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes))
         return 1;
-    XImage *image = XGetImage(display, window, 0, 0, attributes.width, attributes.height,
-                              AllPlanes, ZPixmap);
+    XImage *image =
+        XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
     if (!image)
         return 1;
     for (int i = 1; i + 1 < argc; i += 2) {
-        const unsigned long pixel =
-            XGetPixel(image, std::atoi(argv[i]), std::atoi(argv[i + 1]));
+        const unsigned long pixel = XGetPixel(image, std::atoi(argv[i]), std::atoi(argv[i + 1]));
         // A TrueColor visual of 8 bits a channel, as Xvfb's 24-bit screen has.
         std::printf("%06lx\n", pixel & 0xffffff);
     }
@@ -39,8 +38,8 @@ int pixels(Display *display, int argc, char **argv)
 
 int selection(Display *display, const char *name)
 {
-    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1,
-                                              0, 0, 0);
+    const Window window =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
     const Atom selection = XInternAtom(display, name, False);
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     const Atom property = XInternAtom(display, "XPROBE_SELECTION", False);

@@ -46,8 +46,7 @@ public:
                 // program the file came from, which waits for the answer.
                 const QString path = droppedFontFile(drop->mimeData());
                 QMetaObject::invokeMethod(
-                    this, [this, path] { openFontFromOutside(mForm, path); },
-                    Qt::QueuedConnection);
+                    this, [this, path] { openFontFromOutside(mForm, path); }, Qt::QueuedConnection);
             }
             return true;
         }
@@ -62,7 +61,7 @@ private:
     static bool answer(QDropEvent *event)
     {
         const Qt::DropActions possible = event->possibleActions();
-        const Qt::DropAction action = (possible & Qt::CopyAction) ? Qt::CopyAction
+        const Qt::DropAction action = (possible & Qt::CopyAction)   ? Qt::CopyAction
                                       : (possible & Qt::LinkAction) ? Qt::LinkAction
                                                                     : Qt::IgnoreAction;
         if (action == Qt::IgnoreAction || droppedFontFile(event->mimeData()).isEmpty()) {

@@ -107,10 +107,7 @@ private slots:
 
 private:
     QString status() const { return mWindow->statusBar()->findChild<QLabel *>()->text(); }
-    QString description() const
-    {
-        return child<QLineEdit>(mWindow.get(), "EFontDescr")->text();
-    }
+    QString description() const { return child<QLineEdit>(mWindow.get(), "EFontDescr")->text(); }
 
     std::unique_ptr<TForm1> mWindow;
     std::unique_ptr<QTemporaryDir> mTemp;
