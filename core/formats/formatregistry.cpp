@@ -2,11 +2,13 @@
 
 #include "core/formats/asmsource.h"
 #include "core/formats/bdffont.h"
+#include "core/formats/circuitpythonfont.h"
 #include "core/formats/csource.h"
 #include "core/formats/fontfile.h"
 #include "core/formats/fonttext.h"
 #include "core/formats/freetypefont.h"
 #include "core/formats/gfxfont.h"
+#include "core/formats/micropythonfont.h"
 #include "core/formats/pngpicture.h"
 #include "core/formats/psffont.h"
 
@@ -22,6 +24,8 @@ const std::vector<FontFormat> &fontFormats()
         asmSourceFormat(),
         gfxFormat(),
         bdfFormat(),
+        circuitPythonFormat(),
+        microPythonFormat(),
         pcfFormat(),
         psfFormat(),
         fontTextFormat(),
