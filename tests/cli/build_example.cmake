@@ -27,6 +27,21 @@ if(NOT step_output STREQUAL expected)
     message(FATAL_ERROR "The example printed:\n${step_output}\nexpected:\n${expected}")
 endif()
 
+run_step(run "${BUILD}/gfx_text")
+set(expected "........#....##...
+.#.#...###..#..#..
+.......###..#..#..
+.......###...##...
+#...#.#####.......
+.###..#####.......
+........#.........
+..................
+the GFX font matches the font
+")
+if(NOT step_output STREQUAL expected)
+    message(FATAL_ERROR "The GFX example printed:\n${step_output}\nexpected:\n${expected}")
+endif()
+
 # A changed font regenerates the table: the build must run the export again.
 file(TOUCH "${SOURCE}/symbols.qgx")
 run_step(rebuild ${CMAKE_COMMAND} --build "${BUILD}")
@@ -61,7 +76,7 @@ endif()
 foreach(case
         "LANG asm TYPE char|TYPE is no option of LANG asm"
         "DIRECTIVE DB|DIRECTIVE is no option of LANG c"
-        "LANG cobol|LANG is one of c, asm, bdf, not cobol")
+        "LANG cobol|LANG is one of c, asm, .*, not cobol")
     string(REPLACE "|" ";" case "${case}")
     list(GET case 0 arguments)
     list(GET case 1 expected)
