@@ -145,9 +145,8 @@ Result<std::string> writeBdfText(const FontModel &font, const OptionValues &opti
                                       : "";
         return failure("No used position" + where + " to write: a BDF font needs a glyph");
     }
-    return writtenText(font, [&](std::ostream &out) {
-        writeBdfFont(out, font, charset.value(), range.value());
-    });
+    return writtenText(
+        font, [&](std::ostream &out) { writeBdfFont(out, font, charset.value(), range.value()); });
 }
 
 } // namespace

@@ -678,9 +678,10 @@ bool writeGfxFont(std::ostream &out, const FontModel &font, PositionRange range,
         const int code = gfx.first + int(i);
         char fields[64];
         std::snprintf(fields, sizeof fields, "  { %5ld, %3d, %3d, %3d, %4d, %4d }",
-                      glyph.bitmapOffset, glyph.width, glyph.height, glyph.xAdvance,
-                      glyph.xOffset, glyph.yOffset);
-        out << fields << (code == gfx.last ? " }; // 0x" : ",   // 0x") << hexDigits(std::uint8_t(code));
+                      glyph.bitmapOffset, glyph.width, glyph.height, glyph.xAdvance, glyph.xOffset,
+                      glyph.yOffset);
+        out << fields << (code == gfx.last ? " }; // 0x" : ",   // 0x")
+            << hexDigits(std::uint8_t(code));
         if (code >= 0x20 && code <= 0x7E)
             out << " '" << char(code) << '\'';
         const std::string &description = font.Descriptions[std::size_t(code)];
@@ -693,7 +694,8 @@ bool writeGfxFont(std::ostream &out, const FontModel &font, PositionRange range,
         << "  (uint8_t  *)" << gfx.bitmapName << ",\n"
         << "  (GFXglyph *)" << gfx.glyphsName << ",\n"
         << "  0x" << hexDigits(std::uint8_t(gfx.first)) << ", 0x"
-        << hexDigits(std::uint8_t(gfx.last)) << ", " << gfx.yAdvance << " };\n\n"
+        << hexDigits(std::uint8_t(gfx.last)) << ", " << gfx.yAdvance
+        << " };\n\n"
         // The converter's estimate: GFXglyph and GFXfont as an AVR lays them out.
         << "// Approx. " << bytes + gfx.glyphs.size() * 7 + 7 << " bytes\n";
     return bool(out);
@@ -707,7 +709,8 @@ Result<std::string> writeGfxFontText(const FontModel &font, const OptionValues &
     if (!range)
         return failure(range.error());
     const std::string name = optionValue(options, "name", "fonts");
-    return writtenText(font, [&](std::ostream &out) { writeGfxFont(out, font, range.value(), name); });
+    return writtenText(font,
+                       [&](std::ostream &out) { writeGfxFont(out, font, range.value(), name); });
 }
 
 } // namespace

@@ -21,8 +21,8 @@ void appendEscaped(std::string &text, std::string_view bytes)
 /// editors take as the end of a line.
 bool isHidden(char32_t character)
 {
-    return character < 0xA0 || character == 0x061C || character == 0x200E ||
-           character == 0x200F || (character >= 0x2028 && character <= 0x202E) ||
+    return character < 0xA0 || character == 0x061C || character == 0x200E || character == 0x200F ||
+           (character >= 0x2028 && character <= 0x202E) ||
            (character >= 0x2066 && character <= 0x2069) || character == 0xFEFF;
 }
 
@@ -92,9 +92,8 @@ Result<std::string> writeMicroPythonText(const FontModel &font, const OptionValu
     const Result<PositionRange> range = usedRange(font, options);
     if (!range)
         return failure(range.error());
-    return writtenText(font, [&](std::ostream &out) {
-        writeMicroPythonFont(out, font, range.value());
-    });
+    return writtenText(font,
+                       [&](std::ostream &out) { writeMicroPythonFont(out, font, range.value()); });
 }
 
 } // namespace

@@ -62,8 +62,8 @@ Result<PositionRange> positionRange(const OptionValues &options, PositionRange f
     const std::string firstText = std::to_string(range.first);
     const std::string lastText = std::to_string(range.last);
     if (options.count("first") && options.count("last"))
-        return failure("The first position (" + firstText + ") comes after the last (" +
-                       lastText + ")");
+        return failure("The first position (" + firstText + ") comes after the last (" + lastText +
+                       ")");
     if (options.count("first"))
         return failure("The first position (" + firstText + ") comes after the last used (" +
                        lastText + ")");

@@ -123,30 +123,41 @@ TEST_F(CliExports, FirstAndLastChooseThePositionsAndContradictionsAreUsageErrors
         std::string expected; ///< in standard output on success, else in standard error
     };
     const Case cases[] = {
-        {{"c", "--first", "65", "--last", "66"}, 0,
-         "char fonts [] = {\n0x7E, 0x11, 0x11, 0x11, 0x7E, // A\n0x00, 0x00, 0x00, 0x00, 0x00};// \n"},
-        {{"c", "--first", "199"}, 0,
+        {{"c", "--first", "65", "--last", "66"},
+         0,
+         "char fonts [] = {\n0x7E, 0x11, 0x11, 0x11, 0x7E, // A\n0x00, 0x00, 0x00, 0x00, 0x00};// "
+         "\n"},
+        {{"c", "--first", "199"},
+         0,
          "= {\n0x00, 0x00, 0x00, 0x00, 0x00, // \n0xFF, 0x00, 0xAB, 0x00, 0xFF};// char201\n"},
         {{"c", "--first", "65", "--count", "1"}, 0, "= {\n0x7E, 0x11, 0x11, 0x11, 0x7E};// A\n"},
-        {{"asm", "--last", "1"}, 0,
-         "fonts:\n.db 01h, 00h, 00h, 00h, 80h  ; \n.db 00h, 00h, 00h, 00h, 00h  ; described, blank"},
+        {{"asm", "--last", "1"},
+         0,
+         "fonts:\n.db 01h, 00h, 00h, 00h, 80h  ; \n.db 00h, 00h, 00h, 00h, 00h  ; described, "
+         "blank"},
         {{"bdf", "--first", "2", "--last", "149"}, 0, "CHARS 2\nSTARTCHAR A\nENCODING 65\n"},
         {{"gfx"}, 0, "  0x00, 0xC8, 8 };\n"},
-        {{"gfx", "--first", "65", "--last", "65", "--name", "Big"}, 0,
+        {{"gfx", "--first", "65", "--last", "65", "--name", "Big"},
+         0,
          "const GFXfont Big PROGMEM = {\n  (uint8_t  *)BigBitmaps,\n  (GFXglyph *)BigGlyphs,\n"
          "  0x41, 0x41, 8 };\n"},
         {{"micropython", "--first", "92"}, 0, "FIRST = 92\nLAST = 200\n"},
-        {{"micropython", "--last", "1"}, 0,
+        {{"micropython", "--last", "1"},
+         0,
          "FIRST = 0\nLAST = 1\nFONT = (\n    b'\\x01\\x00\\x00\\x00\\x80'  # 0x00\n"
          "    b'\\x00\\x00\\x00\\x00\\x00'  # 0x01 described, blank\n)\n"},
         // Usage errors, whatever the font.
-        {{"c", "--first", "66", "--last", "65"}, 2, "The first position (66) comes after the last (65)"},
+        {{"c", "--first", "66", "--last", "65"},
+         2,
+         "The first position (66) comes after the last (65)"},
         {{"bdf", "--first", "10", "--last", "5"}, 2, "comes after the last (5)"},
         {{"micropython", "--first", "9", "--last", "8"}, 2, "comes after the last (8)"},
         {{"gfx", "--first", "256"}, 2, "--first: Value 256 not in range 0 to 255"},
         {{"asm", "--last", "-1"}, 2, "--last"},
         {{"asm", "--count", "3", "--last", "5"}, 2, "--count and --last both give the end"},
-        {{"c", "--first", "250", "--count", "10"}, 2, "10 glyphs from position 250 run past position 255"},
+        {{"c", "--first", "250", "--count", "10"},
+         2,
+         "10 glyphs from position 250 run past position 255"},
         {{"circuitpython", "--first", "3"}, 2, "--first"},
         // Beyond what the font uses.
         {{"c", "--first", "201"}, 1, "The first position (201) comes after the last used (200)"},

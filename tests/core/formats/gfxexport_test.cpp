@@ -59,10 +59,11 @@ TEST(GfxExport, BreaksTheBitmapAfterTwelveBytesAndGivesBlankGlyphsOneByte)
     for (int p = 0; p < 3; ++p)
         font.setGlyph(p, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
     const std::string full = gfxText(font, {0, 2});
-    EXPECT_NE(full.find("const uint8_t fontsBitmaps[] PROGMEM = {\n"
-                        "  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,\n"
-                        "  0xFF, 0xFF, 0xFF };\n"),
-              std::string::npos)
+    EXPECT_NE(
+        full.find("const uint8_t fontsBitmaps[] PROGMEM = {\n"
+                  "  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,\n"
+                  "  0xFF, 0xFF, 0xFF };\n"),
+        std::string::npos)
         << full;
     const std::string blank = gfxText(FontModel(), {7, 7});
     EXPECT_NE(blank.find("= {\n  0x00 };\n"), std::string::npos) << blank;
@@ -96,10 +97,9 @@ protected:
     {
         writeFile(mFolder / "font.h", header);
         const std::string log = mFolder / "build.log";
-        const std::string build = "cd " + shellQuoted(mFolder.path()) + " && " +
-                                  shellQuoted(GCC_PATH) + " " + mode +
-                                  " -Wall -Werror -Werror=bidi-chars render.c -o render >" +
-                                  shellQuoted(log) + " 2>&1";
+        const std::string build =
+            "cd " + shellQuoted(mFolder.path()) + " && " + shellQuoted(GCC_PATH) + " " + mode +
+            " -Wall -Werror -Werror=bidi-chars render.c -o render >" + shellQuoted(log) + " 2>&1";
         if (std::string(GCC_PATH).empty() || std::system(build.c_str()) != 0) {
             ADD_FAILURE() << "gcc " << mode << " failed:\n" << readFile(log);
             return {};
@@ -133,45 +133,46 @@ protected:
         // from row to row, most significant first, a new byte every 8 bits. Prints first,
         // last, then each glyph's five column bytes (bit r is row r); "!" and the code when a
         // pixel leaves the 5 x 8 cell or an advance is not 6 x 8.
-        writeFile(mFolder / "render.c",
-                  "#include <stdio.h>\n"
-                  "#include \"gfxfont.h\"\n"
-                  "#include \"font.h\"\n"
-                  "int main(void)\n"
-                  "{\n"
-                  "    unsigned c;\n"
-                  "    putchar(fonts.first);\n"
-                  "    putchar(fonts.last);\n"
-                  "    for (c = fonts.first; c <= fonts.last; c++) {\n"
-                  "        const GFXglyph *glyph = &fonts.glyph[c - fonts.first];\n"
-                  "        const uint8_t *bitmap = fonts.bitmap;\n"
-                  "        uint16_t bo = glyph->bitmapOffset;\n"
-                  "        uint8_t w = glyph->width, h = glyph->height, xx, yy, bits = 0, bit = 0;\n"
-                  "        int8_t xo = glyph->xOffset, yo = glyph->yOffset;\n"
-                  "        unsigned char cell[5] = {0, 0, 0, 0, 0};\n"
-                  "        for (yy = 0; yy < h; yy++) {\n"
-                  "            for (xx = 0; xx < w; xx++) {\n"
-                  "                if (!(bit++ & 7))\n"
-                  "                    bits = bitmap[bo++];\n"
-                  "                if (bits & 0x80) {\n"
-                  "                    int x = 0 + xo + xx, y = 7 + yo + yy;\n"
-                  "                    if (x < 0 || x > 4 || y < 0 || y > 7) {\n"
-                  "                        printf(\"!%u\", c);\n"
-                  "                        return 1;\n"
-                  "                    }\n"
-                  "                    cell[x] |= (unsigned char)(1u << y);\n"
-                  "                }\n"
-                  "                bits <<= 1;\n"
-                  "            }\n"
-                  "        }\n"
-                  "        if (glyph->xAdvance != 6 || fonts.yAdvance != 8) {\n"
-                  "            printf(\"!%u\", c);\n"
-                  "            return 1;\n"
-                  "        }\n"
-                  "        fwrite(cell, 1, 5, stdout);\n"
-                  "    }\n"
-                  "    return 0;\n"
-                  "}\n");
+        writeFile(
+            mFolder / "render.c",
+            "#include <stdio.h>\n"
+            "#include \"gfxfont.h\"\n"
+            "#include \"font.h\"\n"
+            "int main(void)\n"
+            "{\n"
+            "    unsigned c;\n"
+            "    putchar(fonts.first);\n"
+            "    putchar(fonts.last);\n"
+            "    for (c = fonts.first; c <= fonts.last; c++) {\n"
+            "        const GFXglyph *glyph = &fonts.glyph[c - fonts.first];\n"
+            "        const uint8_t *bitmap = fonts.bitmap;\n"
+            "        uint16_t bo = glyph->bitmapOffset;\n"
+            "        uint8_t w = glyph->width, h = glyph->height, xx, yy, bits = 0, bit = 0;\n"
+            "        int8_t xo = glyph->xOffset, yo = glyph->yOffset;\n"
+            "        unsigned char cell[5] = {0, 0, 0, 0, 0};\n"
+            "        for (yy = 0; yy < h; yy++) {\n"
+            "            for (xx = 0; xx < w; xx++) {\n"
+            "                if (!(bit++ & 7))\n"
+            "                    bits = bitmap[bo++];\n"
+            "                if (bits & 0x80) {\n"
+            "                    int x = 0 + xo + xx, y = 7 + yo + yy;\n"
+            "                    if (x < 0 || x > 4 || y < 0 || y > 7) {\n"
+            "                        printf(\"!%u\", c);\n"
+            "                        return 1;\n"
+            "                    }\n"
+            "                    cell[x] |= (unsigned char)(1u << y);\n"
+            "                }\n"
+            "                bits <<= 1;\n"
+            "            }\n"
+            "        }\n"
+            "        if (glyph->xAdvance != 6 || fonts.yAdvance != 8) {\n"
+            "            printf(\"!%u\", c);\n"
+            "            return 1;\n"
+            "        }\n"
+            "        fwrite(cell, 1, 5, stdout);\n"
+            "    }\n"
+            "    return 0;\n"
+            "}\n");
     }
 
     quillgrid::test::TemporaryFolder mFolder;

@@ -44,11 +44,11 @@ TEST(MicroPythonExport, CommentsKeepTextAndEscapeWhatWouldBreakOrHideALine)
         {"plain 'quoted' \"text\"", "plain 'quoted' \"text\""},
         {"back\\slash \\", "back\\\\slash \\\\"},
         {"a\nb\rc\0d\te\x7F"s, "a\\x0Ab\\x0Dc\\x00d\\x09e\\x7F"},
-        {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},          // UTF-8 stays
-        {"\xE9\xFF\x80 \xC3", "\\xE9\\xFF\\x80 \\xC3"},                   // no UTF-8
-        {"\xC2\x85 \xC2\xA0", "\\xC2\\x85 \xC2\xA0"},                     // C1 NEL; no-break space
+        {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"}, // UTF-8 stays
+        {"\xE9\xFF\x80 \xC3", "\\xE9\\xFF\\x80 \\xC3"},           // no UTF-8
+        {"\xC2\x85 \xC2\xA0", "\\xC2\\x85 \xC2\xA0"},             // C1 NEL; no-break space
         {"\xE2\x80\xAEtxt\xE2\x81\xA6", "\\xE2\\x80\\xAEtxt\\xE2\\x81\\xA6"}, // bidi controls
-        {"\xE2\x80\xA8 \xEF\xBB\xBF", "\\xE2\\x80\\xA8 \\xEF\\xBB\\xBF"}, // separator, BOM
+        {"\xE2\x80\xA8 \xEF\xBB\xBF", "\\xE2\\x80\\xA8 \\xEF\\xBB\\xBF"},     // separator, BOM
     };
     for (const auto &c : cases)
         EXPECT_EQ(pythonCommentText(c.description), c.comment) << c.description;
@@ -65,7 +65,8 @@ protected:
         const std::string command =
             "cd " + shellQuoted(mFolder.path()) + " && " + shellQuoted(PYTHON_PATH) +
             " -B -c 'import lcdfont as f; print(f.WIDTH, f.HEIGHT, f.FIRST, f.LAST, f.FONT.hex())'"
-            " >" + shellQuoted(log) + " 2>&1";
+            " >" +
+            shellQuoted(log) + " 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << readFile(log);
         return readFile(log);
     }
