@@ -3,6 +3,7 @@
 #include "core/formats/charsetoption.h"
 #include "core/formats/formatregistry.h"
 #include "core/formats/pngpicture.h"
+#include "core/formats/positionrange.h"
 
 #include <CLI/CLI.hpp>
 
@@ -133,7 +134,7 @@ void checkText(const std::string &option, const std::string &text, const OptionV
 int listExportFormats(const std::vector<const FontFormat *> &formats)
 {
     for (const FontFormat *format : formats) {
-        std::string line = format->name + ' ' + format->suffixes.front();
+        std::string line = format->name + ' ' + format->exportFileName();
         for (const FormatOption &option : format->options)
             line += ' ' + option.name;
         std::printf("%s\n", line.c_str());
@@ -176,6 +177,9 @@ int main(int argc, char **argv)
         arguments.addOptions(command, format->options);
         command->callback([&, format] {
             exportOptions.values = arguments.given();
+            if (const Result<void> positions = checkPositionOptions(exportOptions.values);
+                !positions)
+                throw CLI::ValidationError(positions.error());
             run = [&, format] { return exportFont(*format, exportOptions); };
         });
     }
@@ -227,8 +231,8 @@ int main(int argc, char **argv)
     addFont(showCommand, showFont);
     showCommand->callback([&] { run = [&] { return show(showFont); }; });
 
-    // For the CMake function: one line per export format, its name, its usual file name suffix
-    // and its options. Not in the help: people read `export --help`.
+    // For the CMake function: one line per export format, its name, the file it writes by
+    // default and its options. Not in the help: people read `export --help`.
     CLI::App *formatsCommand = app.add_subcommand("formats", "");
     formatsCommand->group("");
     formatsCommand->callback([&] { run = [&] { return listExportFormats(exports); }; });

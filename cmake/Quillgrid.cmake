@@ -6,14 +6,17 @@
 #
 # Runs `quillgrid-cli export LANG FONT.qgx --option value...` whenever the font changes and
 # adds the result to TARGET. LANG is any format `quillgrid-cli export` writes (c, the default,
-# asm, bdf, ...), and the keywords are its options in capitals: for c NAME, TYPE, COUNT and
-# LAYOUT columns|rows, for asm NAME, COUNT, LAYOUT, DIRECTIVE .db|.data|DB and NUMBERS 00h|0x00;
-# `quillgrid-cli export LANG --help` tells them. Without OUTPUT it writes fonts.h (LANG c),
-# fonts.asm (LANG asm), or fonts and that format's usual suffix into
+# asm, bdf, gfx, circuitpython, micropython, ...), and the keywords are its options in
+# capitals: for c NAME, TYPE, COUNT, FIRST, LAST and LAYOUT columns|rows, for asm NAME, COUNT,
+# FIRST, LAST, LAYOUT, DIRECTIVE .db|.data|DB and NUMBERS 00h|0x00, for gfx NAME, FIRST and
+# LAST; `quillgrid-cli export LANG --help` tells them. Without OUTPUT it writes the format's
+# own file name (fonts.h for c, fonts.asm for asm, fonts_gfx.h for gfx, font5x8.bin for
+# circuitpython, fonts.py for micropython; `quillgrid-cli formats` lists them) into
 # ${CMAKE_CURRENT_BINARY_DIR}/quillgrid/<TARGET>/ and puts that folder on TARGET's include
 # path, so that `#include "fonts.h"` just works. A relative OUTPUT is taken from
 # ${CMAKE_CURRENT_BINARY_DIR}. The options left out take the export's defaults: NAME fonts,
-# TYPE char, DIRECTIVE .db, NUMBERS 00h, LAYOUT columns and COUNT up to the last used glyph.
+# TYPE char, DIRECTIVE .db, NUMBERS 00h, LAYOUT columns; c and asm from position 0 to the last
+# used glyph, the other formats from the first to the last used glyph.
 # The generated file is not compiled on its own: it is there to be included.
 #
 # Which quillgrid-cli runs, first match wins:
@@ -38,7 +41,7 @@ function(_quillgrid_cli_command out)
 endfunction()
 
 # The export formats the program knows, as it lists them itself (so that this file names
-# none): one "name suffix option..." text each, the usual file name suffix second.
+# none): one "name file option..." text each, the file it writes by default second.
 function(_quillgrid_export_formats cli out)
     get_property(lines GLOBAL PROPERTY _QUILLGRID_EXPORT_FORMATS)
     if(NOT lines)
@@ -70,7 +73,7 @@ function(quillgrid_add_font_table target font)
     set(langs "")
     foreach(line IN LISTS lines)
         separate_arguments(fields UNIX_COMMAND "${line}")
-        list(POP_FRONT fields lang suffix)
+        list(POP_FRONT fields lang file)
         list(APPEND langs ${lang})
         string(TOUPPER "${fields}" upper)
         list(APPEND keywords ${upper})
@@ -94,8 +97,7 @@ function(quillgrid_add_font_table target font)
     endif()
     list(GET lines ${index} line)
     separate_arguments(lang_options UNIX_COMMAND "${line}")
-    list(POP_FRONT lang_options lang suffix)
-    set(default_name fonts${suffix})
+    list(POP_FRONT lang_options lang default_name)
 
     set(options "")
     foreach(keyword IN LISTS keywords)

@@ -5,6 +5,8 @@
 #include "core/formats/writtentext.h"
 #include "core/model/texts.h"
 
+#include <algorithm>
+
 namespace quillgrid {
 
 namespace {
@@ -19,13 +21,17 @@ AsmSourceOptions asmSourceOptions(const OptionValues &values)
     options.numbers =
         valueNamed(kAsmNumbersNames, optionValue(values, "numbers", {}), defaults.numbers);
     options.layout = valueNamed(kByteLayoutNames, optionValue(values, "layout", {}), defaults.layout);
-    options.count = tableCount(values);
     return options;
 }
 
 Result<std::string> writeAsmSourceText(const FontModel &font, const OptionValues &values)
 {
-    const AsmSourceOptions options = asmSourceOptions(values);
+    const Result<PositionRange> range = tableRange(font, values);
+    if (!range)
+        return failure(range.error());
+    AsmSourceOptions options = asmSourceOptions(values);
+    options.first = range.value().first;
+    options.count = range.value().size();
     return writtenText(font, [&](std::ostream &out) { writeAsmSource(out, font, options); });
 }
 
@@ -50,9 +56,10 @@ bool writeAsmSource(std::ostream &out, const FontModel &font, const AsmSourceOpt
     out << options.tableName << ":\n";
 
     const std::string directive = nameOf(kAsmDirectiveNames, options.directive);
-    const int count = tableGlyphCount(font, options.count);
-    for (int g = 0; g < count; ++g) {
-        if (g > 0)
+    const int first = std::clamp(options.first, 0, kLastPosition);
+    const int end = first + std::min(tableGlyphCount(font, options.count), kGlyphPositions - first);
+    for (int g = first; g < end; ++g) {
+        if (g > first)
             out << '\n';
         out << directive << ' ';
         const std::vector<std::uint8_t> bytes = glyphBytes(font.glyph(g), options.layout);
@@ -75,6 +82,8 @@ FontFormat asmSourceFormat()
     format.options = {
         tableNameOption(defaults.tableName),
         tableCountOption(),
+        tableFirstOption(),
+        tableLastOption(),
         tableLayoutOption(defaults.layout),
         {"directive", "Data directive", nameOf(kAsmDirectiveNames, defaults.directive),
          namesOf(kAsmDirectiveNames)},

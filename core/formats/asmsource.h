@@ -37,6 +37,8 @@ struct AsmSourceOptions
     ByteLayout layout = ByteLayout::Columns;
     /// Glyphs to write; 0: the font's GlyphCount.
     int count = 0;
+    /// The position of the first glyph written.
+    int first = 0;
 };
 
 /**
@@ -46,8 +48,8 @@ struct AsmSourceOptions
 std::string asmNumber(std::uint8_t byte, AsmNumbers numbers);
 
 /**
- * Writes the first glyphs of `font` (as tableGlyphCount() counts them) as a data table under
- * a label:
+ * Writes glyphs of `font` from position `first` on (as many as tableGlyphCount() counts) as
+ * a data table under a label:
  *
  *     ; Fonts designed with
  *     ; Tolvek! Quillgrid

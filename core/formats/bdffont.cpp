@@ -61,11 +61,12 @@ std::vector<std::string> glyphNames(const FontModel &font)
 
 } // namespace
 
-bool writeBdfFont(std::ostream &out, const FontModel &font, const Charset &charset)
+bool writeBdfFont(std::ostream &out, const FontModel &font, const Charset &charset,
+                  PositionRange range)
 {
     const std::vector<std::string> names = glyphNames(font);
     int used = 0;
-    for (int p = 0; p < kGlyphPositions; ++p)
+    for (int p = range.first; p <= range.last; ++p)
         used += isUsed(font, p) ? 1 : 0;
 
     const std::vector<std::string> properties = {
@@ -94,7 +95,7 @@ bool writeBdfFont(std::ostream &out, const FontModel &font, const Charset &chars
         out << property << '\n';
     out << "ENDPROPERTIES\n"
         << "CHARS " << used << '\n';
-    for (int p = 0; p < kGlyphPositions; ++p) {
+    for (int p = range.first; p <= range.last; ++p) {
         if (!isUsed(font, p))
             continue;
         out << "STARTCHAR " << names[std::size_t(p)] << '\n'
@@ -131,10 +132,21 @@ Result<std::string> writeBdfText(const FontModel &font, const OptionValues &opti
     const Result<Charset> charset = charsetOf(options);
     if (!charset)
         return failure(charset.error());
-    if (!isUsed(font, usedGlyphCount(font) - 1))
-        return failure("No used position to write: a BDF font needs a glyph");
-    return writtenText(font,
-                       [&](std::ostream &out) { writeBdfFont(out, font, charset.value()); });
+    const Result<PositionRange> range = positionRange(options, {0, kLastPosition});
+    if (!range)
+        return failure(range.error());
+    int used = 0;
+    for (int p = range.value().first; p <= range.value().last; ++p)
+        used += isUsed(font, p) ? 1 : 0;
+    if (used == 0) {
+        const std::string where = options.count("first") || options.count("last")
+                                      ? " in " + std::to_string(range.value().first) + " .. " +
+                                            std::to_string(range.value().last)
+                                      : "";
+        return failure("No used position" + where + " to write: a BDF font needs a glyph");
+    }
+    return writtenText(
+        font, [&](std::ostream &out) { writeBdfFont(out, font, charset.value(), range.value()); });
 }
 
 } // namespace
@@ -147,7 +159,11 @@ FontFormat bdfFormat()
     format.description = "BDF 2.1 font of the used positions";
     format.suffixes = {".bdf", ".bdf.gz"};
     format.uses = ExportUse | ImportUse;
-    format.options = {charsetOption()};
+    format.options = {
+        charsetOption(),
+        firstPositionOption("First position to write (default: 0)"),
+        lastPositionOption("Last position to write (default: 255)"),
+    };
     format.readOptions = {charsetOption()};
     format.read = readFreeTypeFont;
     // FreeType tells many bitmap formats apart by itself.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/formats/fontformat.h"
+#include "core/formats/positionrange.h"
 #include "core/model/charset.h"
 #include "core/model/fontmodel.h"
 
@@ -10,7 +11,8 @@
 namespace quillgrid {
 
 /**
- * Writes the used positions of `font` (a lit pixel or a description) as a BDF 2.1 font:
+ * Writes the used positions of `font` (a lit pixel or a description) within `range` as a BDF
+ * 2.1 font:
  *
  *     STARTFONT 2.1
  *     FONT -Quillgrid-Fonts-Medium-R-Normal--8-80-72-72-C-60-ISO8859-1
@@ -32,13 +34,15 @@ namespace quillgrid {
  * default name; otherwise "char" and the decimal position. Returns false when the stream
  * failed.
  */
-bool writeBdfFont(std::ostream &out, const FontModel &font, const Charset &charset);
+bool writeBdfFont(std::ostream &out, const FontModel &font, const Charset &charset,
+                  PositionRange range = {0, kLastPosition});
 
-/// The same in Latin-1.
+/// The same in Latin-1, of all positions.
 bool writeBdfFont(std::ostream &out, const FontModel &font);
 
-/// BDF: written as above, for `export`, where a font without a used position is refused;
-/// read through FreeType, for `import`. Both take option "charset".
+/// BDF: written as above, for `export`, where a font without a used position in the range of
+/// options "first" and "last" (default all) is refused; read through FreeType, for `import`.
+/// Both take option "charset".
 FontFormat bdfFormat();
 
 } // namespace quillgrid

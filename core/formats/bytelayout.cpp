@@ -58,4 +58,28 @@ int tableCount(const OptionValues &values)
                : 0;
 }
 
+Result<PositionRange> tableRange(const FontModel &font, const OptionValues &values)
+{
+    const Result<PositionRange> start = positionRange(values, {0, kLastPosition});
+    if (!start)
+        return failure(start.error());
+    const int first = start.value().first;
+    if (values.count("last"))
+        return start;
+    const int count = tableCount(values);
+    if (count > 0)
+        return PositionRange{first, std::min(first + count, kGlyphPositions) - 1};
+    return positionRange(values, {0, tableGlyphCount(font, 0) - 1});
+}
+
+FormatOption tableFirstOption()
+{
+    return firstPositionOption("First position to write (default: 0)");
+}
+
+FormatOption tableLastOption()
+{
+    return lastPositionOption("Last position to write (default: the last used position)");
+}
+
 } // namespace quillgrid

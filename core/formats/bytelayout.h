@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/formats/fontformat.h"
+#include "core/formats/positionrange.h"
 #include "core/model/glyph.h"
+#include "core/result.h"
 
 #include <cstdint>
 #include <vector>
@@ -46,5 +48,16 @@ FormatOption tableLayoutOption(ByteLayout defaultLayout);
 
 /// Option "count" as a number; 0 when left out.
 int tableCount(const OptionValues &values);
+
+/**
+ * The positions a C or assembler table of `font` holds: from `first` (default 0) to `last`,
+ * or `count` glyphs from `first`, or else to the end of the font's GlyphCount. A failure when
+ * `first` comes after that end.
+ */
+Result<PositionRange> tableRange(const FontModel &font, const OptionValues &values);
+
+// `--first` and `--last` of the table formats.
+FormatOption tableFirstOption();
+FormatOption tableLastOption();
 
 } // namespace quillgrid

@@ -5,6 +5,8 @@
 #include "core/formats/writtentext.h"
 #include "core/model/texts.h"
 
+#include <algorithm>
+
 namespace quillgrid {
 
 namespace {
@@ -16,13 +18,17 @@ CSourceOptions cSourceOptions(const OptionValues &values)
     options.tableName = optionValue(values, "name", defaults.tableName);
     options.tableType = optionValue(values, "type", defaults.tableType);
     options.layout = valueNamed(kByteLayoutNames, optionValue(values, "layout", {}), defaults.layout);
-    options.count = tableCount(values);
     return options;
 }
 
 Result<std::string> writeCSourceText(const FontModel &font, const OptionValues &values)
 {
-    const CSourceOptions options = cSourceOptions(values);
+    const Result<PositionRange> range = tableRange(font, values);
+    if (!range)
+        return failure(range.error());
+    CSourceOptions options = cSourceOptions(values);
+    options.first = range.value().first;
+    options.count = range.value().size();
     return writtenText(font, [&](std::ostream &out) { writeCSource(out, font, options); });
 }
 
@@ -38,11 +44,12 @@ bool writeCSource(std::ostream &out, const FontModel &font, const CSourceOptions
     out << exportBanner("// ");
     out << options.tableType << ' ' << options.tableName << " [] = {\n";
 
-    const int count = tableGlyphCount(font, options.count);
-    for (int g = 0; g < count; ++g) {
+    const int first = std::clamp(options.first, 0, kLastPosition);
+    const int end = first + std::min(tableGlyphCount(font, options.count), kGlyphPositions - first);
+    for (int g = first; g < end; ++g) {
         const std::vector<std::uint8_t> bytes = glyphBytes(font.glyph(g), options.layout);
         for (std::size_t i = 0; i < bytes.size(); ++i) {
-            const bool last = g == count - 1 && i == bytes.size() - 1;
+            const bool last = g == end - 1 && i == bytes.size() - 1;
             out << "0x" << hexDigits(bytes[i]) << (last ? "};" : ", ");
         }
         // With -std=c99 and the like "??/" is a backslash too.
@@ -65,6 +72,8 @@ FontFormat cSourceFormat()
     format.options = {
         tableNameOption(defaults.tableName),
         tableCountOption(),
+        tableFirstOption(),
+        tableLastOption(),
         tableLayoutOption(defaults.layout),
         {"type", "Table type", defaults.tableType, {}},
     };

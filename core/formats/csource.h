@@ -17,11 +17,13 @@ struct CSourceOptions
     ByteLayout layout = ByteLayout::Columns;
     /// Glyphs to write; 0: the font's GlyphCount.
     int count = 0;
+    /// The position of the first glyph written.
+    int first = 0;
 };
 
 /**
- * Writes the first glyphs of `font` (as tableGlyphCount() counts them) as one C array
- * initialiser:
+ * Writes glyphs of `font` from position `first` on (as many as tableGlyphCount() counts) as
+ * one C array initialiser:
  *
  *     // Fonts designed with
  *     // Tolvek! Quillgrid

@@ -110,6 +110,9 @@ struct FontFormat
     std::string description;
     /// File name suffixes with their dot, the usual one first.
     std::vector<std::string> suffixes;
+    /// The file an export is written to when none is named (the CMake function's default
+    /// output); empty for "fonts" and the usual suffix.
+    std::string fileName;
     unsigned uses = 0;
     /// What the writer takes, in the order the command line lists them.
     std::vector<FormatOption> options;
@@ -124,6 +127,10 @@ struct FontFormat
     /// For `import`: this reader is tried on bytes that no format claims by content or suffix.
     bool readsUnclaimed = false;
 
+    std::string exportFileName() const
+    {
+        return fileName.empty() ? "fonts" + suffixes.front() : fileName;
+    }
     bool canRead() const { return read != nullptr; }
     bool canWrite() const { return write != nullptr; }
     bool isFor(FormatUse use) const { return (uses & use) != 0; }

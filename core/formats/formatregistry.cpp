@@ -2,11 +2,13 @@
 
 #include "core/formats/asmsource.h"
 #include "core/formats/bdffont.h"
+#include "core/formats/circuitpythonfont.h"
 #include "core/formats/csource.h"
 #include "core/formats/fontfile.h"
 #include "core/formats/fonttext.h"
 #include "core/formats/freetypefont.h"
 #include "core/formats/gfxfont.h"
+#include "core/formats/micropythonfont.h"
 #include "core/formats/pngpicture.h"
 #include "core/formats/psffont.h"
 #include "core/formats/u8g2font.h"
@@ -26,6 +28,8 @@ const std::vector<FontFormat> &fontFormats()
         u8g2Format(),
         u8x8Format(),
         bdfFormat(),
+        circuitPythonFormat(),
+        microPythonFormat(),
         pcfFormat(),
         psfFormat(),
         fontTextFormat(),

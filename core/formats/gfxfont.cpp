@@ -2,9 +2,13 @@
 
 #include "core/formats/fontfile.h"
 #include "core/formats/glyphplacer.h"
+#include "core/formats/sourcecomment.h"
+#include "core/formats/writtentext.h"
+#include "core/model/texts.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <optional>
 
 namespace quillgrid {
@@ -606,6 +610,111 @@ Result<FontModel> readGfxFont(const std::string &bytes, const OptionValues &)
     return gfxFontModel(font.value());
 }
 
+GfxFont gfxFontOf(const FontModel &font, PositionRange range, const std::string &name)
+{
+    GfxFont gfx;
+    gfx.name = name;
+    gfx.bitmapName = name + "Bitmaps";
+    gfx.glyphsName = name + "Glyphs";
+    gfx.first = range.first;
+    gfx.last = range.last;
+    gfx.yAdvance = kGlyphRows;
+    for (int p = range.first; p <= range.last; ++p) {
+        const Glyph cell = font.glyph(p);
+        int left = kGlyphColumns;
+        int right = -1;
+        int top = kGlyphRows;
+        int bottom = -1;
+        for (int r = 0; r < kGlyphRows; ++r) {
+            for (int c = 0; c < kGlyphColumns; ++c) {
+                if (isLit(cell, c, r)) {
+                    left = std::min(left, c);
+                    right = std::max(right, c);
+                    top = std::min(top, r);
+                    bottom = std::max(bottom, r);
+                }
+            }
+        }
+        GfxGlyph glyph;
+        glyph.bitmapOffset = long(gfx.bitmap.size());
+        glyph.xAdvance = kGlyphColumns + 1;
+        if (right >= 0) {
+            glyph.width = right - left + 1;
+            glyph.height = bottom - top + 1;
+            glyph.xOffset = left;
+            glyph.yOffset = top - kBaselineRow;
+            int bit = 0;
+            for (int r = top; r <= bottom; ++r) {
+                for (int c = left; c <= right; ++c, ++bit) {
+                    if (bit % 8 == 0)
+                        gfx.bitmap.push_back(0);
+                    if (isLit(cell, c, r))
+                        gfx.bitmap.back() |= std::uint8_t(0x80U >> (bit % 8));
+                }
+            }
+        }
+        gfx.glyphs.push_back(glyph);
+    }
+    return gfx;
+}
+
+bool writeGfxFont(std::ostream &out, const FontModel &font, PositionRange range,
+                  const std::string &name)
+{
+    const GfxFont gfx = gfxFontOf(font, range, name);
+    out << exportBanner("// ");
+    out << "const uint8_t " << gfx.bitmapName << "[] PROGMEM = {\n  ";
+    const std::size_t bytes = std::max<std::size_t>(gfx.bitmap.size(), 1);
+    for (std::size_t i = 0; i < bytes; ++i) {
+        if (i > 0)
+            out << (i % 12 == 0 ? ",\n  " : ", ");
+        out << "0x" << hexDigits(i < gfx.bitmap.size() ? gfx.bitmap[i] : 0);
+    }
+    out << " };\n\n";
+
+    out << "const GFXglyph " << gfx.glyphsName << "[] PROGMEM = {\n";
+    for (std::size_t i = 0; i < gfx.glyphs.size(); ++i) {
+        const GfxGlyph &glyph = gfx.glyphs[i];
+        const int code = gfx.first + int(i);
+        char fields[64];
+        std::snprintf(fields, sizeof fields, "  { %5ld, %3d, %3d, %3d, %4d, %4d }",
+                      glyph.bitmapOffset, glyph.width, glyph.height, glyph.xAdvance, glyph.xOffset,
+                      glyph.yOffset);
+        out << fields << (code == gfx.last ? " }; // 0x" : ",   // 0x")
+            << hexDigits(std::uint8_t(code));
+        if (code >= 0x20 && code <= 0x7E)
+            out << " '" << char(code) << '\'';
+        const std::string &description = font.Descriptions[std::size_t(code)];
+        if (!description.empty())
+            out << ' ' << commentText(description, SpliceRules::BackslashOrTrigraph);
+        out << '\n';
+    }
+
+    out << "\nconst GFXfont " << gfx.name << " PROGMEM = {\n"
+        << "  (uint8_t  *)" << gfx.bitmapName << ",\n"
+        << "  (GFXglyph *)" << gfx.glyphsName << ",\n"
+        << "  0x" << hexDigits(std::uint8_t(gfx.first)) << ", 0x"
+        << hexDigits(std::uint8_t(gfx.last)) << ", " << gfx.yAdvance
+        << " };\n\n"
+        // The converter's estimate: GFXglyph and GFXfont as an AVR lays them out.
+        << "// Approx. " << bytes + gfx.glyphs.size() * 7 + 7 << " bytes\n";
+    return bool(out);
+}
+
+namespace {
+
+Result<std::string> writeGfxFontText(const FontModel &font, const OptionValues &options)
+{
+    const Result<PositionRange> range = usedRange(font, options);
+    if (!range)
+        return failure(range.error());
+    const std::string name = optionValue(options, "name", "fonts");
+    return writtenText(font,
+                       [&](std::ostream &out) { writeGfxFont(out, font, range.value(), name); });
+}
+
+} // namespace
+
 FontFormat gfxFormat()
 {
     FontFormat format;
@@ -614,7 +723,15 @@ FontFormat gfxFormat()
     format.description = "An Adafruit GFX font header (GFXfont)";
     // A C header by its name; the text decides.
     format.suffixes = {".h"};
-    format.uses = ImportUse;
+    // Beside a C table's fonts.h in the same build.
+    format.fileName = "fonts_gfx.h";
+    format.uses = ExportUse | ImportUse;
+    format.options = {
+        {"name", "Font name: NAME, NAMEBitmaps, NAMEGlyphs", "fonts", {}},
+        firstPositionOption("First position to write (default: the first used position)"),
+        lastPositionOption("Last position to write (default: the last used position)"),
+    };
+    format.write = writeGfxFontText;
     format.read = readGfxFont;
     format.recognises = recognisesGfxFont;
     return format;

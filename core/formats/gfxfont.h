@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/formats/fontformat.h"
+#include "core/formats/positionrange.h"
 #include "core/model/fontmodel.h"
 #include "core/result.h"
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,7 +81,27 @@ Result<FontModel> gfxFontModel(const GfxFont &font);
 /// parseGfxFont(), then gfxFontModel().
 Result<FontModel> readGfxFont(const std::string &bytes, const OptionValues &options);
 
-/// Adafruit GFX font headers, read by import.
+/**
+ * Positions range.first .. range.last of `font` as a GFX font called `name`, drawn where
+ * gfxFontModel() reads them back: each glyph cropped to the box of its lit pixels, packed as
+ * GfxFont describes (the last byte padded with zero bits), xOffset the box's left column and
+ * yOffset its top row - 7; xAdvance 6 (the cell and a blank column), yAdvance 8. A blank
+ * glyph has width and height 0, both offsets 0, and no bytes.
+ */
+GfxFont gfxFontOf(const FontModel &font, PositionRange range, const std::string &name);
+
+/**
+ * Writes gfxFontOf() as a C header laid out as Adafruit's converter lays one out, after the
+ * export banner: the bitmap 12 bytes a line, one GFXglyph a line with a comment of its code,
+ * its character for 0x20 .. 0x7E and its description (as commentText() gives it), the
+ * GFXfont, and the size estimate. A range of blank glyphs gets a bitmap of one zero byte, as
+ * C has no empty initialiser. Returns false when the stream failed.
+ */
+bool writeGfxFont(std::ostream &out, const FontModel &font, PositionRange range,
+                  const std::string &name = "fonts");
+
+/// Adafruit GFX font headers: read by import; written by export of options name, first and
+/// last (default the first and the last used position).
 FontFormat gfxFormat();
 
 } // namespace quillgrid

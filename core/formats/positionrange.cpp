@@ -57,11 +57,47 @@ Result<PositionRange> positionRange(const OptionValues &options, PositionRange f
     if (!last)
         return failure(last.error());
     const PositionRange range{first.value(), last.value()};
-    if (range.first > range.last) {
-        return failure("The first position (" + std::to_string(range.first) +
-                       ") comes after the last (" + std::to_string(range.last) + ")");
-    }
-    return range;
+    if (range.first <= range.last)
+        return range;
+    const std::string firstText = std::to_string(range.first);
+    const std::string lastText = std::to_string(range.last);
+    if (options.count("first") && options.count("last"))
+        return failure("The first position (" + firstText + ") comes after the last (" + lastText +
+                       ")");
+    if (options.count("first"))
+        return failure("The first position (" + firstText + ") comes after the last used (" +
+                       lastText + ")");
+    return failure("The last position (" + lastText + ") comes before the first used (" +
+                   firstText + ")");
+}
+
+Result<PositionRange> usedRange(const FontModel &font, const OptionValues &options)
+{
+    if (options.count("first") && options.count("last"))
+        return positionRange(options, {});
+    const Result<PositionRange> used = usedPositions(font);
+    if (!used)
+        return failure(used.error());
+    return positionRange(options, used.value());
+}
+
+Result<void> checkPositionOptions(const OptionValues &options)
+{
+    const Result<PositionRange> range = positionRange(options, {0, kLastPosition});
+    if (!range)
+        return failure(range.error());
+    const auto count = options.find("count");
+    if (count == options.end())
+        return {};
+    if (options.count("last"))
+        return failure("--count and --last both give the end of the table: give one of them");
+    int glyphs = 0;
+    std::from_chars(count->second.data(), count->second.data() + count->second.size(), glyphs);
+    if (range.value().first + glyphs > kGlyphPositions)
+        return failure(count->second + " glyphs from position " +
+                       std::to_string(range.value().first) + " run past position " +
+                       std::to_string(kLastPosition));
+    return {};
 }
 
 } // namespace quillgrid

@@ -22,8 +22,19 @@ FormatOption lastPositionOption(const std::string &help);
 /// The first and last used positions of `font`; a failure when no position is used.
 Result<PositionRange> usedPositions(const FontModel &font);
 
-/// The range the options `first` and `last` ask for, each one left out taken from `fallback`;
-/// a failure when first comes after last.
+/// The range the options `first` and `last` ask for, each one left out taken from `fallback`
+/// (the font's used positions); a failure when first comes after last.
 Result<PositionRange> positionRange(const OptionValues &options, PositionRange fallback);
+
+/// The range of options `first` and `last`, each one left out taken from usedPositions(); a
+/// failure when first comes after last, or when one is left out and no position is used.
+Result<PositionRange> usedRange(const FontModel &font, const OptionValues &options);
+
+/**
+ * What the command line refuses as a usage error, before it reads the font: `first` after
+ * `last`, `count` given together with `last`, and `count` glyphs from `first` running past the
+ * last position.
+ */
+Result<void> checkPositionOptions(const OptionValues &options);
 
 } // namespace quillgrid

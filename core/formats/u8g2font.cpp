@@ -320,7 +320,7 @@ Result<std::string> writeU8g2Text(const FontModel &font, const OptionValues &opt
     const Result<std::string> name = u8gFontName(options, kDefaultName);
     if (!name)
         return failure(name.error());
-    const Result<PositionRange> range = u8gExportRange(font, options);
+    const Result<PositionRange> range = usedRange(font, options);
     if (!range)
         return failure(range.error());
     return u8g2FontSource(u8g2FontData(font, range.value()), name.value(), "U8G2_FONT_SECTION");
@@ -434,15 +434,6 @@ std::string u8g2FontSource(const std::vector<std::uint8_t> &data, const std::str
     return text;
 }
 
-Result<PositionRange> u8gExportRange(const FontModel &font, const OptionValues &options)
-{
-    const Result<PositionRange> used = usedPositions(font);
-    // A blank font still exports the positions asked for by both options.
-    if (!used && (!options.count("first") || !options.count("last")))
-        return failure(used.error());
-    return positionRange(options, used ? used.value() : PositionRange{});
-}
-
 Result<std::string> u8gFontName(const OptionValues &options, const std::string &fallback)
 {
     const std::string name = optionValue(options, "name", fallback);
@@ -458,6 +449,7 @@ FontFormat u8g2Format()
     format.title = "u8g2";
     format.description = "A u8g2 font (U8G2_FONT_SECTION string), as u8g2's bdfconv writes one";
     format.suffixes = {".h"};
+    format.fileName = "fonts_u8g2.h";
     format.uses = ExportUse;
     format.options = {
         tableNameOption(kDefaultName),

@@ -51,10 +51,6 @@ std::vector<std::uint8_t> u8g2FontData(const FontModel &font, PositionRange rang
 std::string u8g2FontSource(const std::vector<std::uint8_t> &data, const std::string &name,
                            const std::string &section);
 
-/// The positions an export of the u8g2 and u8x8 formats writes: --first and --last, by
-/// default the first and the last used ones.
-Result<PositionRange> u8gExportRange(const FontModel &font, const OptionValues &options);
-
 /// The option `name`, or `fallback`; a failure when it is not a C identifier.
 Result<std::string> u8gFontName(const OptionValues &options, const std::string &fallback);
 

@@ -15,7 +15,7 @@ Result<std::string> writeU8x8Text(const FontModel &font, const OptionValues &opt
     const Result<std::string> name = u8gFontName(options, kDefaultName);
     if (!name)
         return failure(name.error());
-    const Result<PositionRange> range = u8gExportRange(font, options);
+    const Result<PositionRange> range = usedRange(font, options);
     if (!range)
         return failure(range.error());
     return u8g2FontSource(u8x8FontData(font, range.value()), name.value(), "U8X8_FONT_SECTION");
@@ -42,6 +42,7 @@ FontFormat u8x8Format()
     format.title = "u8x8";
     format.description = "A u8x8 font of 8 x 8 tiles (U8X8_FONT_SECTION string)";
     format.suffixes = {".h"};
+    format.fileName = "fonts_u8x8.h";
     format.uses = ExportUse;
     format.options = {
         tableNameOption(kDefaultName),

@@ -27,6 +27,21 @@ if(NOT step_output STREQUAL expected)
     message(FATAL_ERROR "The example printed:\n${step_output}\nexpected:\n${expected}")
 endif()
 
+run_step(run "${BUILD}/gfx_text")
+set(expected "........#....##...
+.#.#...###..#..#..
+.......###..#..#..
+.......###...##...
+#...#.#####.......
+.###..#####.......
+........#.........
+..................
+the GFX font matches the font
+")
+if(NOT step_output STREQUAL expected)
+    message(FATAL_ERROR "The GFX example printed:\n${step_output}\nexpected:\n${expected}")
+endif()
+
 # A changed font regenerates the table: the build must run the export again.
 file(TOUCH "${SOURCE}/symbols.qgx")
 run_step(rebuild ${CMAKE_COMMAND} --build "${BUILD}")
@@ -61,7 +76,7 @@ endif()
 foreach(case
         "LANG asm TYPE char|TYPE is no option of LANG asm"
         "DIRECTIVE DB|DIRECTIVE is no option of LANG c"
-        "LANG cobol|LANG is one of c, asm, u8g2, u8x8, bdf, not cobol")
+        "LANG cobol|LANG is one of c, asm, .*, not cobol")
     string(REPLACE "|" ";" case "${case}")
     list(GET case 0 arguments)
     list(GET case 1 expected)
@@ -72,3 +87,24 @@ foreach(case
         message(FATAL_ERROR "'${arguments}' gave ${probe_status}:\n${probe_output}")
     endif()
 endforeach()
+
+# Each format writes its own file by default, and FIRST and LAST reach the export.
+file(WRITE "${PROBE}/source/CMakeLists.txt" "cmake_minimum_required(VERSION 3.22)
+project(Probe LANGUAGES C)
+include(Quillgrid)
+add_executable(probe main.c)
+quillgrid_add_font_table(probe ${SOURCE}/symbols.qgx LANG micropython FIRST 1 LAST 2)
+quillgrid_add_font_table(probe ${SOURCE}/symbols.qgx LANG circuitpython)
+quillgrid_add_font_table(probe ${SOURCE}/symbols.qgx LANG gfx)
+quillgrid_add_font_table(probe ${SOURCE}/symbols.qgx)
+")
+run_step(configure ${CMAKE_COMMAND} -S "${PROBE}/source" -B "${PROBE}/build" -G "${GENERATOR}"
+    "-DCMAKE_MODULE_PATH=${MODULE_DIR}" "-DQUILLGRID_CLI=${CLI}")
+run_step(build ${CMAKE_COMMAND} --build "${PROBE}/build")
+set(generated "${PROBE}/build/quillgrid/probe")
+file(READ "${generated}/fonts.py" module)
+file(SIZE "${generated}/font5x8.bin" binary_size)
+if(NOT module MATCHES "\nFIRST = 1\nLAST = 2\n" OR NOT binary_size EQUAL 1282
+   OR NOT EXISTS "${generated}/fonts_gfx.h" OR NOT EXISTS "${generated}/fonts.h")
+    message(FATAL_ERROR "The probe's files are not as asked:\n${module}\n${binary_size} bytes")
+endif()

@@ -114,6 +114,80 @@ TEST_F(CliExports, EqualTheWritersOutputOnStandardOutputAndInAFile)
     }
 }
 
+TEST_F(CliExports, FirstAndLastChooseThePositionsAndContradictionsAreUsageErrors)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments; ///< FONT goes after the first two
+        int status;
+        std::string expected; ///< in standard output on success, else in standard error
+    };
+    const Case cases[] = {
+        {{"c", "--first", "65", "--last", "66"},
+         0,
+         "char fonts [] = {\n0x7E, 0x11, 0x11, 0x11, 0x7E, // A\n0x00, 0x00, 0x00, 0x00, 0x00};// "
+         "\n"},
+        {{"c", "--first", "199"},
+         0,
+         "= {\n0x00, 0x00, 0x00, 0x00, 0x00, // \n0xFF, 0x00, 0xAB, 0x00, 0xFF};// char201\n"},
+        {{"c", "--first", "65", "--count", "1"}, 0, "= {\n0x7E, 0x11, 0x11, 0x11, 0x7E};// A\n"},
+        {{"asm", "--last", "1"},
+         0,
+         "fonts:\n.db 01h, 00h, 00h, 00h, 80h  ; \n.db 00h, 00h, 00h, 00h, 00h  ; described, "
+         "blank"},
+        {{"bdf", "--first", "2", "--last", "149"}, 0, "CHARS 2\nSTARTCHAR A\nENCODING 65\n"},
+        {{"gfx"}, 0, "  0x00, 0xC8, 8 };\n"},
+        {{"gfx", "--first", "65", "--last", "65", "--name", "Big"},
+         0,
+         "const GFXfont Big PROGMEM = {\n  (uint8_t  *)BigBitmaps,\n  (GFXglyph *)BigGlyphs,\n"
+         "  0x41, 0x41, 8 };\n"},
+        {{"micropython", "--first", "92"}, 0, "FIRST = 92\nLAST = 200\n"},
+        {{"micropython", "--last", "1"},
+         0,
+         "FIRST = 0\nLAST = 1\nFONT = (\n    b'\\x01\\x00\\x00\\x00\\x80'  # 0x00\n"
+         "    b'\\x00\\x00\\x00\\x00\\x00'  # 0x01 described, blank\n)\n"},
+        // Usage errors, whatever the font.
+        {{"c", "--first", "66", "--last", "65"},
+         2,
+         "The first position (66) comes after the last (65)"},
+        {{"bdf", "--first", "10", "--last", "5"}, 2, "comes after the last (5)"},
+        {{"micropython", "--first", "9", "--last", "8"}, 2, "comes after the last (8)"},
+        {{"gfx", "--first", "256"}, 2, "--first: Value 256 not in range 0 to 255"},
+        {{"asm", "--last", "-1"}, 2, "--last"},
+        {{"asm", "--count", "3", "--last", "5"}, 2, "--count and --last both give the end"},
+        {{"c", "--first", "250", "--count", "10"},
+         2,
+         "10 glyphs from position 250 run past position 255"},
+        {{"circuitpython", "--first", "3"}, 2, "--first"},
+        // Beyond what the font uses.
+        {{"c", "--first", "201"}, 1, "The first position (201) comes after the last used (200)"},
+        {{"bdf", "--first", "201"}, 1, "No used position in 201 .. 255 to write"},
+        {{"gfx", "--first", "201"}, 1, "The first position (201) comes after the last used (200)"},
+    };
+    const std::string font = saveFont(scatteredFont());
+    for (const Case &c : cases) {
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.begin(), {"export", arguments[0], font});
+        arguments.erase(arguments.begin() + 3);
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        const CliRun result = run(arguments);
+        EXPECT_EQ(result.status, c.status) << result.err;
+        const std::string &text = c.status == 0 ? result.out : result.err;
+        EXPECT_NE(text.find(c.expected), std::string::npos) << text;
+        if (c.status != 0)
+            EXPECT_EQ(result.out, "");
+    }
+}
+
+TEST_F(CliExports, CircuitPythonIsAlwaysTheWhole256Glyphs)
+{
+    const CliRun result = run({"export", "circuitpython", saveFont(scatteredFont())});
+    EXPECT_EQ(result.status, 0) << result.err;
+    ASSERT_EQ(result.out.size(), 1282u);
+    EXPECT_EQ(result.out.substr(0, 7), std::string("\x05\x08\x01\x00\x00\x00\x80", 7));
+    EXPECT_EQ(result.out.substr(2 + 5 * 200, 5), std::string("\xFF\x00\xAB\x00\xFF", 5));
+}
+
 TEST_F(CliExports, ShowPrintsOneBlockPerUsedGlyph)
 {
     FontModel font;

@@ -42,9 +42,8 @@ TEST_F(CliU8gExports, WriteTheRangeAskedForAndRefuseTheRest)
         {{"--first", "0", "--last", "255"}, 0, {{"first", "0"}, {"last", "255"}}, ""},
         {{"--last", "65"}, 0, {{"last", "65"}}, ""},
         {{"--first", "200"}, 0, {{"first", "200"}}, ""},
-        // The writers refuse this range; the command reads it as given.
         {{"--first", "90", "--last", "65"},
-         1,
+         2,
          {},
          "The first position (90) comes after the last (65)"},
         {{"--first", "256"}, 2, {}, "--first"},

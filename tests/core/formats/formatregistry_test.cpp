@@ -37,9 +37,13 @@ TEST(FormatRegistry, EveryFormatThatReadsAndWritesRoundTripsASmallFont)
         ASSERT_TRUE(written) << written.error();
         const Result<FontModel> read = format.read(written.value(), {});
         ASSERT_TRUE(read) << read.error();
-        EXPECT_TRUE(read.value() == smallFont());
+        // A GFX font describes each position of its range by its character, blank or not.
+        if (format.name == "gfx")
+            EXPECT_TRUE(read.value().GlyphTable == smallFont().GlyphTable);
+        else
+            EXPECT_TRUE(read.value() == smallFont());
     }
-    EXPECT_EQ(roundTripped, (std::vector<std::string>{"qgx", "c", "asm", "bdf", "png"}));
+    EXPECT_EQ(roundTripped, (std::vector<std::string>{"qgx", "c", "asm", "gfx", "bdf", "png"}));
 }
 
 struct ExpectedOption
@@ -55,6 +59,7 @@ struct ExpectedFormat
 {
     std::string name;
     std::vector<std::string> suffixes;
+    std::string fileName;
     unsigned uses;
     bool reads;
     bool writes;
@@ -65,12 +70,12 @@ TEST(FormatRegistry, ListsEachFormatOnceWithItsDocumentedOptionDefaults)
 {
     const ExpectedOption name{"name", "fonts", {}, 0, 0};
     const ExpectedOption count{"count", "", {}, 1, 256};
+    const ExpectedOption first{"first", "", {}, 0, 255};
+    const ExpectedOption last{"last", "", {}, 0, 255};
     const ExpectedOption layout{"layout", "columns", {"columns", "rows"}, 0, 0};
     const ExpectedOption scale{"scale", "4", {}, 1, 32};
     const ExpectedOption u8g2Name{"name", "u8g2_font_quillgrid_tf", {}, 0, 0};
     const ExpectedOption u8x8Name{"name", "u8x8_font_quillgrid_f", {}, 0, 0};
-    const ExpectedOption first{"first", "", {}, 0, 255};
-    const ExpectedOption last{"last", "", {}, 0, 255};
     const ExpectedOption charset{"charset",
                                  "latin1",
                                  {"latin1", "cp437", "cp850", "cp852", "cp866", "cp1250",
@@ -81,21 +86,27 @@ TEST(FormatRegistry, ListsEachFormatOnceWithItsDocumentedOptionDefaults)
                                  0,
                                  0};
     const std::vector<ExpectedFormat> expected = {
-        {"qgx", {".qgx"}, ImportUse, true, true, {}},
-        {"c", {".h", ".c", ".cpp", ".hpp", ".ino"}, ExportUse | ImportUse, true, true,
-         {name, count, layout, {"type", "char", {}, 0, 0}}},
-        {"asm", {".asm", ".inc", ".def", ".s", ".S"}, ExportUse | ImportUse, true, true,
-         {name, count, layout, {"directive", ".db", {".db", ".data", "DB"}, 0, 0},
+        {"qgx", {".qgx"}, "fonts.qgx", ImportUse, true, true, {}},
+        {"c", {".h", ".c", ".cpp", ".hpp", ".ino"}, "fonts.h", ExportUse | ImportUse, true, true,
+         {name, count, first, last, layout, {"type", "char", {}, 0, 0}}},
+        {"asm", {".asm", ".inc", ".def", ".s", ".S"}, "fonts.asm", ExportUse | ImportUse, true,
+         true,
+         {name, count, first, last, layout,
+          {"directive", ".db", {".db", ".data", "DB"}, 0, 0},
           {"numbers", "00h", {"00h", "0x00"}, 0, 0}}},
-        {"gfx", {".h"}, ImportUse, true, false, {}},
-        {"u8g2", {".h"}, ExportUse, false, true, {u8g2Name, first, last}},
-        {"u8x8", {".h"}, ExportUse, false, true, {u8x8Name, first, last}},
-        {"bdf", {".bdf", ".bdf.gz"}, ExportUse | ImportUse, true, true, {charset}},
-        {"pcf", {".pcf", ".pcf.gz"}, ImportUse, true, false, {}},
-        {"psf", {".psf", ".psfu", ".psf.gz", ".psfu.gz"}, ImportUse, true, false, {}},
-        {"text", {".txt"}, 0, false, true, {}},
-        {"png", {".png"}, ImportUse, true, true, {scale}},
-        {"picture", {".png"}, 0, false, true, {{"text", "", {}, 0, 0}, charset, scale}},
+        {"gfx", {".h"}, "fonts_gfx.h", ExportUse | ImportUse, true, true, {name, first, last}},
+        {"u8g2", {".h"}, "fonts_u8g2.h", ExportUse, false, true, {u8g2Name, first, last}},
+        {"u8x8", {".h"}, "fonts_u8x8.h", ExportUse, false, true, {u8x8Name, first, last}},
+        {"bdf", {".bdf", ".bdf.gz"}, "fonts.bdf", ExportUse | ImportUse, true, true,
+         {charset, first, last}},
+        {"circuitpython", {".bin"}, "font5x8.bin", ExportUse, false, true, {}},
+        {"micropython", {".py"}, "fonts.py", ExportUse, false, true, {first, last}},
+        {"pcf", {".pcf", ".pcf.gz"}, "fonts.pcf", ImportUse, true, false, {}},
+        {"psf", {".psf", ".psfu", ".psf.gz", ".psfu.gz"}, "fonts.psf", ImportUse, true, false, {}},
+        {"text", {".txt"}, "fonts.txt", 0, false, true, {}},
+        {"png", {".png"}, "fonts.png", ImportUse, true, true, {scale}},
+        {"picture", {".png"}, "fonts.png", 0, false, true,
+         {{"text", "", {}, 0, 0}, charset, scale}},
     };
     ASSERT_EQ(fontFormats().size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -105,6 +116,7 @@ TEST(FormatRegistry, ListsEachFormatOnceWithItsDocumentedOptionDefaults)
         EXPECT_EQ(format.name, want.name);
         EXPECT_EQ(findFormat(want.name), &format);
         EXPECT_EQ(format.suffixes, want.suffixes);
+        EXPECT_EQ(format.exportFileName(), want.fileName);
         EXPECT_EQ(format.uses, want.uses);
         EXPECT_EQ(format.canRead(), want.reads);
         EXPECT_EQ(format.canWrite(), want.writes);
@@ -122,7 +134,8 @@ TEST(FormatRegistry, ListsEachFormatOnceWithItsDocumentedOptionDefaults)
     EXPECT_EQ(findFormat("gif"), nullptr);
     EXPECT_EQ(titleList(formatsFor(ImportUse), "or"),
               "Quillgrid, C, assembler, GFX, BDF, PCF, PSF or PNG sheet");
-    EXPECT_EQ(titleList(formatsFor(ExportUse), "or"), "C, assembler, u8g2, u8x8 or BDF");
+    EXPECT_EQ(titleList(formatsFor(ExportUse), "or"),
+              "C, assembler, GFX, u8g2, u8x8, BDF, CircuitPython or MicroPython");
 }
 
 TEST(FormatRegistry, AnOptionLeftOutWritesAsItsDefaultGiven)

@@ -1,0 +1,117 @@
+#include "core/formats/micropythonfont.h"
+
+#include "core/formats/sourcecomment.h"
+#include "core/formats/writtentext.h"
+#include "core/model/texts.h"
+#include "core/model/utf8.h"
+
+#include <optional>
+
+namespace quillgrid {
+
+namespace {
+
+void appendEscaped(std::string &text, std::string_view bytes)
+{
+    for (const char byte : bytes)
+        text += "\\x" + hexDigits(std::uint8_t(byte));
+}
+
+/// Characters that would show the comment otherwise than Python reads it, or that some
+/// editors take as the end of a line.
+bool isHidden(char32_t character)
+{
+    return character < 0xA0 || character == 0x061C || character == 0x200E || character == 0x200F ||
+           (character >= 0x2028 && character <= 0x202E) ||
+           (character >= 0x2066 && character <= 0x2069) || character == 0xFEFF;
+}
+
+} // namespace
+
+std::string pythonCommentText(const std::string &description)
+{
+    std::string text;
+    text.reserve(description.size());
+    for (std::size_t i = 0; i < description.size();) {
+        const auto byte = static_cast<unsigned char>(description[i]);
+        if (byte < 0x80) {
+            if (byte == '\\')
+                text += "\\\\";
+            else if (byte >= 0x20 && byte < 0x7F)
+                text += char(byte);
+            else
+                appendEscaped(text, std::string_view(description).substr(i, 1));
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        const std::optional<char32_t> character = decodeUtf8(description, end);
+        if (!character) {
+            appendEscaped(text, std::string_view(description).substr(i, 1));
+            ++i;
+        } else {
+            const std::string_view bytes = std::string_view(description).substr(i, end - i);
+            if (isHidden(*character))
+                appendEscaped(text, bytes);
+            else
+                text += bytes;
+            i = end;
+        }
+    }
+    return text;
+}
+
+bool writeMicroPythonFont(std::ostream &out, const FontModel &font, PositionRange range)
+{
+    out << exportBanner("# ")
+        << "# For MicroPython's framebuf: glyph FIRST + i is FONT[5 * i:5 * i + 5], a 5 x 8\n"
+        << "# framebuf.MONO_VLSB buffer (a column a byte, bit 0 the top row).\n"
+        << "WIDTH = " << kGlyphColumns << '\n'
+        << "HEIGHT = " << kGlyphRows << '\n'
+        << "FIRST = " << range.first << '\n'
+        << "LAST = " << range.last << '\n'
+        << "FONT = (\n";
+    for (int p = range.first; p <= range.last; ++p) {
+        out << "    b'";
+        for (const std::uint8_t column : font.glyph(p))
+            out << "\\x" << hexDigits(column);
+        out << "'  # 0x" << hexDigits(std::uint8_t(p));
+        const std::string &description = font.Descriptions[std::size_t(p)];
+        if (!description.empty())
+            out << ' ' << pythonCommentText(description);
+        out << '\n';
+    }
+    out << ")\n";
+    return bool(out);
+}
+
+namespace {
+
+Result<std::string> writeMicroPythonText(const FontModel &font, const OptionValues &options)
+{
+    const Result<PositionRange> range = usedRange(font, options);
+    if (!range)
+        return failure(range.error());
+    return writtenText(font,
+                       [&](std::ostream &out) { writeMicroPythonFont(out, font, range.value()); });
+}
+
+} // namespace
+
+FontFormat microPythonFormat()
+{
+    FontFormat format;
+    format.name = "micropython";
+    format.title = "MicroPython";
+    format.description = "A Python module of the font for MicroPython's framebuf (MONO_VLSB)";
+    format.suffixes = {".py"};
+    format.uses = ExportUse;
+    format.options = {
+        firstPositionOption("First position to write (default: the first used position)"),
+        lastPositionOption("Last position to write (default: the last used position)"),
+    };
+    format.write = writeMicroPythonText;
+    return format;
+}
+
+} // namespace quillgrid
