@@ -53,7 +53,7 @@ expect_main_window_alone() {
     # The screen as xwininfo sees it agrees: the viewable top-level windows (openbox's
     # frames, and popups, which no frame holds) are those there were before any dialog.
     [ "$(viewable_top_levels)" = "$top_levels" ] ||
-        fail "$1: viewable top-level windows $(viewable_top_levels | xargs), before $(echo $top_levels)"
+        fail "$1: viewable top-level windows $(viewable_top_levels | xargs), before $(xargs <<<"$top_levels")"
 }
 
 viewable_top_levels() {
@@ -103,10 +103,14 @@ type_name_with_list '^Save As$' "glyphs.qgx"
 xdotool key Return
 wait_until 10 has_window '^Save As$' || fail "the save dialog went without asking"
 # The question is a box of its own, captioned as the dialog is.
-asked() { [ "$(xdotool search --all --onlyvisible --pid "$pid" --name '^Save As$' | wc -l)" -eq 2 ]; }
+asked() {
+    [ "$(xdotool search --all --onlyvisible --pid "$pid" --name '^Save As$' | wc -l)" -eq 2 ]
+}
 wait_until 10 asked || { other_windows; fail "no question before replacing glyphs.qgx"; }
 xdotool key alt+y
-replaced() { [ "$(stat -c %i glyphs.qgx)" != "$inode_before" ]; }
+replaced() {
+    [ "$(stat -c %i glyphs.qgx)" != "$inode_before" ]
+}
 wait_until 10 replaced || fail "Save as did not replace glyphs.qgx"
 expect_main_window_alone "a name typed into Save as and Enter"
 [ "$(od -An -tx1 -N5 glyphs.qgx | xargs)" = "01 02 03 04 05" ] ||
