@@ -67,7 +67,6 @@ void GlyphStrip::paintEvent(QPaintEvent *)
 LcdView::LcdView(const FontModel &model, int scale, QWidget *parent)
     : QWidget(parent), mModel(model), mScale(scale)
 {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 void LcdView::setModule(const QString &module, const QString &look)
