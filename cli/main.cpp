@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 #include "core/formats/charsetoption.h"
 #include "core/formats/formatregistry.h"
+#include "core/formats/lcdpanel.h"
 #include "core/formats/pngpicture.h"
 #include "core/formats/positionrange.h"
 
@@ -37,7 +38,7 @@ void addFont(CLI::App *command, std::string &font)
 class FormatArguments
 {
 public:
-    void addOption(CLI::App *command, const FormatOption &option)
+    CLI::Option *addOption(CLI::App *command, const FormatOption &option)
     {
         Bound &bound = mBound.emplace_back();
         bound.name = option.name;
@@ -55,6 +56,7 @@ public:
         }
         if (!option.defaultValue.empty())
             bound.option->capture_default_str();
+        return bound.option;
     }
 
     void addOptions(CLI::App *command, const std::vector<FormatOption> &options)
@@ -202,22 +204,33 @@ int main(int argc, char **argv)
 
     const FontFormat &sheet = *findFormat("png");
     const FontFormat &textPicture = *findFormat("picture");
+    const FontFormat lcdPicture = lcdPictureFormat();
     RenderOptions renderOptions;
     bool drawSheet = false;
     FormatArguments renderArguments;
-    CLI::App *renderCommand = addCommand(app, "render", "Draw a font as an 8-bit gray PNG");
+    CLI::App *renderCommand = addCommand(
+        app, "render", "Draw a font as a PNG: gray glyphs, or a text on a character LCD module");
     addFont(renderCommand, renderOptions.font);
     renderCommand->add_option("-o,--output", renderOptions.output, "PNG file to write")->required();
     CLI::Option_group *picture = renderCommand->add_option_group("picture", "What to draw");
-    picture->add_flag("--sheet", drawSheet, sheet.description);
+    CLI::Option *sheetFlag = picture->add_flag("--sheet", drawSheet, sheet.description);
     const FormatOption &text = optionNamed(textPicture, "text");
     std::string pictureText;
-    picture->add_option("--" + text.name, pictureText, text.help)->type_name("TEXT");
+    CLI::Option *textOption =
+        picture->add_option("--" + text.name, pictureText, text.help)->type_name("TEXT");
     picture->require_option(1);
     renderArguments.addOption(renderCommand, optionNamed(textPicture, "charset"));
     renderArguments.addOption(renderCommand, optionNamed(sheet, "scale"));
+    CLI::Option *lcdOption =
+        renderArguments.addOption(renderCommand, optionNamed(lcdPicture, "lcd"));
+    CLI::Option *lookOption =
+        renderArguments.addOption(renderCommand, optionNamed(lcdPicture, "look"));
+    lcdOption->needs(textOption)->excludes(sheetFlag);
+    lookOption->needs(lcdOption);
     renderCommand->callback([&] {
-        renderOptions.picture = drawSheet ? &sheet : &textPicture;
+        renderOptions.picture = drawSheet                ? &sheet
+                                : lcdOption->count() > 0 ? &lcdPicture
+                                                         : &textPicture;
         renderOptions.values = renderArguments.given();
         if (!drawSheet) {
             renderOptions.values[text.name] = pictureText;

@@ -1,5 +1,7 @@
 #include "ui/qtcompat.h"
 
+#include "core/formats/rgbimage.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -60,6 +62,13 @@ std::string toBytes(const QString &text, const std::string &previous)
 std::string toLocalPath(const QString &path)
 {
     return toStdString(QFile::encodeName(path));
+}
+
+QImage toQImage(const RgbImage &image)
+{
+    const QImage view(image.pixels.data(), image.width, image.height, image.width * 3,
+                      QImage::Format_RGB888);
+    return view.copy();
 }
 
 } // namespace quillgrid::qt

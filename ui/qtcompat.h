@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 #include <string>
 
-// The one place where the core's byte strings meet Qt's strings.
+namespace quillgrid {
+struct RgbImage;
+}
+
+// The one place where the core's byte strings and pictures meet Qt's.
 namespace quillgrid::qt {
 
 /// Bytes as the user reads them: UTF-8 where the bytes are valid UTF-8, one character per
@@ -22,5 +27,8 @@ std::string toBytes(const QString &text, const std::string &previous = {});
 
 /// A file name as the file system takes it.
 std::string toLocalPath(const QString &path);
+
+/// A picture of the core as Qt draws it (a copy).
+QImage toQImage(const RgbImage &image);
 
 } // namespace quillgrid::qt

@@ -19,26 +19,9 @@ constexpr long long kPictureLimit = 1LL << 26;
 
 constexpr int kDefaultScale = 4;
 
-FormatOption scaleOption()
-{
-    FormatOption scale{"scale", "Screen pixels per font pixel", std::to_string(kDefaultScale), {}};
-    scale.minimum = 1;
-    scale.maximum = 32;
-    return scale;
-}
-
-int scaleOf(const OptionValues &values)
-{
-    const std::string scale = optionValue(values, "scale", {});
-    return !scale.empty() && scale.size() <= 2 &&
-                   scale.find_first_not_of("0123456789") == std::string::npos
-               ? std::max(1, std::stoi(scale))
-               : kDefaultScale;
-}
-
 Result<std::string> writeSheet(const FontModel &font, const OptionValues &values)
 {
-    return encodePng(renderSheet(font, scaleOf(values)));
+    return encodePng(renderSheet(font, pictureScaleOf(values)));
 }
 
 std::string sizeText(long long width, long long height)
@@ -55,7 +38,7 @@ Result<FontModel> readSheet(const std::string &bytes, const OptionValues &)
     const long long width = size.value().width;
     const long long height = size.value().height;
     const long long scale = width / kSheetWidth;
-    const int largest = scaleOption().maximum;
+    const int largest = pictureScaleOption().maximum;
     if (width % kSheetWidth != 0 || scale < 1 || scale > largest || height != kSheetHeight * scale)
         return failure("Not a sheet: the picture is " + sizeText(width, height) +
                        " pixels, a sheet " + sizeText(kSheetWidth, kSheetHeight) + ", " +
@@ -84,15 +67,31 @@ Result<std::string> writeTextPicture(const FontModel &font, const OptionValues &
         textPositions(optionValue(values, "text", {}), charset.value());
     if (!positions)
         return failure(positions.error());
-    const int scale = scaleOf(values);
-    const long long width =
-        ((kGlyphColumns + 1) * (long long)positions.value().size() - 1) * scale;
+    const int scale = pictureScaleOf(values);
+    const long long width = ((kGlyphColumns + 1) * (long long)positions.value().size() - 1) * scale;
     if (width * kGlyphRows * scale > kPictureLimit)
         return failure("Picture too large: " + std::to_string(width) + " pixels wide");
     return encodePng(renderText(font, positions.value(), scale));
 }
 
 } // namespace
+
+FormatOption pictureScaleOption()
+{
+    FormatOption scale{"scale", "Screen pixels per font pixel", std::to_string(kDefaultScale), {}};
+    scale.minimum = 1;
+    scale.maximum = 32;
+    return scale;
+}
+
+int pictureScaleOf(const OptionValues &values)
+{
+    const std::string scale = optionValue(values, "scale", {});
+    return !scale.empty() && scale.size() <= 2 &&
+                   scale.find_first_not_of("0123456789") == std::string::npos
+               ? std::max(1, std::stoi(scale))
+               : kDefaultScale;
+}
 
 Result<std::vector<int>> textPositions(const std::string &utf8, const Charset &charset)
 {
@@ -126,7 +125,7 @@ FontFormat sheetPictureFormat()
     format.description = "All 256 positions in a 16 x 16 table";
     format.suffixes = {".png"};
     format.uses = ImportUse;
-    format.options = {scaleOption()};
+    format.options = {pictureScaleOption()};
     format.read = readSheet;
     format.write = writeSheet;
     format.recognises = recognisesPng;
@@ -141,7 +140,8 @@ FontFormat textPictureFormat()
     format.description = "A text in the font, in UTF-8 through its character set";
     format.suffixes = {".png"};
     format.options = {{"text", "A text in the font, in UTF-8 through its character set", {}, {}},
-                      charsetOption(), scaleOption()};
+                      charsetOption(),
+                      pictureScaleOption()};
     format.write = writeTextPicture;
     return format;
 }

@@ -15,6 +15,10 @@ namespace quillgrid {
  */
 Result<std::vector<int>> textPositions(const std::string &utf8, const Charset &charset);
 
+/// "scale": screen pixels per font pixel, 1 .. 32, 4 when left out.
+FormatOption pictureScaleOption();
+int pictureScaleOf(const OptionValues &values);
+
 /// All 256 positions as a gray PNG, as renderSheet() draws them; option "scale". Its reader
 /// takes such a picture at any scale back to the glyphs, as sheetFont() does.
 FontFormat sheetPictureFormat();

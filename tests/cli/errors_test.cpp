@@ -51,6 +51,12 @@ TEST_F(CliErrors, UsageErrorsExitTwoAndWriteNothing)
         {"render", "FONT", "-o", "OUT", "--text", "\xF0\x80\x81\x81"}, // and in 4 bytes
         {"render", "FONT", "-o", "OUT", "--sheet", "--scale", "0"},
         {"render", "FONT", "-o", "OUT", "--sheet", "--scale", "33"},
+        {"render", "FONT", "-o", "OUT", "--lcd", "16x3", "--text", "A"},
+        {"render", "FONT", "-o", "OUT", "--lcd", "16x2", "--look", "amber", "--text", "A"},
+        {"render", "FONT", "-o", "OUT", "--lcd", "16x2"},
+        {"render", "FONT", "-o", "OUT", "--lcd", "16x2", "--sheet"},
+        {"render", "FONT", "-o", "OUT", "--look", "blue", "--text", "A"},
+        {"render", "FONT", "-o", "OUT", "--lcd", "8x1", "--text", "A\xC4\x80"},
         {"show"},
     };
     for (std::vector<std::string> arguments : cases) {

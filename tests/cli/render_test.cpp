@@ -117,6 +117,46 @@ TEST_F(CliRender, SheetPutsPositionsInASixteenBySixteenTable)
     expectGlyph(image, font.glyph(0xEA), 10 * 6, 14 * 9, 4); // a blank neighbour
 }
 
+TEST_F(CliRender, LcdModuleInColourWithTextWrappedToItsLines)
+{
+    // Sixteen "A" fill the first line of a 16 x 2 module; the "é" after them begins the second.
+    const FontModel font = twoLetters();
+    ASSERT_EQ(run({"render", saveFont(font), "--lcd", "16x2", "--look", "blue", "--text",
+                   std::string(16, 'A') + "\xC3\xA9", "--scale", "2", "-o", path("lcd.png")})
+                  .status,
+              0);
+    const Decoded image = decodePng(path("lcd.png"));
+    ASSERT_EQ(image.width, 198u); // (2 + 16 * 6 - 1 + 2) * 2
+    ASSERT_EQ(image.height, 42u); // (2 + 2 * 9 - 1 + 2) * 2
+    ASSERT_EQ(image.colorType, PNG_COLOR_TYPE_RGB);
+    ASSERT_EQ(image.bitDepth, 8);
+    const auto rgb = [&](int x, int y) {
+        const std::vector<png_byte> &row = image.rows[std::size_t(y)];
+        const std::size_t i = std::size_t(x) * 3;
+        return std::vector<int>{row[i], row[i + 1], row[i + 2]};
+    };
+    const std::vector<int> glass{20, 52, 190};
+    const std::vector<int> unlit{32, 68, 208};
+    const std::vector<int> lit{230, 238, 255};
+    const struct
+    {
+        int x;
+        int y;
+        const std::vector<int> &colour;
+    } probes[] = {
+        {0, 0, glass},   {3, 4, glass},    // the margin, two dots wide
+        {4, 4, unlit},   {5, 5, unlit},    // "A": column 0, row 0 off
+        {4, 6, lit},     {5, 17, lit},     // rows 1 .. 6 on
+        {4, 18, unlit},  {14, 6, glass},   // row 7 off; the gap after the cell
+        {16, 6, lit},    {184, 6, lit},    // the next "A", the sixteenth
+        {4, 20, glass},  {4, 22, unlit},   // the gap between the lines; "é" column 0 row 0
+        {4, 36, lit},    {6, 22, lit},     // "é" column 0 row 7; column 1 row 0
+        {16, 22, unlit}, {197, 41, glass}, // a blank cell after it; the far corner
+    };
+    for (const auto &probe : probes)
+        EXPECT_EQ(rgb(probe.x, probe.y), probe.colour) << "pixel " << probe.x << ", " << probe.y;
+}
+
 TEST_F(CliRender, PictureBeyondWhatPngAllowsIsRefusedInOneLine)
 {
     // Within our own picture limit, but wider than libpng writes: our reason, none of libpng's.

@@ -8,6 +8,7 @@
 #include "ui/editing/glyphhistory.h"
 #include "ui/editing/glyphpreview.h"
 #include "ui/editing/gridcell.h"
+#include "ui/editing/gridkeyboard.h"
 #include "ui/editing/gridstroke.h"
 #include "ui/qtcompat.h"
 
@@ -46,6 +47,7 @@ GlyphEditing::GlyphEditing(QWidget *window, FontModel &model, const GlyphGrid *g
         emit glyphChanged(position);
     });
 
+    new GridKeyboard(window, grid);
     mStroke = new GridStroke(*grid);
     connect(mStroke, &GridStroke::started, this, &GlyphEditing::strokeStarted);
     connect(mStroke, &GridStroke::painted, this, &GlyphEditing::strokePainted);

@@ -20,6 +20,17 @@ public:
         state.checked = static_cast<const GridCell *>(widget())->isLit();
         return state;
     }
+
+    // Pressing and toggling a cell are both its click; the cell takes no focus to offer.
+    QStringList actionNames() const override { return {pressAction(), toggleAction()}; }
+
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == pressAction() || actionName == toggleAction())
+            static_cast<GridCell *>(widget())->click();
+    }
+
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
 };
 
 QAccessibleInterface *gridCellInterface(const QString &, QObject *object)

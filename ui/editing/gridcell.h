@@ -14,6 +14,8 @@ public:
 
     bool isLit() const { return mLit; }
     void setLit(bool lit);
+    /// What a click with the mouse does, for the keyboard and for screen readers.
+    void click() { emit clicked(); }
 
 signals:
     void clicked();

@@ -3,15 +3,18 @@
 
 #include "core/formats/fontfile.h"
 #include "core/formats/fontimport.h"
-#include "core/model/usage.h"
 #include "core/model/texts.h"
+#include "core/model/usage.h"
+#include "ui/editing/glyphediting.h"
 #include "ui/errorbox.h"
 #include "ui/mainwindow/fileiconprovider.h"
-#include "ui/editing/glyphediting.h"
-#include "ui/qtcompat.h"
 #include "ui/mainwindow/savefile.h"
+#include "ui/qtcompat.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -24,6 +27,49 @@ namespace {
 
 // The name last chosen in a dialog, kept on the dialog itself.
 constexpr char kLastChosen[] = "quillgridLastChosen";
+
+/**
+ * Keeps the completion list of a file dialog off the screen once the dialog has closed.
+ *
+ * QCompleter shows its list in a popup window of its own, with no parent, so it does not go
+ * when the dialog goes. Enter typed while the list shows reaches the name field through the
+ * list, the field accepts the dialog, and the completer keeps the list up because the
+ * field, in a window only just hidden, still has the focus. And when the folder's listing
+ * arrives after a name that had no match yet, the completer shows the list again, whether
+ * the dialog is still there or not.
+ */
+class CompletionListGuard : public QObject
+{
+public:
+    explicit CompletionListGuard(QFileDialog *dialog) : QObject(dialog), mDialog(dialog)
+    {
+        connect(dialog, &QDialog::finished, this, &CompletionListGuard::hideLists);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Hidden once showing has run its course: a hide from inside the show would not hold.
+        if (event->type() == QEvent::Show && !mDialog->isVisible())
+            QMetaObject::invokeMethod(static_cast<QWidget *>(watched), &QWidget::hide,
+                                      Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void hideLists()
+    {
+        for (const QCompleter *completer : mDialog->findChildren<QCompleter *>()) {
+            // Watched from now on; installing a filter twice keeps it once.
+            if (QAbstractItemView *list = completer->popup()) {
+                list->installEventFilter(this);
+                list->hide();
+            }
+        }
+    }
+
+    QFileDialog *mDialog;
+};
 
 QFileDialog *makeFontFileDialog(QWidget *parent, const char *name, QFileDialog::AcceptMode mode)
 {
@@ -38,6 +84,7 @@ QFileDialog *makeFontFileDialog(QWidget *parent, const char *name, QFileDialog::
     // AnyFile for Open too: a name that does not exist is accepted and then reported.
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setAcceptMode(mode);
+    new CompletionListGuard(dialog);
     return dialog;
 }
 

@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QLabel>
@@ -51,6 +52,11 @@ private slots:
     void descriptionFieldKeepsItsOwnKeys();
     void previewDrawsTheTextInTheFontAndClosesWithTheWindow();
     void gridCellsAreNamedAndCheckedForScreenReaders();
+    void previewShowsTheTextOnAnLcdModule();
+    void keyboardDrawsAsClicksDo_data();
+    void keyboardDrawsAsClicksDo();
+    void keyboardLeavesTheTabOrderAlone();
+    void accessibleActionsClickTheCell();
 
 private:
     GridCell *cell(const QString &name) { return child<GridCell>(mWindow.get(), qPrintable(name)); }
@@ -621,6 +627,167 @@ void tst_GlyphEditing::gridCellsAreNamedAndCheckedForScreenReaders()
     }
     QCOMPARE(child<QWidget>(mWindow.get(), "BtnDown")->accessibleName(), "Previous position");
     QCOMPARE(child<QWidget>(mWindow.get(), "Edit1")->accessibleName(), "Byte of column 0");
+}
+
+void tst_GlyphEditing::previewShowsTheTextOnAnLcdModule()
+{
+    trigger("ShowPreview");
+    auto *preview = child<GlyphPreview>(mWindow.get(), "GlyphPreview");
+    auto *display = child<QComboBox>(preview, "PreviewDisplay");
+    auto *look = child<QComboBox>(preview, "PreviewLook");
+    QStringList displays;
+    for (int i = 0; i < display->count(); ++i)
+        displays << display->itemText(i);
+    QCOMPARE(displays,
+             QStringList({"Plain strip", "LCD 8 x 1", "LCD 16 x 2", "LCD 20 x 4", "LCD 40 x 2"}));
+    QStringList looks;
+    for (int i = 0; i < look->count(); ++i)
+        looks << look->itemText(i);
+    QCOMPARE(looks, QStringList({"Yellow-green", "Blue-white", "White on black (OLED)"}));
+    auto *lcd = child<QWidget>(preview, "PreviewLcd");
+    QVERIFY(!lcd->isVisible());
+    QVERIFY(!look->isEnabled());
+
+    // Position 0 twice; the second is at column 1 of an 8 x 1 module, three screen pixels a dot.
+    child<QLineEdit>(preview, "PreviewText")->setText(QString(2, QChar(0)));
+    display->setCurrentText("LCD 8 x 1");
+    look->setCurrentText("Blue-white");
+    QVERIFY(lcd->isVisible());
+    QVERIFY(look->isEnabled());
+    QVERIFY(!child<QWidget>(preview, "PreviewActualSize")->isVisible());
+    QCOMPARE(lcd->sizeHint(), QSize(153, 36));
+    run("click P01");
+    const QColor glass(20, 52, 190);
+    const QColor unlit(32, 68, 208);
+    const QColor lit(230, 238, 255);
+    QImage image = lcd->grab().toImage();
+    QCOMPARE(image.pixelColor(5, 6), glass); // the margin
+    QCOMPARE(image.pixelColor(6, 6), lit);   // column 0, row 0 of the first cell
+    QCOMPARE(image.pixelColor(8, 8), lit);
+    QCOMPARE(image.pixelColor(9, 6), unlit);  // column 1
+    QCOMPARE(image.pixelColor(21, 6), glass); // the gap between cells
+    QCOMPARE(image.pixelColor(24, 6), lit);   // the second cell
+    QCOMPARE(image.pixelColor(42, 6), unlit); // the third cell, beyond the text
+
+    run("ctrl+z"); // it follows the font
+    QCOMPARE(lcd->grab().toImage().pixelColor(6, 6), unlit);
+
+    display->setCurrentText("Plain strip");
+    QVERIFY(!lcd->isVisible());
+    QVERIFY(child<QWidget>(preview, "PreviewActualSize")->isVisible());
+}
+
+void tst_GlyphEditing::keyboardDrawsAsClicksDo_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("cursorAt");     // the cell under the cursor at the end
+    QTest::addColumn<QStringList>("readouts"); // Edit1 .. Edit7
+    QTest::addColumn<QString>("afterUndo");    // Edit7 after one Ctrl+Z
+
+    const int left = Qt::Key_Left, right = Qt::Key_Right, up = Qt::Key_Up, down = Qt::Key_Down;
+    const int space = Qt::Key_Space;
+    QTest::newRow("space at the start")
+        << QList<int>{space} << "P01"
+        << QStringList{"1", "0", "0", "0", "0", "1, 0, 0, 0, 0", "0x01, 0x00, 0x00, 0x00, 0x00"}
+        << "0x00, 0x00, 0x00, 0x00, 0x00";
+    QTest::newRow("moves and toggles")
+        << QList<int>{right, right, down, space, down, space} << "P23"
+        << QStringList{"0", "0", "6", "0", "0", "0, 0, 6, 0, 0", "0x00, 0x00, 0x06, 0x00, 0x00"}
+        << "0x00, 0x00, 0x02, 0x00, 0x00";
+    QList<int> toTheFarCorner{left, up, space};
+    for (int i = 0; i < 9; ++i)
+        toTheFarCorner << right;
+    for (int i = 0; i < 12; ++i)
+        toTheFarCorner << down;
+    toTheFarCorner << space;
+    QTest::newRow("stops at the edges")
+        << toTheFarCorner << "P48"
+        << QStringList{"1", "0", "0", "0", "128", "1, 0, 0, 0, 128", "0x01, 0x00, 0x00, 0x00, 0x80"}
+        << "0x01, 0x00, 0x00, 0x00, 0x00";
+    QTest::newRow("space twice")
+        << QList<int>{down, space, space} << "P02"
+        << QStringList{"0", "0", "0", "0", "0", "0, 0, 0, 0, 0", "0x00, 0x00, 0x00, 0x00, 0x00"}
+        << "0x02, 0x00, 0x00, 0x00, 0x00";
+}
+
+void tst_GlyphEditing::keyboardDrawsAsClicksDo()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, cursorAt);
+    QFETCH(QStringList, readouts);
+    QFETCH(QString, afterUndo);
+
+    auto *description = child<QLineEdit>(mWindow.get(), "EFontDescr");
+    description->setFocus();
+    auto *marker = child<QWidget>(mWindow.get(), "GridCursor");
+    QVERIFY(!marker->isVisible());
+    this->keys(Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>(mWindow.get(), "Panel1"));
+    QVERIFY(marker->isVisible());
+    QCOMPARE(marker->geometry(), cell("P01")->geometry().adjusted(-1, -1, 1, 1));
+    QCOMPARE(mWindow->model().SavedFlag, 1);
+
+    for (const int key : keys)
+        this->keys(key, {});
+    QCOMPARE(marker->geometry(), cell(cursorAt)->geometry().adjusted(-1, -1, 1, 1));
+    const char *const names[] = {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7"};
+    for (int i = 0; i < 7; ++i)
+        QCOMPARE(textOf(names[i]), readouts[i]);
+    QCOMPARE(mWindow->model().SavedFlag, 0);
+    QCOMPARE(mWindow->model().CurrentPosition, 0);
+
+    this->keys(Qt::Key_Escape, {});
+    QCOMPARE(QApplication::focusWidget(), description);
+    QVERIFY(!marker->isVisible());
+    QCOMPARE(description->text(), ""); // the keys went to the grid, none to the field
+
+    trigger("UndoGlyph"); // each Space is one step, as each click is
+    QCOMPARE(textOf("Edit7"), afterUndo);
+}
+
+void tst_GlyphEditing::keyboardLeavesTheTabOrderAlone()
+{
+    auto *frame = child<QWidget>(mWindow.get(), "Panel1");
+    child<QWidget>(mWindow.get(), "BtnInvert")->setFocus();
+    keys(Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), frame);
+    keys(Qt::Key_Escape, {});
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>(mWindow.get(), "BtnInvert"));
+    QCOMPARE(frame->focusPolicy(), Qt::NoFocus);
+    for (GridCell *cell : mWindow->findChildren<GridCell *>())
+        QCOMPARE(cell->focusPolicy(), Qt::NoFocus);
+
+    // Tab from the first control of the window visits the designed order and no cell.
+    child<QWidget>(mWindow.get(), "BtnReset")->setFocus();
+    QStringList order;
+    for (int i = 0; i < 7; ++i) {
+        order << QApplication::focusWidget()->objectName();
+        keys(Qt::Key_Tab, {});
+    }
+    QCOMPARE(order, QStringList({"BtnReset", "BtnSet", "BtnDown", "BtnUp", "BtnInvert",
+                                 "EFontDescr", "BtnReset"}));
+}
+
+void tst_GlyphEditing::accessibleActionsClickTheCell()
+{
+    QAccessibleInterface *p23 = QAccessible::queryAccessibleInterface(cell("P23"));
+    QAccessibleActionInterface *actions = p23->actionInterface();
+    QVERIFY(actions);
+    QCOMPARE(actions->actionNames(), QStringList({QAccessibleActionInterface::pressAction(),
+                                                  QAccessibleActionInterface::toggleAction()}));
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(p23->state().checked);
+    QCOMPARE(textOf("Edit7"), "0x00, 0x00, 0x04, 0x00, 0x00");
+    QCOMPARE(mWindow->model().SavedFlag, 0);
+    QAccessible::queryAccessibleInterface(cell("P48"))
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(textOf("Edit7"), "0x00, 0x00, 0x04, 0x00, 0x80");
+    run("ctrl+z");
+    QCOMPARE(textOf("Edit7"), "0x00, 0x00, 0x04, 0x00, 0x00");
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(!p23->state().checked);
+    QCOMPARE(textOf("Edit6"), "0, 0, 0, 0, 0");
 }
 
 QUILLGRID_TEST_MAIN(tst_GlyphEditing)

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "core/formats/fontformat.h"
+#include "core/formats/rgbimage.h"
+#include "core/model/fontmodel.h"
+
+#include <string>
+#include <vector>
+
+namespace quillgrid {
+
+/// A character LCD module: so many character cells a line, so many lines.
+struct LcdModule
+{
+    /// As the command line names it: "16x2".
+    const char *name;
+    int columns;
+    int lines;
+};
+
+/// The colours of a kind of module: its glass, a dot that is off, a dot that is on.
+struct LcdLook
+{
+    /// As the command line names it: "blue".
+    const char *name;
+    /// As a window names it: "Blue-white".
+    const char *title;
+    Rgb glass;
+    Rgb unlit;
+    Rgb lit;
+};
+
+/// The modules offered, smallest first: 8x1, 16x2, 20x4, 40x2.
+const std::vector<LcdModule> &lcdModules();
+/// The looks offered, the usual one first: green (yellow-green), blue (blue-white), oled
+/// (white on black).
+const std::vector<LcdLook> &lcdLooks();
+
+/// The module or look called `name`, or nullptr.
+const LcdModule *findLcdModule(const std::string &name);
+const LcdLook *findLcdLook(const std::string &name);
+
+/**
+ * The picture of a module, in unscaled pixels (one a dot):
+ *
+ *     glass margin of kLcdMargin all round
+ *     +-----+ +-----+ +---     cells of 5 x 8 dots, one pixel of glass between
+ *     |cell0| |cell1| |        neighbouring cells and between lines, so a cell
+ *     +-----+ +-----+ +---     begins every kLcdPitchX pixels across and every
+ *                              kLcdPitchY pixels down
+ *     +-----+ +-----+ +---
+ *     |cellC| ...              the text runs on from the end of a line to the
+ *                              start of the next
+ */
+constexpr int kLcdMargin = 2;
+constexpr int kLcdPitchX = kGlyphColumns + 1;
+constexpr int kLcdPitchY = kGlyphRows + 1;
+
+constexpr int lcdWidth(const LcdModule &module)
+{
+    return 2 * kLcdMargin + module.columns * kLcdPitchX - 1;
+}
+
+constexpr int lcdHeight(const LcdModule &module)
+{
+    return 2 * kLcdMargin + module.lines * kLcdPitchY - 1;
+}
+
+/**
+ * The module showing the glyphs at `positions`, cell after cell, wrapped from the end of one
+ * line to the start of the next; what does not fit is left out, and cells beyond the text,
+ * like a position outside 0 .. 255, show every dot off. Each dot is a `scale` x `scale`
+ * square.
+ */
+RgbImage renderLcd(const FontModel &font, const std::vector<int> &positions,
+                   const LcdModule &module, const LcdLook &look, int scale);
+
+/// A text in the font on a character LCD module, as an RGB PNG; options "lcd", "look",
+/// "text", "charset" and "scale".
+FontFormat lcdPictureFormat();
+
+} // namespace quillgrid
