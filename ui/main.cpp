@@ -1,4 +1,6 @@
 #include "ui/application.h"
+#include "ui/drafts/draftjournal.h"
+#include "ui/drafts/recoverwindow.h"
 #include "ui/errorbox.h"
 #include "ui/mainwindow/startup.h"
 #include "ui/mainwindow/tform1.h"
@@ -15,7 +17,9 @@ int main(int argc, char *argv[])
     quillgrid::Application app(argc, argv);
     try {
         const std::unique_ptr<TForm1> form = quillgrid::createMainWindow();
+        quillgrid::DraftJournal journal(*form);
         form->show();
+        quillgrid::offerDrafts(*form, journal);
         app.exec();
     } catch (...) {
         quillgrid::showErrorBox(std::current_exception());
