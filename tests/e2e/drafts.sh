@@ -19,10 +19,10 @@ cleanup() {
     done
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
+    remove_state_home
 }
 trap cleanup EXIT
 cd "$work"
-export XDG_STATE_HOME="$work/state"
 drafts="$XDG_STATE_HOME/quillgrid/drafts"
 
 start_x() {
