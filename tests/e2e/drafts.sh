@@ -30,7 +30,8 @@ start_x() {
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
     xvfb_pid=$!
     wait_until 10 test -s "$work/display" || fail "Xvfb did not start"
-    export DISPLAY=":$(head -n 1 "$work/display")"
+    DISPLAY=":$(head -n 1 "$work/display")"
+    export DISPLAY
 }
 
 stop_x() {
@@ -174,7 +175,6 @@ echo "X server stopped: Recover restores the drawing: ok"
 # --- two editors at once --------------------------------------------------------------------
 start_editor
 first=$pid
-first_window=$window
 other_pids+=("$first")
 click_cell 4 7
 wait_until 10 draft_of "$first" || fail "the first editor keeps no draft"
@@ -189,18 +189,20 @@ other_pids+=("$second")
 grep -aq "^editor $first " "$(draft_of "$first")" || fail "the first draft names another editor"
 grep -aq "^editor $second " "$(draft_of "$second")" || fail "the second draft names another editor"
 kept=$(draft_of "$second")
+kept_sum=$(md5sum <"$kept")
 first_draft=$(draft_of "$first")
 kill -9 "$first"
 pid=""
 start_editor
 restore_offered_draft
 [ ! -e "$first_draft" ] || fail "the dead editor's draft was not taken"
-[ -f "$kept" ] && kill -0 "$second" || fail "the running editor's draft was touched"
-stop_editor_hard() { kill -9 "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
-stop_editor_hard "$pid"
-stop_editor_hard "$second"
+[ "$(md5sum <"$kept")" = "$kept_sum" ] || fail "the running editor's draft was touched"
+kill -0 "$second" || fail "the second editor ended"
+for editor_pid in "$pid" "$second"; do
+    kill -9 "$editor_pid"
+    wait "$editor_pid" 2>/dev/null || true
+done
 pid=""
-window=$first_window
 echo "two editors: each its own draft, a running editor's draft never offered: ok"
 
 # --- a draft folder that cannot be made -----------------------------------------------------
