@@ -235,8 +235,7 @@ int main(int argc, char **argv)
     CLI::Option *restoreOption =
         draftsCommand->add_option("--restore", restoreFrom, "Draft to write as a font file")
             ->type_name("FILE");
-    draftsCommand
-        ->add_option("-o,--output", restoreTo, "Quillgrid font to write (with --restore)")
+    draftsCommand->add_option("-o,--output", restoreTo, "Quillgrid font to write (with --restore)")
         ->needs(restoreOption);
     draftsCommand->callback([&] {
         if (restoreOption->count() > 0 && restoreTo.empty())

@@ -211,8 +211,8 @@ Result<void> OwnDraft::makeLock()
         return made;
     // The process id and start time name the draft. A lock file of that name left by an
     // editor of an earlier boot is never taken over: the name gets a number instead.
-    const std::string base = mFolder + '/' + std::to_string(::getpid()) + '-' +
-                             std::to_string(processStartTime());
+    const std::string base =
+        mFolder + '/' + std::to_string(::getpid()) + '-' + std::to_string(processStartTime());
     for (int attempt = 1; attempt < 100; ++attempt) {
         const std::string name = attempt == 1 ? base : base + '-' + std::to_string(attempt);
         const std::string lockPath = name + kLockSuffix;

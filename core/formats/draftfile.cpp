@@ -82,8 +82,8 @@ public:
                    std::numeric_limits<std::int32_t>::max());
         if (!pid)
             return failure(pid.error());
-        const Result<std::int64_t> start = number("editor", value.substr(space + 1), 0,
-                                                  std::numeric_limits<std::int64_t>::max());
+        const Result<std::int64_t> start =
+            number("editor", value.substr(space + 1), 0, std::numeric_limits<std::int64_t>::max());
         if (!start)
             return failure(start.error());
         draft.pid = pid.value();
@@ -145,7 +145,10 @@ std::string writeDraft(const Draft &draft)
                draft.font.GlyphTable.size());
     out += "\ndescriptions\n";
     for (const std::string &description : draft.font.Descriptions)
-        out.append(std::to_string(description.size())).append("\n").append(description).append("\n");
+        out.append(std::to_string(description.size()))
+            .append("\n")
+            .append(description)
+            .append("\n");
     out += "end\n";
     return out;
 }

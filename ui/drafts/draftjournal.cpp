@@ -72,7 +72,8 @@ bool DraftJournal::write()
     if (!mFailureShown) {
         mFailureShown = true;
         const QString where =
-            mFolder.empty() ? QString() : QStringLiteral(" in \"%1\"").arg(QFile::decodeName(mFolder.c_str()));
+            mFolder.empty() ? QString()
+                            : QStringLiteral(" in \"%1\"").arg(QFile::decodeName(mFolder.c_str()));
         showErrorBox(QStringLiteral("Cannot keep a draft%1: %2")
                          .arg(where, qt::fromSystem(written.error())));
     }

@@ -147,8 +147,8 @@ void RecoverWindow::restore()
                               QStringLiteral("The font in the editor is not saved. Replace it "
                                              "with the draft written %1?")
                                   .arg(writtenText(mDrafts[std::size_t(index)].draft.writtenAt)),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
-            QMessageBox::Yes)
+                              QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::No) != QMessageBox::Yes)
         return;
     mForm.replaceFont(mDrafts[std::size_t(index)].draft.font);
     // The draft file goes only once this editor's own draft holds its font.
@@ -173,16 +173,17 @@ void RecoverWindow::discard()
                              .arg(writtenText(claimed.draft.writtenAt))
                              .arg(usedCount(claimed.draft.font)),
                          QMessageBox::NoButton, this);
-    QPushButton *discardButton = question.addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
+    QPushButton *discardButton =
+        question.addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
     question.addButton(QMessageBox::Cancel);
     question.setDefaultButton(QMessageBox::Cancel);
     question.exec();
     if (question.clickedButton() != discardButton)
         return;
     if (Result<void> removed = removeDraft(claimed.path); !removed) {
-        showErrorBox(QStringLiteral("Cannot remove the draft \"%1\": %2")
-                         .arg(QFile::decodeName(claimed.path.c_str()),
-                              qt::fromSystem(removed.error())));
+        showErrorBox(
+            QStringLiteral("Cannot remove the draft \"%1\": %2")
+                .arg(QFile::decodeName(claimed.path.c_str()), qt::fromSystem(removed.error())));
         return;
     }
     forget(index);

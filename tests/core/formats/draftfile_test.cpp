@@ -121,15 +121,15 @@ TEST(DraftFile, RefusesWhatIsNotAWholeDraftWithAReason)
          "No line feed after the glyphs"},
         {"description longer than the draft", "1\nZ\nend\n", "99\nZ\nend\n",
          "The draft ends in description 255"},
-        {"description shorter than said", "2\nAB\n", "1\nAB\n",
-         "No line feed after description 0"},
+        {"description shorter than said", "2\nAB\n", "1\nAB\n", "No line feed after description 0"},
         {"description length with a sign", "2\nAB\n", "-2\nAB\n",
          "Bad number in \"description 0\""},
         {"no end", "end\n", "", "The draft ends early"},
         {"end without a line feed", "end\n", "end", "The draft ends early"},
         {"bytes after the end", "end\n", "end\nmore", "Bytes after the end of the draft"},
         {"a CR line end", "count 3\n", "count 3\r\n", "Bad number in \"count\""},
-        {"a long header line", "written 100", "written 1" + std::string(80, '0'), "A line too long"},
+        {"a long header line", "written 100", "written 1" + std::string(80, '0'),
+         "A line too long"},
     };
     for (const RefusedCase &refused : cases) {
         const Result<Draft> read = readDraft(replaced(good, refused.from, refused.to));

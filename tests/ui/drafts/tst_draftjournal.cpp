@@ -157,8 +157,8 @@ void tst_DraftJournal::unwritableFolderShowsOneErrorBoxAndDrawingGoesOn()
     expectErrorBox(&message, &shown);
     click("P11");
     QTRY_VERIFY_WITH_TIMEOUT(shown, 5000);
-    QCOMPARE(message, QStringLiteral("Cannot keep a draft in \"%1/drafts\": Not a directory")
-                          .arg(blocker));
+    QCOMPARE(message,
+             QStringLiteral("Cannot keep a draft in \"%1/drafts\": Not a directory").arg(blocker));
     QCOMPARE(tried.count(), 1);
 
     // Tried again on the next change, without another box; the drawing is all there.
