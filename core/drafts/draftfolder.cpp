@@ -209,13 +209,15 @@ Result<void> OwnDraft::makeLock()
 {
     if (Result<void> made = makeFolders(mFolder); !made)
         return made;
-    // The process id and start time name the draft. A lock file of that name left by an
-    // editor of an earlier boot is never taken over: the name gets a number instead.
+    // The process id and start time name the draft. A draft or lock file of that name left
+    // by an editor of an earlier boot is never taken over: the name gets a number instead.
     const std::string base =
         mFolder + '/' + std::to_string(::getpid()) + '-' + std::to_string(processStartTime());
     for (int attempt = 1; attempt < 100; ++attempt) {
         const std::string name = attempt == 1 ? base : base + '-' + std::to_string(attempt);
         const std::string lockPath = name + kLockSuffix;
+        if (::access((name + kDraftSuffix).c_str(), F_OK) == 0)
+            continue;
         const int fd =
             ::open(lockPath.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) {

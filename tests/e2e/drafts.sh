@@ -112,7 +112,11 @@ press_return_in() {
 # Restores the one draft offered at start-up: Recover must appear, Restore is its default.
 restore_offered_draft() {
     wait_until 10 has_window '^Recover$' || fail "no Recover window"
-    press_return_in "$(editor_window '^Recover$')"
+    local recover
+    recover=$(editor_window '^Recover$')
+    xprop -id "$recover" WM_TRANSIENT_FOR | grep -q "# $(printf '0x%x' "$window")\$" ||
+        fail "Recover is not owned by the main window: $(xprop -id "$recover" WM_TRANSIENT_FOR)"
+    press_return_in "$recover"
 }
 
 # Saves through File > Save as... into PATH.
