@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -36,8 +37,9 @@ int usedCount(const FontModel &font)
 QPixmap usedGlyphsPicture(const FontModel &font)
 {
     const int cell = (kGlyphColumns + 1) * kPictureScale;
-    QImage image(kPictureGlyphs * cell, kGlyphRows * kPictureScale, QImage::Format_RGB32);
-    image.fill(Qt::white);
+    QImage image(kPictureGlyphs * cell, kGlyphRows * kPictureScale,
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
     QPainter painter(&image);
     int drawn = 0;
     for (int p = 0; p < kGlyphPositions && drawn < kPictureGlyphs; ++p) {
@@ -92,6 +94,10 @@ RecoverWindow::RecoverWindow(TForm1 &form, DraftJournal &journal, std::vector<Cl
         item->setToolTip(0, QFile::decodeName(claimed.path.c_str()));
     }
     mList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Every column in view, the picture included, without scrolling sideways.
+    mList->header()->resizeSections(QHeaderView::ResizeToContents);
+    mList->setMinimumWidth(mList->header()->length() + 2 * mList->frameWidth() +
+                           mList->verticalScrollBar()->sizeHint().width());
     mList->setCurrentItem(mList->topLevelItem(0));
 
     mRestore = new QPushButton(QStringLiteral("Restore"), this);
