@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include "core/drafts/draftfolder.h"
 #include "core/fileio/readfile.h"
 #include "core/fileio/safewrite.h"
 #include "core/formats/fontfile.h"
@@ -8,6 +9,7 @@
 #include "core/model/usage.h"
 
 #include <cstdio>
+#include <ctime>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,6 +63,24 @@ int emit(const std::string &input, const std::string &output, const std::string 
                           written.error());
 }
 
+std::string localTime(std::int64_t seconds)
+{
+    const std::time_t time = std::time_t(seconds);
+    std::tm parts{};
+    char text[32] = "?";
+    if (::localtime_r(&time, &parts))
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
+    return text;
+}
+
+int usedCount(const FontModel &font)
+{
+    int count = 0;
+    for (int p = 0; p < kGlyphPositions; ++p)
+        count += isUsed(font, p) ? 1 : 0;
+    return count;
+}
+
 } // namespace
 
 int exportFont(const FontFormat &format, const ExportOptions &options)
@@ -103,6 +123,53 @@ int show(const std::string &fontPath)
     if (!font)
         return fail(fontPath, font.error());
     return emit(fontPath, {}, findFormat("text")->write(font.value(), {}).value());
+}
+
+int listDraftFiles()
+{
+    const Result<std::string> folder = draftFolder();
+    if (!folder)
+        return fail("drafts", folder.error());
+    const Result<std::vector<DraftListing>> drafts = listDrafts(folder.value());
+    if (!drafts)
+        return fail(folder.value(), drafts.error());
+    std::string text;
+    for (const DraftListing &listing : drafts.value()) {
+        text += listing.path + "  ";
+        if (!listing.error.empty()) {
+            text += "unreadable: " + listing.error + '\n';
+            continue;
+        }
+        text += localTime(listing.draft.writtenAt) + "  " +
+                std::to_string(usedCount(listing.draft.font)) + " used positions";
+        text += listing.inUse ? "  (its editor is running)\n" : "\n";
+    }
+    return emit({}, {}, text);
+}
+
+int restoreDraft(const std::string &draft, const std::string &output)
+{
+    std::string path = draft;
+    // A bare name, as the editor's folder holds it, is found there.
+    const Result<std::string> folder = draftFolder();
+    if (path.find('/') == std::string::npos && ::access(path.c_str(), F_OK) != 0 && folder)
+        path = folder.value() + '/' + path;
+    const Result<std::string> bytes = readInputFile(path, FileKinds::Regular);
+    if (!bytes)
+        return fail(path, bytes.error());
+    const Result<Draft> read = readDraft(bytes.value());
+    if (!read)
+        return fail(path, read.error());
+    const Result<std::string> file = findFormat("qgx")->write(read.value().font, {});
+    if (const int status = emit(path, output, file.value()); status != 0)
+        return status;
+    if (isUsed(read.value().font, kLastPosition)) {
+        std::fprintf(stderr,
+                     "quillgrid-cli: %s: position 255 is not written: a font file holds "
+                     "positions 0 to 254 only\n",
+                     path.c_str());
+    }
+    return 0;
 }
 
 } // namespace quillgrid::cli

@@ -38,5 +38,9 @@ int exportFont(const FontFormat &format, const ExportOptions &options);
 int importFontFile(const ImportOptions &options);
 int render(const RenderOptions &options);
 int show(const std::string &font);
+/// Lists the drafts of the editor's draft folder, newest first.
+int listDraftFiles();
+/// Writes the draft at `draft` (a path, or a name in the draft folder) as a font file.
+int restoreDraft(const std::string &draft, const std::string &output);
 
 } // namespace quillgrid::cli

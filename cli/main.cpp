@@ -244,6 +244,26 @@ int main(int argc, char **argv)
     addFont(showCommand, showFont);
     showCommand->callback([&] { run = [&] { return show(showFont); }; });
 
+    std::string restoreFrom;
+    std::string restoreTo;
+    CLI::App *draftsCommand = addCommand(
+        app, "drafts",
+        "List the drafts the editor keeps of unsaved fonts, or write one as a font file");
+    CLI::Option *restoreOption =
+        draftsCommand->add_option("--restore", restoreFrom, "Draft to write as a font file")
+            ->type_name("FILE");
+    draftsCommand->add_option("-o,--output", restoreTo, "Quillgrid font to write (with --restore)")
+        ->needs(restoreOption);
+    draftsCommand->callback([&] {
+        if (restoreOption->count() > 0 && restoreTo.empty())
+            throw CLI::RequiredError("--output");
+        run = [&] {
+            return restoreFrom.empty() && restoreOption->count() == 0
+                       ? listDraftFiles()
+                       : restoreDraft(restoreFrom, restoreTo);
+        };
+    });
+
     // For the CMake function: one line per export format, its name, the file it writes by
     // default and its options. Not in the help: people read `export --help`.
     CLI::App *formatsCommand = app.add_subcommand("formats", "");

@@ -1,5 +1,7 @@
 #include "ui/application.h"
 #include "ui/commandline.h"
+#include "ui/drafts/draftjournal.h"
+#include "ui/drafts/recoverwindow.h"
 #include "ui/errorbox.h"
 #include "ui/mainwindow/fontfiledrop.h"
 #include "ui/mainwindow/startup.h"
@@ -23,6 +25,7 @@ int main(int argc, char *argv[])
         return *commandLine.exitStatus;
     try {
         const std::unique_ptr<TForm1> form = quillgrid::createMainWindow();
+        quillgrid::DraftJournal journal(*form);
         form->show();
         if (!commandLine.fontFile.isEmpty()) {
             // From the event loop, so that the window is up before an error box shows.
@@ -33,6 +36,7 @@ int main(int argc, char *argv[])
                 },
                 Qt::QueuedConnection);
         }
+        quillgrid::offerDrafts(*form, journal);
         app.exec();
     } catch (...) {
         quillgrid::showErrorBox(std::current_exception());

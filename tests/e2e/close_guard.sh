@@ -6,7 +6,7 @@ set -euo pipefail
 
 editor=$1
 source "$(dirname "$0")/editor.sh"
-trap stop_editor EXIT
+trap 'stop_editor; remove_state_home' EXIT
 
 start_editor
 click_cell 1 0

@@ -9,7 +9,7 @@ editor=$(realpath "$1")
 work=$(mktemp -d)
 # shellcheck source=editor.sh
 source "$(dirname "${BASH_SOURCE[0]}")/editor.sh"
-trap 'stop_editor; rm -rf "$work"' EXIT
+trap 'stop_editor; rm -rf "$work"; remove_state_home' EXIT
 
 # The centre of cell (column, row), as click_cell reckons it.
 cell_x() { echo $((8 + 64 + 8 + 24 * $1 + 11)); }

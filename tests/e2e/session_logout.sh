@@ -15,6 +15,7 @@ manager_pid=""
 cleanup() {
     [ -n "$manager_pid" ] && kill "$manager_pid" 2>/dev/null
     rm -rf "$work"
+    remove_state_home
 }
 trap cleanup EXIT
 

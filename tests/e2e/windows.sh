@@ -13,6 +13,7 @@ cleanup() {
     stop_editor
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
     rm -rf "$work"
+    remove_state_home
 }
 trap cleanup EXIT
 cd "$work"

@@ -1,0 +1,43 @@
+// libFuzzer target for the draft reader. Beyond "no crash, no leak, no undefined behaviour"
+// it checks, for every input:
+//  - a refused input has a one-line reason;
+//  - an accepted input is the written form exactly: writing what was read gives the same bytes
+//    (the format has one spelling for each draft), and the editing state is in range.
+#include "core/formats/draftfile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+using namespace quillgrid;
+
+namespace {
+
+void check(bool condition, const char *what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "draft property broken: %s\n", what);
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::string input(reinterpret_cast<const char *>(data), size);
+    const Result<Draft> draft = readDraft(input);
+    if (!draft) {
+        check(!draft.error().empty(), "a refusal without a reason");
+        check(draft.error().find('\n') == std::string::npos, "a reason of more than one line");
+        return 0;
+    }
+    const FontModel &font = draft.value().font;
+    check(font.CurrentPosition >= 0 && font.CurrentPosition < font.GlyphCount &&
+              font.GlyphCount <= kGlyphPositions && font.SavedFlag == 0,
+          "an editing state out of range");
+    check(writeDraft(draft.value()) == input, "an accepted draft writes back differently");
+    return 0;
+}

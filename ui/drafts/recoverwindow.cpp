@@ -1,0 +1,210 @@
+#include "ui/drafts/recoverwindow.h"
+
+#include "core/model/usage.h"
+#include "ui/drafts/draftjournal.h"
+#include "ui/errorbox.h"
+#include "ui/mainwindow/tform1.h"
+#include "ui/qtcompat.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace quillgrid {
+
+namespace {
+
+constexpr int kPictureGlyphs = 16;
+constexpr int kPictureScale = 2;
+
+int usedCount(const FontModel &font)
+{
+    int count = 0;
+    for (int p = 0; p < kGlyphPositions; ++p)
+        count += isUsed(font, p) ? 1 : 0;
+    return count;
+}
+
+/// The first used glyphs side by side, each pixel a square of kPictureScale.
+QPixmap usedGlyphsPicture(const FontModel &font)
+{
+    const int cell = (kGlyphColumns + 1) * kPictureScale;
+    QImage image(kPictureGlyphs * cell, kGlyphRows * kPictureScale,
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    int drawn = 0;
+    for (int p = 0; p < kGlyphPositions && drawn < kPictureGlyphs; ++p) {
+        if (!isUsed(font, p))
+            continue;
+        const Glyph glyph = font.glyph(p);
+        for (int c = 0; c < kGlyphColumns; ++c) {
+            for (int r = 0; r < kGlyphRows; ++r) {
+                if (isLit(glyph, c, r)) {
+                    painter.fillRect(drawn * cell + c * kPictureScale, r * kPictureScale,
+                                     kPictureScale, kPictureScale, Qt::black);
+                }
+            }
+        }
+        ++drawn;
+    }
+    return QPixmap::fromImage(image);
+}
+
+QString writtenText(std::int64_t writtenAt)
+{
+    return QDateTime::fromSecsSinceEpoch(writtenAt).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+} // namespace
+
+RecoverWindow::RecoverWindow(TForm1 &form, DraftJournal &journal, std::vector<ClaimedDraft> drafts)
+    : QDialog(&form), mForm(form), mJournal(journal), mDrafts(std::move(drafts))
+{
+    setObjectName(QStringLiteral("Recover"));
+    setWindowTitle(QStringLiteral("Recover"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+
+    auto *text = new QLabel(
+        QStringLiteral("These drafts were kept of fonts that were not saved when their editor "
+                       "ended. Restore one to go on with it."),
+        this);
+    text->setWordWrap(true);
+
+    mList = new QTreeWidget(this);
+    mList->setObjectName(QStringLiteral("DraftList"));
+    mList->setRootIsDecorated(false);
+    mList->setHeaderLabels(
+        {QStringLiteral("Written"), QStringLiteral("Positions used"), QStringLiteral("Glyphs")});
+    mList->setIconSize(usedGlyphsPicture(FontModel()).size());
+    for (const ClaimedDraft &claimed : mDrafts) {
+        auto *item = new QTreeWidgetItem(mList);
+        item->setText(0, writtenText(claimed.draft.writtenAt));
+        item->setText(1, QString::number(usedCount(claimed.draft.font)));
+        item->setIcon(2, QIcon(usedGlyphsPicture(claimed.draft.font)));
+        item->setToolTip(0, QFile::decodeName(claimed.path.c_str()));
+    }
+    mList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Every column in view, the picture included, without scrolling sideways.
+    mList->header()->resizeSections(QHeaderView::ResizeToContents);
+    mList->setMinimumWidth(mList->header()->length() + 2 * mList->frameWidth() +
+                           mList->verticalScrollBar()->sizeHint().width());
+    mList->setCurrentItem(mList->topLevelItem(0));
+
+    mRestore = new QPushButton(QStringLiteral("Restore"), this);
+    mRestore->setObjectName(QStringLiteral("RestoreButton"));
+    mRestore->setDefault(true);
+    mDiscard = new QPushButton(QStringLiteral("Discard"), this);
+    mDiscard->setObjectName(QStringLiteral("DiscardButton"));
+    mDiscard->setAutoDefault(false);
+    auto *closeButton = new QPushButton(QStringLiteral("Close"), this);
+    closeButton->setObjectName(QStringLiteral("CloseButton"));
+    closeButton->setAutoDefault(false);
+    connect(mRestore, &QPushButton::clicked, this, &RecoverWindow::restore);
+    connect(mDiscard, &QPushButton::clicked, this, &RecoverWindow::discard);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+    connect(mList, &QTreeWidget::itemDoubleClicked, this, &RecoverWindow::restore);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(mRestore);
+    buttons->addWidget(mDiscard);
+    buttons->addStretch();
+    buttons->addWidget(closeButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(text);
+    layout->addWidget(mList);
+    layout->addLayout(buttons);
+    mList->setFocus();
+}
+
+// The claims end with the window: drafts still listed are offered again at the next start.
+RecoverWindow::~RecoverWindow() = default;
+
+int RecoverWindow::selected() const
+{
+    QTreeWidgetItem *item = mList->currentItem();
+    return item ? mList->indexOfTopLevelItem(item) : -1;
+}
+
+void RecoverWindow::forget(int index)
+{
+    delete mList->takeTopLevelItem(index);
+    mDrafts.erase(mDrafts.begin() + index);
+    if (mDrafts.empty())
+        close();
+}
+
+void RecoverWindow::restore()
+{
+    const int index = selected();
+    if (index < 0)
+        return;
+    if (mForm.model().SavedFlag == 0 &&
+        QMessageBox::question(this, windowTitle(),
+                              QStringLiteral("The font in the editor is not saved. Replace it "
+                                             "with the draft written %1?")
+                                  .arg(writtenText(mDrafts[std::size_t(index)].draft.writtenAt)),
+                              QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::No) != QMessageBox::Yes)
+        return;
+    mForm.replaceFont(mDrafts[std::size_t(index)].draft.font);
+    // The draft file goes only once this editor's own draft holds its font.
+    if (!mJournal.writeNow())
+        return;
+    if (Result<void> removed = removeDraft(mDrafts[std::size_t(index)].path); !removed)
+        showErrorBox(QStringLiteral("Cannot remove the draft \"%1\": %2")
+                         .arg(QFile::decodeName(mDrafts[std::size_t(index)].path.c_str()),
+                              qt::fromSystem(removed.error())));
+    forget(index);
+}
+
+void RecoverWindow::discard()
+{
+    const int index = selected();
+    if (index < 0)
+        return;
+    const ClaimedDraft &claimed = mDrafts[std::size_t(index)];
+    QMessageBox question(QMessageBox::Question, windowTitle(),
+                         QStringLiteral("Discard the draft written %1? Its %2 used positions "
+                                        "cannot be brought back.")
+                             .arg(writtenText(claimed.draft.writtenAt))
+                             .arg(usedCount(claimed.draft.font)),
+                         QMessageBox::NoButton, this);
+    QPushButton *discardButton =
+        question.addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
+    question.addButton(QMessageBox::Cancel);
+    question.setDefaultButton(QMessageBox::Cancel);
+    question.exec();
+    if (question.clickedButton() != discardButton)
+        return;
+    if (Result<void> removed = removeDraft(claimed.path); !removed) {
+        showErrorBox(
+            QStringLiteral("Cannot remove the draft \"%1\": %2")
+                .arg(QFile::decodeName(claimed.path.c_str()), qt::fromSystem(removed.error())));
+        return;
+    }
+    forget(index);
+}
+
+RecoverWindow *offerDrafts(TForm1 &form, DraftJournal &journal)
+{
+    if (journal.folder().empty())
+        return nullptr;
+    std::vector<ClaimedDraft> drafts = claimDeadDrafts(journal.folder());
+    if (drafts.empty())
+        return nullptr;
+    auto *window = new RecoverWindow(form, journal, std::move(drafts));
+    window->show();
+    return window;
+}
+
+} // namespace quillgrid
