@@ -144,3 +144,19 @@ bool TForm1::importFontFile(const QString &path, const OptionValues &options)
     replaceFont(font);
     return true;
 }
+
+bool TForm1::exportFontFile(const QString &path, const FontFormat &format,
+                            const OptionValues &options)
+{
+    StoreGlyph();
+    const Result<std::string> bytes = format.write(mModel, options);
+    if (!bytes) {
+        showErrorBox(failureText("export", path, qt::toQString(bytes.error())));
+        return false;
+    }
+    if (const auto error = saveFileReplacing(path, bytes.value())) {
+        showErrorBox(*error);
+        return false;
+    }
+    return true;
+}
