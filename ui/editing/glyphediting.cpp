@@ -103,7 +103,7 @@ void GlyphEditing::buildMenu()
     mMenu->addSeparator();
     addCommand("ShowPreview", "Preview", &GlyphEditing::showPreview);
     QAction *sheet =
-        addCommand("ShowFontSheet", "Font sheet", &GlyphEditing::requestFontSheet);
+        addCommand("ShowFontSheet", "&Font sheet", &GlyphEditing::requestFontSheet);
     // Not among the keys the description field keeps for itself: it has no use for them.
     mCommands.removeOne(sheet);
     sheet->setShortcut(ctrl(Qt::Key_F, Qt::ShiftModifier));

@@ -33,7 +33,7 @@ SheetTable::SheetTable(const FontModel &model, QWidget *parent)
       mCursor(model.CurrentPosition)
 {
     setObjectName(QStringLiteral("SheetTable"));
-    setAccessibleName(QStringLiteral("Font sheet"));
+    setAccessibleName(QStringLiteral("Font positions"));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

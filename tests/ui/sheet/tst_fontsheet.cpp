@@ -108,7 +108,7 @@ void tst_FontSheet::cleanup()
 void tst_FontSheet::opensFromTheGridMenuAndItsShortcut()
 {
     // Its place in the grid's menu is in tst_glyphediting.
-    QCOMPARE(child<QAction>(mWindow.get(), "ShowFontSheet")->text(), "Font sheet");
+    QCOMPARE(child<QAction>(mWindow.get(), "ShowFontSheet")->text(), "&Font sheet");
     QCOMPARE(sheet()->windowTitle(), "Font");
     QCOMPARE(sheet()->parentWidget(), mWindow.get());
 
