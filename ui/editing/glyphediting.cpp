@@ -102,8 +102,7 @@ void GlyphEditing::buildMenu()
     addCommand("FlipVertically", "Flip vertically", &GlyphEditing::flipVertically);
     mMenu->addSeparator();
     addCommand("ShowPreview", "Preview", &GlyphEditing::showPreview);
-    QAction *sheet =
-        addCommand("ShowFontSheet", "&Font sheet", &GlyphEditing::requestFontSheet);
+    QAction *sheet = addCommand("ShowFontSheet", "&Font sheet", &GlyphEditing::requestFontSheet);
     // Not among the keys the description field keeps for itself: it has no use for them.
     mCommands.removeOne(sheet);
     sheet->setShortcut(ctrl(Qt::Key_F, Qt::ShiftModifier));

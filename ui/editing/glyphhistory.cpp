@@ -101,7 +101,8 @@ bool GlyphHistory::push(const QString &text, const Glyph &after, int stroke)
 bool GlyphHistory::copy(int position, const QString &text, const Glyph &glyph,
                         const std::string &description)
 {
-    if (mModel.glyph(position) == glyph && mModel.Descriptions[std::size_t(position)] == description)
+    if (mModel.glyph(position) == glyph &&
+        mModel.Descriptions[std::size_t(position)] == description)
         return false;
     auto *change = new GlyphChange(*this, mModel, position, text, glyph, 0);
     change->setDescription(description);

@@ -65,8 +65,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
         if (position == mModel.CurrentPosition) {
             showPixels();
             // A copied glyph brings its description; the field must not lose its cursor else.
-            const QString description =
-                qt::toQString(mModel.Descriptions[std::size_t(position)]);
+            const QString description = qt::toQString(mModel.Descriptions[std::size_t(position)]);
             if (EFontDescr->text() != description) {
                 const QSignalBlocker quiet(EFontDescr);
                 EFontDescr->setText(description);

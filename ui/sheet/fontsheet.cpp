@@ -41,7 +41,8 @@ SheetTable::SheetTable(const FontModel &model, QWidget *parent)
 
 QSize SheetTable::sizeHint() const
 {
-    return {kRowHeaderWidth + kSide * kCellWidth + 1, kColumnHeaderHeight + kSide * kCellHeight + 1};
+    return {kRowHeaderWidth + kSide * kCellWidth + 1,
+            kColumnHeaderHeight + kSide * kCellHeight + 1};
 }
 
 QRect SheetTable::cellRect(int position)
@@ -91,12 +92,12 @@ void SheetTable::paintEvent(QPaintEvent *)
     painter.setPen(palette().windowText().color());
     for (int i = 0; i < kSide; ++i) {
         const QString digit = QString::number(i, 16).toUpper();
-        painter.drawText(QRect(kRowHeaderWidth + i * kCellWidth, 0, kCellWidth,
-                               kColumnHeaderHeight),
-                         Qt::AlignCenter, digit);
-        painter.drawText(QRect(0, kColumnHeaderHeight + i * kCellHeight, kRowHeaderWidth - 4,
-                               kCellHeight),
-                         Qt::AlignRight | Qt::AlignVCenter, digit + QLatin1Char('0'));
+        painter.drawText(
+            QRect(kRowHeaderWidth + i * kCellWidth, 0, kCellWidth, kColumnHeaderHeight),
+            Qt::AlignCenter, digit);
+        painter.drawText(
+            QRect(0, kColumnHeaderHeight + i * kCellHeight, kRowHeaderWidth - 4, kCellHeight),
+            Qt::AlignRight | Qt::AlignVCenter, digit + QLatin1Char('0'));
     }
 
     const int glyphWidth = kGlyphColumns * kScale;
@@ -105,8 +106,8 @@ void SheetTable::paintEvent(QPaintEvent *)
         const QRect cell = cellRect(position);
         const bool counted = position < mModel.GlyphCount;
         painter.fillRect(cell, counted ? kCountedBackground : kBeyondBackground);
-        const QPoint origin = cell.topLeft() + QPoint((kCellWidth - glyphWidth) / 2,
-                                                      (kCellHeight - glyphHeight) / 2);
+        const QPoint origin =
+            cell.topLeft() + QPoint((kCellWidth - glyphWidth) / 2, (kCellHeight - glyphHeight) / 2);
         const Glyph glyph = mModel.glyph(position);
         for (int c = 0; c < kGlyphColumns; ++c) {
             for (int r = 0; r < kGlyphRows; ++r) {
@@ -121,9 +122,11 @@ void SheetTable::paintEvent(QPaintEvent *)
     painter.setPen(kCellLineColor);
     for (int i = 0; i <= kSide; ++i) {
         painter.drawLine(kRowHeaderWidth + i * kCellWidth, kColumnHeaderHeight,
-                         kRowHeaderWidth + i * kCellWidth, kColumnHeaderHeight + kSide * kCellHeight);
+                         kRowHeaderWidth + i * kCellWidth,
+                         kColumnHeaderHeight + kSide * kCellHeight);
         painter.drawLine(kRowHeaderWidth, kColumnHeaderHeight + i * kCellHeight,
-                         kRowHeaderWidth + kSide * kCellWidth, kColumnHeaderHeight + i * kCellHeight);
+                         kRowHeaderWidth + kSide * kCellWidth,
+                         kColumnHeaderHeight + i * kCellHeight);
     }
 
     if (mDragging && mDropTarget >= 0 && mDropTarget != mPressed) {
@@ -144,8 +147,7 @@ bool SheetTable::event(QEvent *event)
         auto *help = static_cast<QHelpEvent *>(event);
         const int position = positionAt(help->pos());
         const QString description =
-            position < 0 ? QString()
-                         : qt::toQString(mModel.Descriptions[std::size_t(position)]);
+            position < 0 ? QString() : qt::toQString(mModel.Descriptions[std::size_t(position)]);
         if (description.isEmpty()) {
             QToolTip::hideText();
             event->ignore();
@@ -280,12 +282,12 @@ FontSheet::FontSheet(const FontModel &model, QWidget *mainWindow)
 
     QMenu *menu = menuBar()->addMenu(QStringLiteral("&Font"));
     menu->setObjectName(QStringLiteral("FontMenu"));
-    QAction *importAction = menu->addAction(QStringLiteral("&Import..."), this,
-                                            &FontSheet::importFont);
+    QAction *importAction =
+        menu->addAction(QStringLiteral("&Import..."), this, &FontSheet::importFont);
     importAction->setObjectName(QStringLiteral("ImportFont"));
     importAction->setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_I));
-    QAction *exportAction = menu->addAction(QStringLiteral("&Export..."), this,
-                                            &FontSheet::exportFont);
+    QAction *exportAction =
+        menu->addAction(QStringLiteral("&Export..."), this, &FontSheet::exportFont);
     exportAction->setObjectName(QStringLiteral("ExportFont"));
     exportAction->setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_E));
     menu->addSeparator();

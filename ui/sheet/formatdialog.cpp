@@ -208,11 +208,10 @@ void FormatDialog::browse()
     const QString filter = filters.join(QStringLiteral(";;"));
     // Qt's own dialog, as Open and Save as use.
     const QString chosenPath =
-        mUse == Import
-            ? QFileDialog::getOpenFileName(this, windowTitle(), mPath->text(), filter, nullptr,
-                                           QFileDialog::DontUseNativeDialog)
-            : QFileDialog::getSaveFileName(this, windowTitle(), mPath->text(), filter, nullptr,
-                                           QFileDialog::DontUseNativeDialog);
+        mUse == Import ? QFileDialog::getOpenFileName(this, windowTitle(), mPath->text(), filter,
+                                                      nullptr, QFileDialog::DontUseNativeDialog)
+                       : QFileDialog::getSaveFileName(this, windowTitle(), mPath->text(), filter,
+                                                      nullptr, QFileDialog::DontUseNativeDialog);
     if (!chosenPath.isEmpty())
         mPath->setText(chosenPath);
 }

@@ -162,8 +162,7 @@ void tst_FontSheet::run(const QString &step)
     } else if (command == "cell") {
         QTest::mouseClick(child<GridCell>(mWindow.get(), qPrintable(words[1])), Qt::LeftButton);
     } else if (command == "button") {
-        QTest::mouseClick(child<QPushButton>(mWindow.get(), qPrintable(words[1])),
-                          Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(mWindow.get(), qPrintable(words[1])), Qt::LeftButton);
     } else if (command == "describe") {
         QTest::keyClicks(child<QLineEdit>(mWindow.get(), "EFontDescr"), words[1]);
     } else {
@@ -195,26 +194,25 @@ void tst_FontSheet::sheetActions_data()
     QTest::newRow("arrow keys move the cursor, not the position")
         << QStringList{"key Right", "key Down"} << 0 << 1 << 0 << blank << "" << 1;
     QTest::newRow("arrow keys, Enter")
-        << QStringList{"key Right", "key Down", "key Down", "key Return"} << 33 << 34 << 33
-        << blank << "" << 1;
+        << QStringList{"key Right", "key Down", "key Down", "key Return"} << 33 << 34 << 33 << blank
+        << "" << 1;
     QTest::newRow("keypad Enter") << QStringList{"key Right", "key Enter"} << 1 << 2 << 1 << blank
                                   << "" << 1;
     QTest::newRow("the cursor stops at the edges")
         << QStringList{"key Left", "key Up", "key Return"} << 0 << 1 << 0 << blank << "" << 1;
     QTest::newRow("the cursor starts at the current position")
-        << QStringList{"click 37", "key Right", "key Return"} << 38 << 39 << 38 << blank << ""
-        << 1;
+        << QStringList{"click 37", "key Right", "key Return"} << 38 << 39 << 38 << blank << "" << 1;
     QTest::newRow("Home and End: the row")
         << QStringList{"click 37", "key Home", "key Return", "key End", "key Return"} << 47 << 48
         << 47 << blank << "" << 1;
     QTest::newRow("Ctrl+End: the last position")
         << QStringList{"key Ctrl+End", "key Return"} << 255 << 256 << 255 << blank << "" << 1;
     QTest::newRow("Ctrl+Home: position 0")
-        << QStringList{"click 200", "key Ctrl+Home", "key Return"} << 0 << 201 << 0 << blank
-        << "" << 1;
+        << QStringList{"click 200", "key Ctrl+Home", "key Return"} << 0 << 201 << 0 << blank << ""
+        << 1;
     QTest::newRow("Page Down and Up: the bottom and top rows of the column")
-        << QStringList{"key Right", "key PgDown", "key Return", "key PgUp", "key Left",
-                       "key Return"}
+        << QStringList{"key Right", "key PgDown", "key Return",
+                       "key PgUp",  "key Left",   "key Return"}
         << 0 << 242 << 0 << blank << "" << 1;
     QTest::newRow("Page Down, Enter") << QStringList{"click 35", "key PgDown", "key Return"} << 243
                                       << 244 << 243 << blank << "" << 1;
@@ -223,8 +221,7 @@ void tst_FontSheet::sheetActions_data()
         << QStringList{"cell P01", "describe dot", "drag 0 70"} << 0 << 1 << 70 << dot << "dot"
         << 0;
     QTest::newRow("drag from a position that is not the current one")
-        << QStringList{"button BtnSet", "click 4", "drag 0 70"} << 4 << 5 << 70 << full << ""
-        << 0;
+        << QStringList{"button BtnSet", "click 4", "drag 0 70"} << 4 << 5 << 70 << full << "" << 0;
     QTest::newRow("drag onto the current position shows it")
         << QStringList{"button BtnSet", "describe full", "click 5", "drag 0 5"} << 5 << 6 << 5
         << full << "full" << 0;
@@ -236,8 +233,8 @@ void tst_FontSheet::sheetActions_data()
     QTest::newRow("undo at the source leaves the copy")
         << QStringList{"cell P01", "drag 0 70", "undo"} << 0 << 1 << 70 << dot << "" << 0;
     QTest::newRow("undo of a copy onto a drawn glyph")
-        << QStringList{"click 2", "cell P48", "describe low", "click 0", "button BtnSet",
-                       "drag 0 2", "click 2", "undo"}
+        << QStringList{"click 2",       "cell P48", "describe low", "click 0",
+                       "button BtnSet", "drag 0 2", "click 2",      "undo"}
         << 2 << 3 << 2 << Glyph{0x00, 0x00, 0x00, 0x00, 0x80} << "low" << 0;
 
     QTest::newRow("count: the last lit pixel")
@@ -352,8 +349,8 @@ void tst_FontSheet::dialogsOfferTheRegistrysFormatsOnce()
             QCOMPARE(child<QLineEdit>(page, "table")->text(), "");
             // "auto" may end at any reader: every reader's options, each once.
             formats->setCurrentIndex(0);
-            const QList<QWidget *> editors =
-                pages->currentWidget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+            const QList<QWidget *> editors = pages->currentWidget()->findChildren<QWidget *>(
+                QString(), Qt::FindDirectChildrenOnly);
             QStringList optionNames;
             for (const QWidget *editor : editors)
                 optionNames << editor->objectName();
@@ -401,7 +398,7 @@ void tst_FontSheet::answerDialog(const QString &path, const QString &format,
 
 void tst_FontSheet::importThroughTheMenu_data()
 {
-    QTest::addColumn<QString>("file"); // in the temporary folder, or a path
+    QTest::addColumn<QString>("file");     // in the temporary folder, or a path
     QTest::addColumn<QByteArray>("bytes"); // written to it, unless empty
     QTest::addColumn<QString>("format");
     QTest::addColumn<QStringList>("options");
@@ -413,14 +410,14 @@ void tst_FontSheet::importThroughTheMenu_data()
         << "/usr/share/fonts/X11/misc/5x8.pcf.gz" << QByteArray() << "auto" << QStringList()
         << Glyph{0x7C, 0x12, 0x12, 0x7C, 0x00} << "A" << 255;
     QTest::newRow("source table: C, placed from position 65")
-        << "table.txt" << QByteArray("static const unsigned char f[] = {0x7C, 0x12, 0x12, "
-                                     "0x7C, 0x00, 0x7E, 0x49, 0x49, 0x49, 0x36};\n")
-        << "c" << QStringList{"first=65", "layout=columns"}
-        << Glyph{0x7C, 0x12, 0x12, 0x7C, 0x00} << "" << 67;
-    QTest::newRow("picture: a PNG sheet at scale 2") << "sheet.png" << QByteArray() << "png"
-                                                     << QStringList()
-                                                     << Glyph{0x01, 0x00, 0x00, 0x00, 0x80}
-                                                     << "A" << 66;
+        << "table.txt"
+        << QByteArray("static const unsigned char f[] = {0x7C, 0x12, 0x12, "
+                      "0x7C, 0x00, 0x7E, 0x49, 0x49, 0x49, 0x36};\n")
+        << "c" << QStringList{"first=65", "layout=columns"} << Glyph{0x7C, 0x12, 0x12, 0x7C, 0x00}
+        << "" << 67;
+    QTest::newRow("picture: a PNG sheet at scale 2")
+        << "sheet.png" << QByteArray() << "png" << QStringList()
+        << Glyph{0x01, 0x00, 0x00, 0x00, 0x80} << "A" << 66;
 }
 
 void tst_FontSheet::importThroughTheMenu()
