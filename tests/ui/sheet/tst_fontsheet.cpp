@@ -23,6 +23,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include <memory>
 
@@ -55,6 +56,7 @@ private slots:
     void cleanup();
 
     void opensFromTheGridMenuAndItsShortcut();
+    void descriptionIsTheTooltip();
     void sheetActions_data();
     void sheetActions();
     void followsTheMainWindow();
@@ -125,9 +127,37 @@ void tst_FontSheet::opensFromTheGridMenuAndItsShortcut()
     QVERIFY(first->isVisible());
     QCOMPARE(sheet(), first);
 
+    // Its own menu's keys, in the sheet.
+    for (const Qt::Key key : {Qt::Key_I, Qt::Key_E}) {
+        QString title;
+        whenModalOpens<FormatDialog>([&title](FormatDialog *dialog) {
+            title = dialog->windowTitle();
+            dialog->reject();
+        });
+        first->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), first);
+        QTest::keyClick(table(), key, Qt::ControlModifier);
+        QCOMPARE(title, key == Qt::Key_I ? "Import" : "Export");
+    }
+
     // It goes when the main window closes.
     mWindow->close();
     QVERIFY(!first->isVisible());
+}
+
+void tst_FontSheet::descriptionIsTheTooltip()
+{
+    run("click 66");
+    run("describe B");
+    // None for a position without a description.
+    for (const int position : {67, 66}) {
+        const QPoint at = SheetTable::centreOf(position);
+        QHelpEvent help(QEvent::ToolTip, at, table()->mapToGlobal(at));
+        QApplication::sendEvent(table(), &help);
+        QCOMPARE(QToolTip::isVisible(), position == 66);
+    }
+    QCOMPARE(QToolTip::text(), "B");
+    QToolTip::hideText();
 }
 
 void tst_FontSheet::drag(int from, int to)
