@@ -64,7 +64,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     connect(mEditing, &GlyphEditing::glyphChanged, this, [this](int position) {
         if (position == mModel.CurrentPosition) {
             showPixels();
-            // A copied glyph brings its description; the field must not lose its cursor else.
+            // A copied glyph brings its description. Set only when it differs: setText() moves
+            // the cursor of the field the user may be typing in.
             const QString description = qt::toQString(mModel.Descriptions[std::size_t(position)]);
             if (EFontDescr->text() != description) {
                 const QSignalBlocker quiet(EFontDescr);

@@ -120,7 +120,7 @@ void TForm1::replaceFont(const FontModel &font)
     mModel.GlyphCount = font.GlyphCount;
     mModel.CurrentPosition = 0;
     mModel.SavedFlag = 0;
-    mStatusText->setText(qt::toQString(glyphCountText(mModel.GlyphCount)));
+    showGlyphCount();
     ShowGlyph();
     mEditing->clearHistories();
     emit modelChanged();
