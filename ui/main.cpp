@@ -1,10 +1,13 @@
 #include "ui/application.h"
+#include "ui/commandline.h"
 #include "ui/errorbox.h"
+#include "ui/mainwindow/fontfiledrop.h"
 #include "ui/mainwindow/startup.h"
 #include "ui/mainwindow/tform1.h"
 
 #include <csignal>
 #include <exception>
+#include <optional>
 
 int main(int argc, char *argv[])
 {
@@ -12,14 +15,28 @@ int main(int argc, char *argv[])
     // with an error box, not end the program and lose the drawing.
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
+    if (const std::optional<int> status = quillgrid::exitStatusBeforeApplication(argc, argv))
+        return *status;
     quillgrid::Application app(argc, argv);
+    const quillgrid::CommandLine commandLine = quillgrid::readCommandLine(app.arguments());
+    if (commandLine.exitStatus)
+        return *commandLine.exitStatus;
     try {
         const std::unique_ptr<TForm1> form = quillgrid::createMainWindow();
         form->show();
+        if (!commandLine.fontFile.isEmpty()) {
+            // From the event loop, so that the window is up before an error box shows.
+            QMetaObject::invokeMethod(
+                form.get(),
+                [&form, &commandLine] {
+                    quillgrid::openFontFromOutside(*form, commandLine.fontFile);
+                },
+                Qt::QueuedConnection);
+        }
         app.exec();
     } catch (...) {
         quillgrid::showErrorBox(std::current_exception());
     }
-    // The program always ends with status 0.
+    // Once the window has been shown, the program always ends with status 0.
     return 0;
 }

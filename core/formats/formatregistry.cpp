@@ -9,6 +9,8 @@
 #include "core/formats/gfxfont.h"
 #include "core/formats/pngpicture.h"
 #include "core/formats/psffont.h"
+#include "core/formats/u8g2font.h"
+#include "core/formats/u8x8font.h"
 
 namespace quillgrid {
 
@@ -21,6 +23,8 @@ const std::vector<FontFormat> &fontFormats()
         cSourceFormat(),
         asmSourceFormat(),
         gfxFormat(),
+        u8g2Format(),
+        u8x8Format(),
         bdfFormat(),
         pcfFormat(),
         psfFormat(),

@@ -61,7 +61,7 @@ endif()
 foreach(case
         "LANG asm TYPE char|TYPE is no option of LANG asm"
         "DIRECTIVE DB|DIRECTIVE is no option of LANG c"
-        "LANG cobol|LANG is one of c, asm, bdf, not cobol")
+        "LANG cobol|LANG is one of c, asm, u8g2, u8x8, bdf, not cobol")
     string(REPLACE "|" ";" case "${case}")
     list(GET case 0 arguments)
     list(GET case 1 expected)

@@ -23,7 +23,7 @@ done
 
 dpkg-deb -x "$deb" "$root"
 entry=$root/usr/share/applications/example.tolvek.Quillgrid.desktop
-exec_name=$(sed -n 's/^Exec=//p' "$entry")
+exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
 icon_name=$(sed -n 's/^Icon=//p' "$entry")
 [ -x "$root/usr/bin/$exec_name" ] || fail "the desktop entry starts '$exec_name', not in the package"
 for size in 32x32 48x48 128x128; do

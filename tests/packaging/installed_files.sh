@@ -50,8 +50,13 @@ grep -q '<project_license>MIT</project_license>' "$share/metainfo/$id.metainfo.x
 desktop-file-validate "$share/applications/$id.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$share/metainfo/$id.metainfo.xml" || fail "AppStream metainfo"
 
-# The desktop entry starts the installed program with the installed icon.
-grep -qx 'Exec=quillgrid' "$share/applications/$id.desktop" || fail "Exec is not quillgrid"
+# The desktop entry starts the installed program with the installed icon, and hands it the
+# one Quillgrid font it is asked to open.
+grep -qx 'Exec=quillgrid %f' "$share/applications/$id.desktop" || fail "Exec is not quillgrid %f"
+grep -qx 'MimeType=application/x-quillgrid;' "$share/applications/$id.desktop" ||
+    fail "the desktop entry opens no Quillgrid File"
+grep -q '<mediatype>application/x-quillgrid</mediatype>' "$share/metainfo/$id.metainfo.xml" ||
+    fail "the metainfo names no media type"
 grep -qx "Icon=$id" "$share/applications/$id.desktop" || fail "Icon is not $id"
 
 # Manual pages format without a warning from groff.

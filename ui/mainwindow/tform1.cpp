@@ -10,6 +10,7 @@
 #include "ui/editing/gridcell.h"
 #include "ui/editing/pastedtext.h"
 #include "ui/mainwindow/controls.h"
+#include "ui/mainwindow/fontfiledrop.h"
 #include "ui/mainwindow/placement.h"
 #include "ui/mainwindow/testhooks.h"
 #include "ui/qtcompat.h"
@@ -76,6 +77,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     });
     connect(mEditing, &GlyphEditing::fontSheetRequested, this, &TForm1::showFontSheet);
     nameForScreenReaders();
+    acceptFontFileDrops(*this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
 #if QT_CONFIG(sessionmanager)

@@ -67,6 +67,10 @@ TEST(FormatRegistry, ListsEachFormatOnceWithItsDocumentedOptionDefaults)
     const ExpectedOption count{"count", "", {}, 1, 256};
     const ExpectedOption layout{"layout", "columns", {"columns", "rows"}, 0, 0};
     const ExpectedOption scale{"scale", "4", {}, 1, 32};
+    const ExpectedOption u8g2Name{"name", "u8g2_font_quillgrid_tf", {}, 0, 0};
+    const ExpectedOption u8x8Name{"name", "u8x8_font_quillgrid_f", {}, 0, 0};
+    const ExpectedOption first{"first", "", {}, 0, 255};
+    const ExpectedOption last{"last", "", {}, 0, 255};
     const ExpectedOption charset{"charset",
                                  "latin1",
                                  {"latin1", "cp437", "cp850", "cp852", "cp866", "cp1250",
@@ -84,6 +88,8 @@ TEST(FormatRegistry, ListsEachFormatOnceWithItsDocumentedOptionDefaults)
          {name, count, layout, {"directive", ".db", {".db", ".data", "DB"}, 0, 0},
           {"numbers", "00h", {"00h", "0x00"}, 0, 0}}},
         {"gfx", {".h"}, ImportUse, true, false, {}},
+        {"u8g2", {".h"}, ExportUse, false, true, {u8g2Name, first, last}},
+        {"u8x8", {".h"}, ExportUse, false, true, {u8x8Name, first, last}},
         {"bdf", {".bdf", ".bdf.gz"}, ExportUse | ImportUse, true, true, {charset}},
         {"pcf", {".pcf", ".pcf.gz"}, ImportUse, true, false, {}},
         {"psf", {".psf", ".psfu", ".psf.gz", ".psfu.gz"}, ImportUse, true, false, {}},
@@ -116,7 +122,7 @@ TEST(FormatRegistry, ListsEachFormatOnceWithItsDocumentedOptionDefaults)
     EXPECT_EQ(findFormat("gif"), nullptr);
     EXPECT_EQ(titleList(formatsFor(ImportUse), "or"),
               "Quillgrid, C, assembler, GFX, BDF, PCF, PSF or PNG sheet");
-    EXPECT_EQ(titleList(formatsFor(ExportUse), "or"), "C, assembler or BDF");
+    EXPECT_EQ(titleList(formatsFor(ExportUse), "or"), "C, assembler, u8g2, u8x8 or BDF");
 }
 
 TEST(FormatRegistry, AnOptionLeftOutWritesAsItsDefaultGiven)

@@ -1,0 +1,471 @@
+#include "core/formats/u8g2font.h"
+
+#include "core/formats/bytelayout.h"
+#include "core/formats/sourcecomment.h"
+#include "core/model/usage.h"
+
+#include <algorithm>
+
+namespace quillgrid {
+
+namespace {
+
+const char kDefaultName[] = "u8g2_font_quillgrid_tf";
+
+/// The cell rows above the baseline: row 6 sits on it, row 7 hangs below.
+constexpr int kAscent = 7;
+constexpr int kAdvance = kGlyphColumns + 1;
+constexpr int kHeaderSize = 23;
+
+/// A glyph's box as BDF puts it: y is the bottom row's height above the baseline.
+struct Box
+{
+    int width = 0;
+    int height = 0;
+    int x = 0;
+    int y = 0;
+};
+
+Box litBox(const Glyph &glyph)
+{
+    int left = kGlyphColumns;
+    int right = -1;
+    int top = kGlyphRows;
+    int bottom = -1;
+    for (int c = 0; c < kGlyphColumns; ++c) {
+        for (int r = 0; r < kGlyphRows; ++r) {
+            if (!isLit(glyph, c, r))
+                continue;
+            left = std::min(left, c);
+            right = std::max(right, c);
+            top = std::min(top, r);
+            bottom = std::max(bottom, r);
+        }
+    }
+    // The converter trims a blank cell down from its bottom, which leaves it at the top.
+    if (right < 0)
+        return {0, 0, 0, kAscent};
+    return {right - left + 1, bottom - top + 1, left, kAscent - 1 - bottom};
+}
+
+int unsignedBits(int value)
+{
+    int bits = 0;
+    for (; value != 0; value /= 2)
+        ++bits;
+    return bits;
+}
+
+int signedBits(int value)
+{
+    return value < 0 ? unsignedBits(-value - 1) + 1 : unsignedBits(value) + 1;
+}
+
+/// Bit fields packed from each byte's least significant bit on.
+class BitWriter
+{
+public:
+    explicit BitWriter(std::vector<std::uint8_t> &bytes) : mBytes(bytes) {}
+
+    void add(int count, unsigned value)
+    {
+        for (int i = 0; i < count; ++i, ++mCount) {
+            if (mCount % 8 == 0)
+                mBytes.push_back(0);
+            mBytes.back() |= std::uint8_t(((value >> i) & 1U) << mCount % 8);
+        }
+    }
+
+    void addSigned(int count, int value) { add(count, unsigned(value + (1 << (count - 1)))); }
+
+    std::size_t count() const { return mCount; }
+
+private:
+    std::vector<std::uint8_t> &mBytes;
+    std::size_t mCount = 0;
+};
+
+struct FieldBits
+{
+    int width = 0;
+    int height = 0;
+    int x = 0;
+    int y = 0;
+    int advance = 0;
+};
+
+/// The runs of a glyph as pairs (zeros, ones) with a repeat bit after each pair: a pair the
+/// same as the one before is written as a single 1 bit. Without bits to write to, the bits
+/// are only counted.
+class RunWriter
+{
+public:
+    RunWriter(BitWriter *bits, int zeroBits, int oneBits)
+        : mBits(bits), mZeroBits(zeroBits), mOneBits(oneBits)
+    {
+    }
+
+    /// Any lengths: runs too long for their fields are cut into pieces.
+    void add(int zeros, int ones)
+    {
+        const int maxZeros = (1 << mZeroBits) - 1;
+        const int maxOnes = (1 << mOneBits) - 1;
+        for (; zeros >= maxZeros; zeros -= maxZeros)
+            addPair(maxZeros, 0);
+        for (; ones >= maxOnes; ones -= maxOnes) {
+            addPair(zeros, maxOnes);
+            zeros = 0;
+        }
+        if (zeros != 0 || ones != 0)
+            addPair(zeros, ones);
+    }
+
+    /// The last pair's closing 0 bit.
+    void finish() { emit(1, 0); }
+
+    int bitCount() const { return mCount; }
+
+private:
+    void addPair(int zeros, int ones)
+    {
+        if (mHasPair && zeros == mZeros && ones == mOnes) {
+            emit(1, 1);
+            return;
+        }
+        if (mHasPair)
+            emit(1, 0);
+        emit(mZeroBits, unsigned(zeros));
+        emit(mOneBits, unsigned(ones));
+        mHasPair = true;
+        mZeros = zeros;
+        mOnes = ones;
+    }
+
+    void emit(int count, unsigned value)
+    {
+        mCount += count;
+        if (mBits)
+            mBits->add(count, value);
+    }
+
+    BitWriter *mBits;
+    int mZeroBits;
+    int mOneBits;
+    int mCount = 0;
+    bool mHasPair = false;
+    int mZeros = 0;
+    int mOnes = 0;
+};
+
+/// The lengths of the alternating runs of 0 and 1 pixels in a box, rows top down, starting
+/// with a run of zeros and ending with a run of ones (either may be empty).
+std::vector<int> runLengths(const Glyph &glyph, const Box &box)
+{
+    std::vector<int> runs;
+    bool lit = false;
+    int length = 0;
+    const int top = kAscent - box.y - box.height;
+    for (int r = top; r < top + box.height; ++r) {
+        for (int c = box.x; c < box.x + box.width; ++c) {
+            if (isLit(glyph, c, r) != lit) {
+                runs.push_back(length);
+                lit = !lit;
+                length = 0;
+            }
+            ++length;
+        }
+    }
+    runs.push_back(length);
+    if (runs.size() % 2 == 1)
+        runs.push_back(0);
+    return runs;
+}
+
+/// A glyph as the encoding needs it, whatever the field widths.
+struct GlyphRuns
+{
+    int code = 0;
+    Box box;
+    std::vector<int> runs;
+    /// The longest runs of 0 and 1 pixels; the pairs of runs written, and those written as a
+    /// repeat bit, when no run is cut into pieces.
+    int longestZeros = 0;
+    int longestOnes = 0;
+    int pairs = 0;
+    int repeats = 0;
+};
+
+GlyphRuns glyphRuns(int code, const Glyph &glyph)
+{
+    GlyphRuns result{code, litBox(glyph), {}};
+    result.runs = runLengths(glyph, result.box);
+    for (std::size_t i = 0; i < result.runs.size(); i += 2) {
+        const int zeros = result.runs[i];
+        const int ones = result.runs[i + 1];
+        result.longestZeros = std::max(result.longestZeros, zeros);
+        result.longestOnes = std::max(result.longestOnes, ones);
+        if (zeros == 0 && ones == 0)
+            continue;
+        if (result.pairs + result.repeats > 0 && zeros == result.runs[i - 2] &&
+            ones == result.runs[i - 1])
+            ++result.repeats;
+        else
+            ++result.pairs;
+    }
+    return result;
+}
+
+/// The glyph's bits beyond its code and size bytes, before its runs.
+int fieldBitCount(const FieldBits &fields)
+{
+    return fields.width + fields.height + fields.x + fields.y + fields.advance;
+}
+
+void writeGlyph(const GlyphRuns &glyph, const FieldBits &fields, int zeroBits, int oneBits,
+                std::vector<std::uint8_t> &out)
+{
+    const std::size_t start = out.size();
+    out.insert(out.end(), {std::uint8_t(glyph.code), 0});
+    BitWriter bits(out);
+    bits.add(fields.width, unsigned(glyph.box.width));
+    bits.add(fields.height, unsigned(glyph.box.height));
+    bits.addSigned(fields.x, glyph.box.x);
+    bits.addSigned(fields.y, glyph.box.y);
+    bits.addSigned(fields.advance, kAdvance);
+    RunWriter runs(&bits, zeroBits, oneBits);
+    for (std::size_t i = 0; i < glyph.runs.size(); i += 2)
+        runs.add(glyph.runs[i], glyph.runs[i + 1]);
+    runs.finish();
+    out[start + 1] = std::uint8_t(out.size() - start);
+}
+
+/// The size in bytes writeGlyph() gives the glyph.
+std::size_t glyphSize(const GlyphRuns &glyph, const FieldBits &fields, int zeroBits, int oneBits)
+{
+    int runBits = 0;
+    if (glyph.longestZeros >= (1 << zeroBits) - 1 || glyph.longestOnes >= (1 << oneBits) - 1) {
+        RunWriter runs(nullptr, zeroBits, oneBits);
+        for (std::size_t i = 0; i < glyph.runs.size(); i += 2)
+            runs.add(glyph.runs[i], glyph.runs[i + 1]);
+        runs.finish();
+        runBits = runs.bitCount();
+    } else {
+        // No run is cut: each pair after the first is preceded by a 0 bit, a repeat is a 1
+        // bit, and a 0 bit ends them all.
+        runBits =
+            glyph.pairs * (zeroBits + oneBits) + std::max(glyph.pairs - 1, 0) + glyph.repeats + 1;
+    }
+    return 2 + std::size_t(fieldBitCount(fields) + runBits + 7) / 8;
+}
+
+struct Metrics
+{
+    int ascentA = 0;
+    int descentG = 0;
+    int ascentParenthesis = 0;
+    int descentParenthesis = 0;
+};
+
+/// The heights the converter takes from 'A', '1', 'g' and '(', with its stand-ins for a
+/// glyph that is missing.
+Metrics metrics(const FontModel &font)
+{
+    const auto box = [&](char ch) { return litBox(font.glyph(static_cast<unsigned char>(ch))); };
+    const auto has = [&](char ch) { return isUsed(font, static_cast<unsigned char>(ch)); };
+    const int ascentA = has('A') ? box('A').height + box('A').y : 0;
+    const int ascentOne = has('1') ? box('1').height + box('1').y : 0;
+    Metrics heights;
+    heights.ascentA = ascentA > 0 ? ascentA : ascentOne;
+    heights.descentG = has('g') ? box('g').y : 0;
+    if (has('(')) {
+        heights.ascentParenthesis = box('(').height + box('(').y;
+        heights.descentParenthesis = box('(').y;
+    } else {
+        heights.ascentParenthesis = ascentA != 0 ? ascentA : ascentOne;
+        heights.descentParenthesis = heights.descentG;
+    }
+    return heights;
+}
+
+void addWord(std::vector<std::uint8_t> &bytes, std::size_t at, std::size_t value)
+{
+    bytes[at] = std::uint8_t(value >> 8);
+    bytes[at + 1] = std::uint8_t(value & 0xFF);
+}
+
+/// A byte as an octal escape, with no more digits than it needs, as printf's %o writes it.
+void appendOctalEscape(std::string &text, unsigned value)
+{
+    text += '\\';
+    if (value >= 64)
+        text += char('0' + value / 64);
+    if (value >= 8)
+        text += char('0' + value / 8 % 8);
+    text += char('0' + value % 8);
+}
+
+bool isIdentifier(const std::string &text)
+{
+    const auto start = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    };
+    if (text.empty() || !start(text[0]))
+        return false;
+    return std::all_of(text.begin(), text.end(),
+                       [&](char c) { return start(c) || (c >= '0' && c <= '9'); });
+}
+
+Result<std::string> writeU8g2Text(const FontModel &font, const OptionValues &options)
+{
+    const Result<std::string> name = u8gFontName(options, kDefaultName);
+    if (!name)
+        return failure(name.error());
+    const Result<PositionRange> range = u8gExportRange(font, options);
+    if (!range)
+        return failure(range.error());
+    return u8g2FontSource(u8g2FontData(font, range.value()), name.value(), "U8G2_FONT_SECTION");
+}
+
+} // namespace
+
+std::vector<std::uint8_t> u8g2FontData(const FontModel &font, PositionRange range)
+{
+    std::vector<GlyphRuns> glyphs;
+    FieldBits fields;
+    fields.advance = signedBits(kAdvance);
+    Box bounds;
+    for (int p = range.first; p <= range.last; ++p) {
+        glyphs.push_back(glyphRuns(p, font.glyph(p)));
+        const Box &box = glyphs.back().box;
+        fields.width = std::max(fields.width, unsignedBits(box.width));
+        fields.height = std::max(fields.height, unsignedBits(box.height));
+        fields.x = std::max(fields.x, signedBits(box.x));
+        fields.y = std::max(fields.y, signedBits(box.y));
+        if (p == range.first) {
+            bounds = box;
+        } else {
+            // As the converter grows it: a blank glyph's empty box counts with its corner.
+            const int left = std::min(bounds.x, box.x);
+            const int bottom = std::min(bounds.y, box.y);
+            const int right = std::max(bounds.x + bounds.width, box.x + box.width);
+            const int top = std::max(bounds.y + bounds.height, box.y + box.height);
+            bounds = {right - left, top - bottom, left, bottom};
+        }
+    }
+
+    int zeroBits = 0;
+    int oneBits = 0;
+    std::size_t smallest = 0;
+    for (int zeros = 2; zeros <= 8; ++zeros) {
+        for (int ones = 2; ones <= 6; ++ones) {
+            std::size_t size = 0;
+            for (const GlyphRuns &glyph : glyphs)
+                size += glyphSize(glyph, fields, zeros, ones);
+            if (zeroBits == 0 || size < smallest) {
+                smallest = size;
+                zeroBits = zeros;
+                oneBits = ones;
+            }
+        }
+    }
+
+    const Metrics heights = metrics(font);
+    std::vector<std::uint8_t> data = {
+        std::uint8_t(range.size()),
+        0,
+        std::uint8_t(zeroBits),
+        std::uint8_t(oneBits),
+        std::uint8_t(fields.width),
+        std::uint8_t(fields.height),
+        std::uint8_t(fields.x),
+        std::uint8_t(fields.y),
+        std::uint8_t(fields.advance),
+        std::uint8_t(bounds.width),
+        std::uint8_t(bounds.height),
+        std::uint8_t(bounds.x),
+        std::uint8_t(bounds.y),
+        std::uint8_t(heights.ascentA),
+        std::uint8_t(heights.descentG),
+        std::uint8_t(heights.ascentParenthesis),
+        std::uint8_t(heights.descentParenthesis),
+    };
+    // The offsets of 'A', 'a' and the Unicode part, filled in below.
+    data.resize(kHeaderSize);
+    for (const GlyphRuns &glyph : glyphs)
+        writeGlyph(glyph, fields, zeroBits, oneBits, data);
+    // A glyph first in the font is at offset 0, as a missing one: the search starts there.
+    std::size_t at = kHeaderSize;
+    for (int p = range.first; p <= range.last; at += data[at + 1], ++p) {
+        if (p == 'A' || p == 'a')
+            addWord(data, p == 'A' ? 17 : 19, at - kHeaderSize);
+    }
+    data.insert(data.end(), {0, 0});
+    addWord(data, 21, data.size() - kHeaderSize);
+    data.insert(data.end(), {0, 4, 0xFF, 0xFF, 0, 0});
+    return data;
+}
+
+std::string u8g2FontSource(const std::vector<std::uint8_t> &data, const std::string &name,
+                           const std::string &section)
+{
+    constexpr std::size_t kBytesPerLine = 32;
+    const bool zeroLast = !data.empty() && data.back() == 0;
+    const std::size_t written = zeroLast ? data.size() - 1 : data.size();
+    std::string text = exportBanner("// ");
+    text.reserve(text.size() + 4 * written + 3 * name.size() + 64);
+    text += "const uint8_t " + name + '[' + std::to_string(written + 1) + "] " + section + "(\"" +
+            name + "\") =\n  \"";
+    bool afterQuestionMark = false;
+    for (std::size_t i = 0; i < written; ++i) {
+        const std::uint8_t byte = data[i];
+        const bool escaped = byte < 32 || byte >= 127 || byte == '"' || byte == '\\' ||
+                             (byte >= '0' && byte <= '9') || (byte == '?' && afterQuestionMark);
+        if (escaped)
+            appendOctalEscape(text, byte);
+        else
+            text += char(byte);
+        afterQuestionMark = !escaped && byte == '?';
+        if ((i + 1) % kBytesPerLine == 0 && i + 1 < written) {
+            text += "\"\n  \"";
+            afterQuestionMark = false;
+        }
+    }
+    text += "\";\n";
+    return text;
+}
+
+Result<PositionRange> u8gExportRange(const FontModel &font, const OptionValues &options)
+{
+    const Result<PositionRange> used = usedPositions(font);
+    // A blank font still exports the positions asked for by both options.
+    if (!used && (!options.count("first") || !options.count("last")))
+        return failure(used.error());
+    return positionRange(options, used ? used.value() : PositionRange{});
+}
+
+Result<std::string> u8gFontName(const OptionValues &options, const std::string &fallback)
+{
+    const std::string name = optionValue(options, "name", fallback);
+    if (!isIdentifier(name))
+        return failure("The font name must be a C identifier, not \"" + name + "\"");
+    return name;
+}
+
+FontFormat u8g2Format()
+{
+    FontFormat format;
+    format.name = "u8g2";
+    format.title = "u8g2";
+    format.description = "A u8g2 font (U8G2_FONT_SECTION string), as u8g2's bdfconv writes one";
+    format.suffixes = {".h"};
+    format.uses = ExportUse;
+    format.options = {
+        tableNameOption(kDefaultName),
+        firstPositionOption("First position to write (default: the first used one)"),
+        lastPositionOption("Last position to write (default: the last used one)"),
+    };
+    format.write = writeU8g2Text;
+    return format;
+}
+
+} // namespace quillgrid

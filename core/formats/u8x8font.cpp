@@ -1,0 +1,55 @@
+#include "core/formats/u8x8font.h"
+
+#include "core/formats/bytelayout.h"
+#include "core/formats/u8g2font.h"
+
+namespace quillgrid {
+
+namespace {
+
+const char kDefaultName[] = "u8x8_font_quillgrid_f";
+constexpr int kTileColumns = 8;
+
+Result<std::string> writeU8x8Text(const FontModel &font, const OptionValues &options)
+{
+    const Result<std::string> name = u8gFontName(options, kDefaultName);
+    if (!name)
+        return failure(name.error());
+    const Result<PositionRange> range = u8gExportRange(font, options);
+    if (!range)
+        return failure(range.error());
+    return u8g2FontSource(u8x8FontData(font, range.value()), name.value(), "U8X8_FONT_SECTION");
+}
+
+} // namespace
+
+std::vector<std::uint8_t> u8x8FontData(const FontModel &font, PositionRange range)
+{
+    std::vector<std::uint8_t> data = {std::uint8_t(range.first), std::uint8_t(range.last), 1, 1};
+    data.reserve(data.size() + std::size_t(range.size()) * kTileColumns);
+    for (int p = range.first; p <= range.last; ++p) {
+        const Glyph glyph = font.glyph(p);
+        data.insert(data.end(), glyph.begin(), glyph.end());
+        data.insert(data.end(), kTileColumns - kGlyphColumns, 0);
+    }
+    return data;
+}
+
+FontFormat u8x8Format()
+{
+    FontFormat format;
+    format.name = "u8x8";
+    format.title = "u8x8";
+    format.description = "A u8x8 font of 8 x 8 tiles (U8X8_FONT_SECTION string)";
+    format.suffixes = {".h"};
+    format.uses = ExportUse;
+    format.options = {
+        tableNameOption(kDefaultName),
+        firstPositionOption("First position to write (default: the first used one)"),
+        lastPositionOption("Last position to write (default: the last used one)"),
+    };
+    format.write = writeU8x8Text;
+    return format;
+}
+
+} // namespace quillgrid

@@ -1,0 +1,79 @@
+// The u8g2 and u8x8 exports on the command line: the writers' text for the range asked for,
+// and the ranges they refuse.
+#include "clirun.h"
+
+#include "core/formats/formatregistry.h"
+
+using namespace quillgrid;
+using namespace quillgrid::test;
+
+namespace {
+
+/// A used blank at 32, glyphs at 65 and 200.
+FontModel u8gFont()
+{
+    FontModel font;
+    font.Descriptions[32] = "space";
+    font.setGlyph(65, {0x7E, 0x11, 0x11, 0x11, 0x7E});
+    font.setGlyph(200, {0xFF, 0x00, 0xAB, 0x00, 0xFF});
+    return font;
+}
+
+class CliU8gExports : public CliTest
+{
+};
+
+TEST_F(CliU8gExports, WriteTheRangeAskedForAndRefuseTheRest)
+{
+    struct Case
+    {
+        std::vector<std::string> options;
+        int status;
+        /// The writer's options for the same output, or the error the command prints.
+        OptionValues values;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{}, 0, {}, ""},
+        {{"--first", "65", "--last", "90", "--name", "caps"},
+         0,
+         {{"first", "65"}, {"last", "90"}, {"name", "caps"}},
+         ""},
+        {{"--first", "0", "--last", "255"}, 0, {{"first", "0"}, {"last", "255"}}, ""},
+        {{"--last", "65"}, 0, {{"last", "65"}}, ""},
+        {{"--first", "200"}, 0, {{"first", "200"}}, ""},
+        // The writers refuse this range; the command reads it as given.
+        {{"--first", "90", "--last", "65"},
+         1,
+         {},
+         "The first position (90) comes after the last (65)"},
+        {{"--first", "256"}, 2, {}, "--first"},
+        {{"--last", "256"}, 2, {}, "--last"},
+        {{"--first", "-1"}, 2, {}, "--first"},
+        {{"--last", "many"}, 2, {}, "--last"},
+        {{"--name", "two words"}, 1, {}, "The font name must be a C identifier, not \"two words\""},
+    };
+    const std::string font = saveFont(u8gFont());
+    for (const std::string format : {"u8g2", "u8x8"}) {
+        for (const Case &c : cases) {
+            std::vector<std::string> arguments = {"export", format, font, "-o", path("out.h")};
+            arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+            SCOPED_TRACE(testing::PrintToString(arguments));
+            const CliRun result = run(arguments);
+            EXPECT_EQ(result.status, c.status) << result.err;
+            EXPECT_EQ(result.out, "");
+            if (c.status == 0) {
+                EXPECT_EQ(result.err, "");
+                const Result<std::string> expected = findFormat(format)->write(u8gFont(), c.values);
+                ASSERT_TRUE(expected) << expected.error();
+                EXPECT_EQ(readFile(path("out.h")), expected.value());
+                fs::remove(path("out.h"));
+            } else {
+                EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
+                EXPECT_FALSE(fs::exists(path("out.h")));
+            }
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,24 @@
+#pragma once
+
+class QString;
+class TForm1;
+
+namespace quillgrid {
+
+/**
+ * Opens or imports the font file at `path` in `form`, as a file from outside the editor (the
+ * command line, a drop) comes in.
+ *
+ * A name ending in ".qgx", in any case (as the desktop's MIME type matches it), is a
+ * Quillgrid font and opens as File > Open opens it; the font file has no magic number, so
+ * its name is all there is to go by. Any other file is imported with the default options of
+ * the format that reads it. Either way the current directory becomes the file's folder first,
+ * as in Open, so that exports land beside the font. Returns whether the font was replaced.
+ */
+bool openFontFromOutside(TForm1 &form, const QString &path);
+
+/// Lets one local file dropped on the main window open or import (see openFontFromOutside).
+/// Several files, a URL that is not a local file, a folder or text are refused.
+void acceptFontFileDrops(TForm1 &form);
+
+} // namespace quillgrid
