@@ -358,7 +358,7 @@ void tst_FontSheet::dialogsOfferTheRegistrysFormatsOnce()
         const QStringList expected =
             use == FormatDialog::Import
                 ? QStringList{"auto", "qgx", "c", "asm", "gfx", "bdf", "pcf", "psf", "png"}
-                : QStringList{"qgx", "c", "asm", "bdf", "text", "png", "picture"};
+                : QStringList{"qgx", "c", "asm", "u8g2", "u8x8", "bdf", "text", "png", "picture"};
         for (const QString &name : expected)
             QVERIFY2(names.contains(name), qPrintable(name));
         if (use == FormatDialog::Import) {
