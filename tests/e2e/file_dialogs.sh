@@ -15,6 +15,7 @@ cleanup() {
     stop_editor
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
     rm -rf "$work"
+    remove_state_home
 }
 trap cleanup EXIT
 cd "$work"
@@ -31,7 +32,7 @@ font_file >glyphs-bold.qgx
 wm_running() {
     xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
 }
-XDG_CONFIG_HOME="$work" openbox --sm-disable >/dev/null 2>&1 &
+XDG_CONFIG_HOME="$work" XDG_CACHE_HOME="$work" openbox --sm-disable >/dev/null 2>&1 &
 wm_pid=$!
 wait_until 10 wm_running || fail "openbox did not start"
 

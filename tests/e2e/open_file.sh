@@ -10,7 +10,7 @@ editor=$(realpath "$2")
 work=$(mktemp -d)
 # shellcheck source=editor.sh
 source "$(dirname "${BASH_SOURCE[0]}")/editor.sh"
-trap 'stop_editor; rm -rf "$work"' EXIT
+trap 'stop_editor; rm -rf "$work"; remove_state_home' EXIT
 # Without a runtime folder Qt warns on standard error, where the usage line must stand alone.
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"

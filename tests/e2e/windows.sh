@@ -22,7 +22,7 @@ wm_running() {
     xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
 }
 # The window manager's own settings only: none of the user's.
-XDG_CONFIG_HOME="$work" openbox --sm-disable >/dev/null 2>&1 &
+XDG_CONFIG_HOME="$work" XDG_CACHE_HOME="$work" openbox --sm-disable >/dev/null 2>&1 &
 wm_pid=$!
 wait_until 10 wm_running || fail "openbox did not start"
 

@@ -93,7 +93,7 @@ void GlyphEditing::buildMenu()
     QAction *redo = addCommand("RedoGlyph", "Redo", &GlyphEditing::redo,
                                {ctrl(Qt::Key_Z, Qt::ShiftModifier), ctrl(Qt::Key_Y)});
     mMenu->addSeparator();
-    addCommand("CopyGlyph", "Copy glyph", &GlyphEditing::copyGlyph, {ctrl(Qt::Key_C)});
+    addCommand("CopyGlyph", "Copy glyph", &GlyphEditing::copyToClipboard, {ctrl(Qt::Key_C)});
     mPaste = addCommand("PasteGlyph", "Paste glyph", &GlyphEditing::pasteGlyph, {ctrl(Qt::Key_V)});
     mMenu->addSeparator();
     addCommand("ShiftUp", "Shift up", &GlyphEditing::shiftUp);
@@ -104,6 +104,11 @@ void GlyphEditing::buildMenu()
     addCommand("FlipVertically", "Flip vertically", &GlyphEditing::flipVertically);
     mMenu->addSeparator();
     addCommand("ShowPreview", "Preview", &GlyphEditing::showPreview);
+    QAction *sheet = addCommand("ShowFontSheet", "&Font sheet", &GlyphEditing::requestFontSheet);
+    // Not among the keys the description field keeps for itself: it has no use for them.
+    mCommands.removeOne(sheet);
+    sheet->setShortcut(ctrl(Qt::Key_F, Qt::ShiftModifier));
+    mWindow->addAction(sheet);
 
     // Undo and redo follow the history of the position on the grid, the group's active stack.
     const QUndoGroup *group = mHistory->group();
@@ -168,7 +173,7 @@ void GlyphEditing::redo()
     mModel.SavedFlag = 0;
 }
 
-void GlyphEditing::copyGlyph()
+void GlyphEditing::copyToClipboard()
 {
     QGuiApplication::clipboard()->setText(qt::toQString(hexList(currentGlyph())));
 }
@@ -219,11 +224,22 @@ void GlyphEditing::showPreview()
     mPreview->activateWindow();
 }
 
+void GlyphEditing::requestFontSheet()
+{
+    emit fontSheetRequested();
+}
+
 // --- changes ---------------------------------------------------------------------------------
 
 bool GlyphEditing::changeGlyph(const QString &text, const Glyph &after)
 {
     return mHistory->change(text, after);
+}
+
+bool GlyphEditing::copyGlyph(int from, int to)
+{
+    return mHistory->copy(to, QStringLiteral("Copy from %1").arg(from), mModel.glyph(from),
+                          mModel.Descriptions[std::size_t(from)]);
 }
 
 void GlyphEditing::change(const QString &text, const Glyph &after)

@@ -47,6 +47,10 @@ public:
     /// Makes `after` the glyph at the current position, as one step; returns false, changing
     /// nothing, when the glyph is `after` already. SavedFlag is the caller's.
     bool changeGlyph(const QString &text, const Glyph &after);
+    /// Copies the glyph and description of `from` to `to`, as one step of the history of
+    /// `to`; returns false, changing nothing, when `to` holds them already. SavedFlag is the
+    /// caller's.
+    bool copyGlyph(int from, int to);
 
     /// Undo and redo now act on the history of `position`, the one on the grid.
     void setPosition(int position);
@@ -56,6 +60,8 @@ public:
 signals:
     /// The glyph at `position` has changed in the font.
     void glyphChanged(int position);
+    /// The grid's menu or its shortcut asks for the font sheet, which the window owns.
+    void fontSheetRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -67,7 +73,7 @@ private:
 
     void undo();
     void redo();
-    void copyGlyph();
+    void copyToClipboard();
     void pasteGlyph();
     void shiftUp();
     void shiftDown();
@@ -76,6 +82,7 @@ private:
     void flipHorizontally();
     void flipVertically();
     void showPreview();
+    void requestFontSheet();
 
     void showContextMenu(const QPoint &position);
     bool isShortcut(const QKeySequence &keys) const;

@@ -10,20 +10,28 @@ namespace {
 
 constexpr int kStrokeCommand = 1;
 
-/// One change of the glyph at one position, kept as the glyph before and after it.
+/// One change of the glyph at one position, kept as the glyph before and after it; a copy
+/// from another position brings its description along, and takes it back with the glyph.
 class GlyphChange : public QUndoCommand
 {
 public:
     /// `stroke` is 0 for a change that is a step of its own.
-    GlyphChange(GlyphHistory &history, FontModel &model, const QString &text, const Glyph &after,
-                int stroke)
-        : QUndoCommand(text), mHistory(history), mModel(model), mPosition(model.CurrentPosition),
+    GlyphChange(GlyphHistory &history, FontModel &model, int position, const QString &text,
+                const Glyph &after, int stroke)
+        : QUndoCommand(text), mHistory(history), mModel(model), mPosition(position),
           mBefore(model.glyph(mPosition)), mAfter(after), mStroke(stroke)
     {
     }
 
-    void redo() override { put(mAfter); }
-    void undo() override { put(mBefore); }
+    void setDescription(const std::string &after)
+    {
+        mHasDescription = true;
+        mDescriptionBefore = mModel.Descriptions[std::size_t(mPosition)];
+        mDescriptionAfter = after;
+    }
+
+    void redo() override { put(mAfter, mDescriptionAfter); }
+    void undo() override { put(mBefore, mDescriptionBefore); }
 
     int id() const override { return mStroke ? kStrokeCommand : -1; }
 
@@ -37,11 +45,11 @@ public:
     }
 
 private:
-    void put(const Glyph &glyph)
+    void put(const Glyph &glyph, const std::string &description)
     {
-        // Only the history of the position on the grid is ever undone or redone.
-        Q_ASSERT(mPosition == mModel.CurrentPosition);
         mModel.setGlyph(mPosition, glyph);
+        if (mHasDescription)
+            mModel.Descriptions[std::size_t(mPosition)] = description;
         emit mHistory.glyphChanged(mPosition);
     }
 
@@ -51,6 +59,9 @@ private:
     Glyph mBefore;
     Glyph mAfter;
     int mStroke;
+    bool mHasDescription = false;
+    std::string mDescriptionBefore;
+    std::string mDescriptionAfter;
 };
 
 } // namespace
@@ -83,7 +94,20 @@ bool GlyphHistory::push(const QString &text, const Glyph &after, int stroke)
     const int position = mModel.CurrentPosition;
     if (mModel.glyph(position) == after)
         return false;
-    stack(position)->push(new GlyphChange(*this, mModel, text, after, stroke));
+    stack(position)->push(new GlyphChange(*this, mModel, position, text, after, stroke));
+    return true;
+}
+
+bool GlyphHistory::copy(int position, const QString &text, const Glyph &glyph,
+                        const std::string &description)
+{
+    if (mModel.glyph(position) == glyph &&
+        mModel.Descriptions[std::size_t(position)] == description)
+        return false;
+    auto *change = new GlyphChange(*this, mModel, position, text, glyph, 0);
+    change->setDescription(description);
+    // Pushed onto the stack of that position, active or not: it is undone from there.
+    stack(position)->push(change);
     return true;
 }
 

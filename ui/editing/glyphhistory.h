@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include <array>
+#include <string>
 
 class QString;
 class QUndoGroup;
@@ -38,6 +39,11 @@ public:
     bool change(const QString &text, const Glyph &after);
     /// Like change(), but the changes of one `stroke` that follow each other make one step.
     bool paint(int stroke, const Glyph &after);
+    /// Makes `glyph` and `description` those of `position`, which need not be the current
+    /// one, as one step of its history; returns false, changing nothing, when they are so
+    /// already.
+    bool copy(int position, const QString &text, const Glyph &glyph,
+              const std::string &description);
 
     /// Forgets every step at every position.
     void clear();

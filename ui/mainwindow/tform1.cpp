@@ -2,6 +2,7 @@
 
 #include "core/model/maker.h"
 #include "core/model/texts.h"
+#include "core/model/usage.h"
 #include "ui/appearance.h"
 #include "ui/dialogs/tform4.h"
 #include "ui/editing/glyphediting.h"
@@ -13,6 +14,7 @@
 #include "ui/mainwindow/placement.h"
 #include "ui/mainwindow/testhooks.h"
 #include "ui/qtcompat.h"
+#include "ui/sheet/fontsheet.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -24,6 +26,8 @@
 #include <QSessionManager>
 #include <QSignalBlocker>
 #include <QStatusBar>
+
+#include <algorithm>
 
 using namespace quillgrid;
 
@@ -59,10 +63,19 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     buildMenu();
     mEditing = new GlyphEditing(this, mModel, mGrid, EFontDescr);
     connect(mEditing, &GlyphEditing::glyphChanged, this, [this](int position) {
-        if (position == mModel.CurrentPosition)
+        if (position == mModel.CurrentPosition) {
             showPixels();
+            // A copied glyph brings its description. Set only when it differs: setText() moves
+            // the cursor of the field the user may be typing in.
+            const QString description = qt::toQString(mModel.Descriptions[std::size_t(position)]);
+            if (EFontDescr->text() != description) {
+                const QSignalBlocker quiet(EFontDescr);
+                EFontDescr->setText(description);
+            }
+        }
         emit modelChanged();
     });
+    connect(mEditing, &GlyphEditing::fontSheetRequested, this, &TForm1::showFontSheet);
     nameForScreenReaders();
     acceptFontFileDrops(*this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -211,7 +224,7 @@ void TForm1::buildMenu()
 
 void TForm1::FormCreate()
 {
-    mStatusText->setText(qt::toQString(glyphCountText(mModel.GlyphCount)));
+    showGlyphCount();
     if (testing::formCreateHook)
         testing::formCreateHook();
 }
@@ -256,6 +269,11 @@ void TForm1::storeDescription()
 void TForm1::StoreGlyph()
 {
     storeDescription();
+}
+
+void TForm1::showGlyphCount()
+{
+    mStatusText->setText(qt::toQString(glyphCountText(mModel.GlyphCount)));
 }
 
 void TForm1::ShowGlyph()
@@ -335,7 +353,7 @@ void TForm1::BtnUpClick()
     StoreGlyph();
     if (mModel.CurrentPosition < kLastPosition) {
         mModel.stepUp();
-        mStatusText->setText(qt::toQString(glyphCountText(mModel.GlyphCount)));
+        showGlyphCount();
     }
     ShowGlyph();
     emit modelChanged();
@@ -352,4 +370,52 @@ void TForm1::About1Click()
 {
     TForm4 about(this);
     about.exec();
+}
+
+// --- the font sheet --------------------------------------------------------------------------
+
+void TForm1::goToPosition(int position)
+{
+    StoreGlyph();
+    mModel.CurrentPosition = std::clamp(position, 0, kLastPosition);
+    mModel.GlyphCount = std::max(mModel.GlyphCount, mModel.CurrentPosition + 1);
+    showGlyphCount();
+    ShowGlyph();
+    emit modelChanged();
+}
+
+void TForm1::copyGlyph(int from, int to)
+{
+    if (from == to)
+        return;
+    StoreGlyph();
+    // The history tells the window and the sheet through glyphChanged.
+    if (mEditing->copyGlyph(from, to)) {
+        mModel.SavedFlag = 0;
+        emit modelChanged();
+    }
+}
+
+void TForm1::countToLastUsed()
+{
+    StoreGlyph();
+    mModel.GlyphCount = std::max(usedGlyphCount(mModel), mModel.CurrentPosition + 1);
+    showGlyphCount();
+    emit modelChanged();
+}
+
+void TForm1::showFontSheet()
+{
+    if (!mSheet) {
+        mSheet = new FontSheet(mModel, this);
+        connect(this, &TForm1::modelChanged, mSheet, &FontSheet::refresh);
+        connect(mSheet, &FontSheet::positionChosen, this, &TForm1::goToPosition);
+        connect(mSheet, &FontSheet::copyRequested, this, &TForm1::copyGlyph);
+        connect(mSheet, &FontSheet::countToLastUsedRequested, this, &TForm1::countToLastUsed);
+        connect(mSheet, &FontSheet::importRequested, this, &TForm1::importFontFile);
+        connect(mSheet, &FontSheet::exportRequested, this, &TForm1::exportFontFile);
+    }
+    mSheet->show();
+    mSheet->raise();
+    mSheet->activateWindow();
 }

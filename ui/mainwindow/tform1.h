@@ -6,6 +6,7 @@
 #include "core/model/fontmodel.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <string>
@@ -19,6 +20,7 @@ class QPushButton;
 class QSessionManager;
 
 namespace quillgrid {
+class FontSheet;
 class GlyphEditing;
 class GlyphGrid;
 class GridCell;
@@ -65,6 +67,23 @@ public:
     /// replaces the font with it (see replaceFont), counting up to its last used position.
     /// On a failure the error box, and the font as it was. Returns whether it imported.
     bool importFontFile(const QString &path, const quillgrid::OptionValues &options = {});
+    /// Writes the font in `format` with the writer's `options` to the file at `path`, through
+    /// the safe writer. On a failure the error box, and the file as it was. Returns whether
+    /// it wrote. Never touches SavedFlag.
+    bool exportFontFile(const QString &path, const quillgrid::FontFormat &format,
+                        const quillgrid::OptionValues &options = {});
+
+    /// Makes `position` the current one: the glyph on the grid is stored first, as ">" stores
+    /// it, and GlyphCount becomes at least position + 1, as if stepped forward to it.
+    void goToPosition(int position);
+    /// Copies the glyph and description at `from` to `to` as one undo step of `to`.
+    void copyGlyph(int from, int to);
+    /// GlyphCount up to the last position with a lit pixel or a description, and at least
+    /// up to the current position.
+    void countToLastUsed();
+
+    /// The font sheet, made on first use and kept while the window lives.
+    void showFontSheet();
 
 signals:
     /// The font or its editing state changed: a glyph, a description, the position, the
@@ -101,10 +120,12 @@ private:
     /// Makes `after` the glyph at CurrentPosition, as one undo step.
     void changeGlyph(const QString &text, const quillgrid::Glyph &after);
     void storeDescription();
+    void showGlyphCount();
 
     quillgrid::FontModel mModel;
     /// Undo, drag painting, copy and paste, shift, flip and the preview of the grid.
     quillgrid::GlyphEditing *mEditing = nullptr;
+    QPointer<quillgrid::FontSheet> mSheet;
 
     QFrame *Panel34 = nullptr;
     QFrame *Panel1 = nullptr;

@@ -167,7 +167,7 @@ void TForm1::replaceFont(const FontModel &font)
     mModel.GlyphCount = font.GlyphCount;
     mModel.CurrentPosition = 0;
     mModel.SavedFlag = 0;
-    mStatusText->setText(qt::toQString(glyphCountText(mModel.GlyphCount)));
+    showGlyphCount();
     ShowGlyph();
     mEditing->clearHistories();
     emit modelChanged();
@@ -189,5 +189,21 @@ bool TForm1::importFontFile(const QString &path, const OptionValues &options)
     FontModel &font = imported.value();
     font.GlyphCount = usedGlyphCount(font);
     replaceFont(font);
+    return true;
+}
+
+bool TForm1::exportFontFile(const QString &path, const FontFormat &format,
+                            const OptionValues &options)
+{
+    StoreGlyph();
+    const Result<std::string> bytes = format.write(mModel, options);
+    if (!bytes) {
+        showErrorBox(failureText("export", path, qt::toQString(bytes.error())));
+        return false;
+    }
+    if (const auto error = saveFileReplacing(path, bytes.value())) {
+        showErrorBox(*error);
+        return false;
+    }
     return true;
 }

@@ -479,7 +479,7 @@ void tst_GlyphEditing::contextMenuHoldsItsCommands()
     }
     QCOMPARE(names, QStringList({"UndoGlyph", "RedoGlyph", "CopyGlyph", "PasteGlyph", "ShiftUp",
                                  "ShiftDown", "ShiftLeft", "ShiftRight", "FlipHorizontally",
-                                 "FlipVertically", "ShowPreview"}));
+                                 "FlipVertically", "ShowPreview", "ShowFontSheet"}));
 
     const auto openOn = [menu](QWidget *target, QPoint at) {
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));

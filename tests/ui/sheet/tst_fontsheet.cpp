@@ -1,0 +1,615 @@
+// The font sheet window driven through its real widgets: moving, copying and counting from
+// the table, following the main window, and import and export through its menu.
+#include "uitest.h"
+
+#include "core/formats/fontimport.h"
+#include "core/model/fontmodel.h"
+#include "ui/editing/gridcell.h"
+#include "ui/mainwindow/startup.h"
+#include "ui/mainwindow/tform1.h"
+#include "ui/sheet/fontsheet.h"
+#include "ui/sheet/formatdialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolTip>
+
+#include <memory>
+
+using namespace quillgrid;
+using namespace quillgrid::test;
+
+namespace {
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class tst_FontSheet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void opensFromTheGridMenuAndItsShortcut();
+    void descriptionIsTheTooltip();
+    void sheetActions_data();
+    void sheetActions();
+    void followsTheMainWindow();
+    void dialogsOfferTheRegistrysFormatsOnce();
+    void importThroughTheMenu_data();
+    void importThroughTheMenu();
+    void failedImportChangesNothing();
+    void exportThroughTheMenu();
+    void failedExportChangesNothing();
+
+private:
+    FontSheet *sheet() { return mWindow->findChild<FontSheet *>(QStringLiteral("FontSheet")); }
+    SheetTable *table() { return sheet()->table(); }
+    void run(const QString &step);
+    void drag(int from, int to);
+    /// Answers the next import or export dialog with the file, the format and the options
+    /// ("name=value"), then presses its button.
+    void answerDialog(const QString &path, const QString &format, const QStringList &options,
+                      bool *answered);
+    /// The gray of the table at `point` as the sheet window is on the screen.
+    int shownGray(const QPoint &point)
+    {
+        const QPoint at = table()->mapTo(sheet(), point);
+        const QPixmap pixel = sheet()->screen()->grabWindow(sheet()->winId(), at.x(), at.y(), 1, 1);
+        return pixel.isNull() ? -1 : qGray(pixel.toImage().pixel(0, 0));
+    }
+
+    std::unique_ptr<TForm1> mWindow;
+    std::unique_ptr<QTemporaryDir> mTemp;
+};
+
+void tst_FontSheet::init()
+{
+    mTemp = std::make_unique<QTemporaryDir>();
+    QVERIFY(mTemp->isValid());
+    mWindow.reset(createMainWindow().release());
+    mWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(mWindow.get()));
+    child<QAction>(mWindow.get(), "ShowFontSheet")->trigger();
+    QVERIFY(sheet());
+    QVERIFY(QTest::qWaitForWindowExposed(sheet()));
+}
+
+void tst_FontSheet::cleanup()
+{
+    mWindow->model().SavedFlag = 1; // let it go
+    mWindow.reset();
+    mTemp.reset();
+}
+
+void tst_FontSheet::opensFromTheGridMenuAndItsShortcut()
+{
+    // Its place in the grid's menu is in tst_glyphediting.
+    QCOMPARE(child<QAction>(mWindow.get(), "ShowFontSheet")->text(), "&Font sheet");
+    QCOMPARE(sheet()->windowTitle(), "Font");
+    QCOMPARE(sheet()->parentWidget(), mWindow.get());
+
+    // Closed, it comes back with Ctrl+Shift+F pressed in the main window, also from the
+    // description field, which keeps Ctrl+Z and the like for itself.
+    FontSheet *first = sheet();
+    first->close();
+    QVERIFY(!first->isVisible());
+    auto *description = child<QLineEdit>(mWindow.get(), "EFontDescr");
+    mWindow->activateWindow();
+    description->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(mWindow.get()));
+    QTest::keyClick(description, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(first->isVisible());
+    QCOMPARE(sheet(), first);
+
+    // Its own menu's keys, in the sheet.
+    for (const Qt::Key key : {Qt::Key_I, Qt::Key_E}) {
+        QString title;
+        whenModalOpens<FormatDialog>([&title](FormatDialog *dialog) {
+            title = dialog->windowTitle();
+            dialog->reject();
+        });
+        first->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), first);
+        QTest::keyClick(table(), key, Qt::ControlModifier);
+        QCOMPARE(title, key == Qt::Key_I ? "Import" : "Export");
+    }
+
+    // It goes when the main window closes.
+    mWindow->close();
+    QVERIFY(!first->isVisible());
+}
+
+void tst_FontSheet::descriptionIsTheTooltip()
+{
+    run("click 66");
+    run("describe B");
+    // None for a position without a description.
+    for (const int position : {67, 66}) {
+        const QPoint at = SheetTable::centreOf(position);
+        QHelpEvent help(QEvent::ToolTip, at, table()->mapToGlobal(at));
+        QApplication::sendEvent(table(), &help);
+        QCOMPARE(QToolTip::isVisible(), position == 66);
+    }
+    QCOMPARE(QToolTip::text(), "B");
+    QToolTip::hideText();
+}
+
+void tst_FontSheet::drag(int from, int to)
+{
+    SheetTable *widget = table();
+    QTest::mousePress(widget, Qt::LeftButton, {}, SheetTable::centreOf(from));
+    // Halfway, then onto the target: moves arrive at the pressed widget, as with a real mouse.
+    for (const QPoint &point :
+         {(SheetTable::centreOf(from) + SheetTable::centreOf(to)) / 2, SheetTable::centreOf(to)}) {
+        QMouseEvent move(QEvent::MouseMove, point, widget->mapToGlobal(point), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &move);
+    }
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, SheetTable::centreOf(to));
+}
+
+void tst_FontSheet::run(const QString &step)
+{
+    const QStringList words = step.split(QLatin1Char(' '));
+    const QString &command = words.first();
+    if (command == "click") {
+        QTest::mouseClick(table(), Qt::LeftButton, {}, SheetTable::centreOf(words[1].toInt()));
+    } else if (command == "drag") {
+        drag(words[1].toInt(), words[2].toInt());
+    } else if (command == "key") {
+        const QKeySequence keys(words[1]);
+        QTest::keyClick(table(), keys[0].key(), keys[0].keyboardModifiers());
+    } else if (command == "count") {
+        triggerMenu(sheet(), "CountToLastUsed");
+    } else if (command == "undo") {
+        child<QAction>(mWindow.get(), "UndoGlyph")->trigger();
+    } else if (command == "cell") {
+        QTest::mouseClick(child<GridCell>(mWindow.get(), qPrintable(words[1])), Qt::LeftButton);
+    } else if (command == "button") {
+        QTest::mouseClick(child<QPushButton>(mWindow.get(), qPrintable(words[1])), Qt::LeftButton);
+    } else if (command == "describe") {
+        QTest::keyClicks(child<QLineEdit>(mWindow.get(), "EFontDescr"), words[1]);
+    } else {
+        QFAIL(qPrintable("unknown step " + step));
+    }
+}
+
+void tst_FontSheet::sheetActions_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("checked"); // the position whose glyph and description are checked
+    QTest::addColumn<Glyph>("glyph");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<int>("savedFlag");
+
+    const Glyph blank{};
+    const Glyph dot{0x01, 0x00, 0x00, 0x00, 0x00};
+    const Glyph full{0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+    QTest::newRow("click") << QStringList{"click 65"} << 65 << 66 << 65 << blank << "" << 1;
+    QTest::newRow("click back keeps the count")
+        << QStringList{"click 65", "click 3"} << 3 << 66 << 3 << blank << "" << 1;
+    QTest::newRow("click stores the description typed first")
+        << QStringList{"describe first", "click 9"} << 9 << 10 << 0 << blank << "first" << 1;
+    QTest::newRow("click after drawing keeps the drawing")
+        << QStringList{"cell P01", "click 1", "click 0"} << 0 << 2 << 0 << dot << "" << 0;
+    QTest::newRow("arrow keys move the cursor, not the position")
+        << QStringList{"key Right", "key Down"} << 0 << 1 << 0 << blank << "" << 1;
+    QTest::newRow("arrow keys, Enter")
+        << QStringList{"key Right", "key Down", "key Down", "key Return"} << 33 << 34 << 33 << blank
+        << "" << 1;
+    QTest::newRow("keypad Enter") << QStringList{"key Right", "key Enter"} << 1 << 2 << 1 << blank
+                                  << "" << 1;
+    QTest::newRow("the cursor stops at the edges")
+        << QStringList{"key Left", "key Up", "key Return"} << 0 << 1 << 0 << blank << "" << 1;
+    QTest::newRow("the cursor starts at the current position")
+        << QStringList{"click 37", "key Right", "key Return"} << 38 << 39 << 38 << blank << "" << 1;
+    QTest::newRow("Home and End: the row")
+        << QStringList{"click 37", "key Home", "key Return", "key End", "key Return"} << 47 << 48
+        << 47 << blank << "" << 1;
+    QTest::newRow("Ctrl+End: the last position")
+        << QStringList{"key Ctrl+End", "key Return"} << 255 << 256 << 255 << blank << "" << 1;
+    QTest::newRow("Ctrl+Home: position 0")
+        << QStringList{"click 200", "key Ctrl+Home", "key Return"} << 0 << 201 << 0 << blank << ""
+        << 1;
+    QTest::newRow("Page Down and Up: the bottom and top rows of the column")
+        << QStringList{"key Right", "key PgDown", "key Return",
+                       "key PgUp",  "key Left",   "key Return"}
+        << 0 << 242 << 0 << blank << "" << 1;
+    QTest::newRow("Page Down, Enter") << QStringList{"click 35", "key PgDown", "key Return"} << 243
+                                      << 244 << 243 << blank << "" << 1;
+
+    QTest::newRow("drag copies glyph and description, and stays")
+        << QStringList{"cell P01", "describe dot", "drag 0 70"} << 0 << 1 << 70 << dot << "dot"
+        << 0;
+    QTest::newRow("drag from a position that is not the current one")
+        << QStringList{"button BtnSet", "click 4", "drag 0 70"} << 4 << 5 << 70 << full << "" << 0;
+    QTest::newRow("drag onto the current position shows it")
+        << QStringList{"button BtnSet", "describe full", "click 5", "drag 0 5"} << 5 << 6 << 5
+        << full << "full" << 0;
+    QTest::newRow("drag onto an equal glyph is no step")
+        << QStringList{"drag 0 70"} << 0 << 1 << 70 << blank << "" << 1;
+    QTest::newRow("undo of a copy, at its target")
+        << QStringList{"cell P01", "describe dot", "drag 0 70", "click 70", "undo"} << 70 << 71
+        << 70 << blank << "" << 0;
+    QTest::newRow("undo at the source leaves the copy")
+        << QStringList{"cell P01", "drag 0 70", "undo"} << 0 << 1 << 70 << dot << "" << 0;
+    QTest::newRow("undo of a copy onto a drawn glyph")
+        << QStringList{"click 2",       "cell P48", "describe low", "click 0",
+                       "button BtnSet", "drag 0 2", "click 2",      "undo"}
+        << 2 << 3 << 2 << Glyph{0x00, 0x00, 0x00, 0x00, 0x80} << "low" << 0;
+
+    QTest::newRow("count: the last lit pixel")
+        << QStringList{"click 20", "cell P01", "click 50", "click 3", "count"} << 3 << 21 << 20
+        << dot << "" << 0;
+    QTest::newRow("count: a description is a use")
+        << QStringList{"click 40", "describe x", "click 100", "click 0", "count"} << 0 << 41 << 40
+        << blank << "x" << 1;
+    QTest::newRow("count lowers to the last used")
+        << QStringList{"click 200", "click 0", "count"} << 0 << 1 << 0 << blank << "" << 1;
+    QTest::newRow("count keeps the current position counted")
+        << QStringList{"click 100", "count"} << 100 << 101 << 100 << blank << "" << 1;
+}
+
+void tst_FontSheet::sheetActions()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, position);
+    QFETCH(int, count);
+    QFETCH(int, checked);
+    QFETCH(Glyph, glyph);
+    QFETCH(QString, description);
+    QFETCH(int, savedFlag);
+
+    for (const QString &step : steps) {
+        run(step);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    const FontModel &model = mWindow->model();
+    QCOMPARE(model.CurrentPosition, position);
+    QCOMPARE(model.GlyphCount, count);
+    QCOMPARE(model.glyph(checked), glyph);
+    QCOMPARE(QString::fromStdString(model.Descriptions[std::size_t(checked)]), description);
+    QCOMPARE(model.SavedFlag, savedFlag);
+
+    // The main window shows the position, the count and the glyph there.
+    QCOMPARE(child<QLabel>(mWindow.get(), "Label1")->text(),
+             QStringLiteral("Position : %1").arg(position));
+    QCOMPARE(child<QLabel>(mWindow.get(), "SimplePanel")->text(),
+             QStringLiteral("Number of fonts : %1").arg(count));
+    if (checked == position) {
+        QCOMPARE(child<QLineEdit>(mWindow.get(), "Edit7")->text(),
+                 QString::asprintf("0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X", glyph[0], glyph[1],
+                                   glyph[2], glyph[3], glyph[4]));
+        QCOMPARE(child<QLineEdit>(mWindow.get(), "EFontDescr")->text(), description);
+    }
+    // The keyboard cursor is on the position, unless the keys have just moved it.
+    const QString last = steps.last();
+    if (!last.startsWith("key ") || last.endsWith("Return") || last.endsWith("Enter"))
+        QCOMPARE(table()->cursorPosition(), position);
+    QCOMPARE(mWindow->close(), savedFlag == 1);
+}
+
+void tst_FontSheet::followsTheMainWindow()
+{
+    // Pixel (0, 0) of position 0 and of position 65 (row 4, column 1), as the screen shows
+    // the sheet: a counted cell is white.
+    const QPoint position0(28 + 4 + 1, 20 + 4 + 1);
+    const QPoint position65(28 + 23 + 4 + 1, 20 + 4 * 32 + 4 + 1);
+
+    run("cell P01");
+    QTRY_COMPARE(shownGray(position0), 0);
+    run("undo");
+    QTRY_COMPARE(shownGray(position0), 255);
+
+    // Open: a font whose position 65 has its top-left pixel lit; the outline goes to 0.
+    run("click 30");
+    QByteArray file(255 * 5, '\0');
+    file[65 * 5] = 0x01;
+    file += QByteArray(255, '\n');
+    const QString path = mTemp->filePath("font.qgx");
+    write(path, file);
+    QVERIFY(mWindow->openFontFile(path));
+    // Open keeps the count of 31: position 65 is beyond it, set apart in grays.
+    QTRY_COMPARE(shownGray(position65), 110);
+    QCOMPARE(shownGray(position65 + QPoint(3, 0)), 200);
+    QCOMPARE(table()->cursorPosition(), 0);
+    QCOMPARE(shownGray(position0), 255);
+}
+
+void tst_FontSheet::dialogsOfferTheRegistrysFormatsOnce()
+{
+    for (const auto use : {FormatDialog::Import, FormatDialog::Export}) {
+        FormatDialog dialog(use);
+        auto *formats = child<QComboBox>(&dialog, "FormatChoice");
+        QStringList names;
+        for (int i = 0; i < formats->count(); ++i)
+            names << formats->itemData(i).toString();
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+        const QStringList expected =
+            use == FormatDialog::Import
+                ? QStringList{"auto", "qgx", "c", "asm", "gfx", "bdf", "pcf", "psf", "png"}
+                : QStringList{"qgx", "c", "asm", "u8g2", "u8x8", "bdf", "text", "png", "picture"};
+        for (const QString &name : expected)
+            QVERIFY2(names.contains(name), qPrintable(name));
+        if (use == FormatDialog::Import) {
+            QCOMPARE(names.first(), "auto");
+            QVERIFY(!names.contains("text"));
+        }
+
+        // Each option of a format in the editor it needs, named after it.
+        auto *pages = child<QStackedWidget>(&dialog, "FormatOptions");
+        formats->setCurrentIndex(names.indexOf("c"));
+        QWidget *page = pages->currentWidget();
+        QCOMPARE(page->objectName(), "c");
+        if (use == FormatDialog::Import) {
+            auto *layout = child<QComboBox>(page, "layout");
+            QCOMPARE(layout->currentText(), "auto");
+            QCOMPARE(layout->count(), 3);
+            QCOMPARE(child<QSpinBox>(page, "first")->maximum(), 255);
+            QCOMPARE(child<QLineEdit>(page, "table")->text(), "");
+            // "auto" may end at any reader: every reader's options, each once.
+            formats->setCurrentIndex(0);
+            const QList<QWidget *> editors = pages->currentWidget()->findChildren<QWidget *>(
+                QString(), Qt::FindDirectChildrenOnly);
+            QStringList optionNames;
+            for (const QWidget *editor : editors)
+                optionNames << editor->objectName();
+            for (const char *name : {"layout", "first", "table", "charset"})
+                QCOMPARE(optionNames.count(QLatin1String(name)), 1);
+        } else {
+            QCOMPARE(child<QLineEdit>(page, "name")->text(), "fonts");
+            QCOMPARE(child<QLineEdit>(page, "type")->text(), "char");
+            auto *count = child<QSpinBox>(page, "count");
+            QCOMPARE(count->text(), "default");
+            QCOMPARE(child<QComboBox>(page, "layout")->currentText(), "columns");
+            formats->setCurrentIndex(names.indexOf("png"));
+            QCOMPARE(child<QSpinBox>(pages->currentWidget(), "scale")->value(), 4);
+        }
+    }
+}
+
+void tst_FontSheet::answerDialog(const QString &path, const QString &format,
+                                 const QStringList &options, bool *answered)
+{
+    *answered = false;
+    whenModalOpens<FormatDialog>([=](FormatDialog *dialog) {
+        QTest::keyClicks(child<QLineEdit>(dialog, "FilePath"), path);
+        auto *formats = child<QComboBox>(dialog, "FormatChoice");
+        formats->setCurrentIndex(formats->findData(format));
+        QWidget *page = child<QStackedWidget>(dialog, "FormatOptions")->currentWidget();
+        for (const QString &option : options) {
+            const QString name = option.section('=', 0, 0);
+            const QString value = option.section('=', 1);
+            QWidget *editor = page->findChild<QWidget *>(name);
+            if (auto *box = qobject_cast<QComboBox *>(editor))
+                box->setCurrentIndex(box->findData(value));
+            else if (auto *spin = qobject_cast<QSpinBox *>(editor))
+                spin->setValue(value.toInt());
+            else if (auto *line = qobject_cast<QLineEdit *>(editor))
+                line->setText(value);
+            else
+                return;
+        }
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        *answered = true;
+    });
+}
+
+void tst_FontSheet::importThroughTheMenu_data()
+{
+    QTest::addColumn<QString>("file");     // in the temporary folder, or a path
+    QTest::addColumn<QByteArray>("bytes"); // written to it, unless empty
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<Glyph>("glyph65");
+    QTest::addColumn<QString>("description65");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("font file: PCF, gzip-compressed, by its bytes")
+        << "/usr/share/fonts/X11/misc/5x8.pcf.gz" << QByteArray() << "auto" << QStringList()
+        << Glyph{0x7C, 0x12, 0x12, 0x7C, 0x00} << "A" << 255;
+    QTest::newRow("source table: C, placed from position 65")
+        << "table.txt"
+        << QByteArray("static const unsigned char f[] = {0x7C, 0x12, 0x12, "
+                      "0x7C, 0x00, 0x7E, 0x49, 0x49, 0x49, 0x36};\n")
+        << "c" << QStringList{"first=65", "layout=columns"} << Glyph{0x7C, 0x12, 0x12, 0x7C, 0x00}
+        << "" << 67;
+    QTest::newRow("picture: a PNG sheet at scale 2")
+        << "sheet.png" << QByteArray() << "png" << QStringList()
+        << Glyph{0x01, 0x00, 0x00, 0x00, 0x80} << "A" << 66;
+}
+
+void tst_FontSheet::importThroughTheMenu()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, format);
+    QFETCH(QStringList, options);
+    QFETCH(Glyph, glyph65);
+    QFETCH(QString, description65);
+    QFETCH(int, count);
+
+    const QString path = file.startsWith('/') ? file : mTemp->filePath(file);
+    if (!bytes.isEmpty()) {
+        write(path, bytes);
+    } else if (format == "png") {
+        // Drawn by Qt, not by the program: a sheet at scale 2, light gray but for the
+        // top-left and bottom-right pixels of position 65 (row 4, column 1).
+        QImage sheet(95 * 2, 143 * 2, QImage::Format_Grayscale8);
+        sheet.fill(200);
+        QPainter painter(&sheet);
+        painter.fillRect((6 + 0) * 2, (36 + 0) * 2, 2, 2, Qt::black);
+        painter.fillRect((6 + 4) * 2, (36 + 7) * 2, 2, 2, Qt::black);
+        painter.end();
+        QVERIFY(sheet.save(path, "PNG"));
+    }
+
+    // A drawing and a step to undo before, to be replaced.
+    run("click 7");
+    run("cell P01");
+    bool answered = false;
+    answerDialog(path, format, options, &answered);
+    triggerMenu(sheet(), "ImportFont");
+    QVERIFY(answered);
+
+    const FontModel &model = mWindow->model();
+    QCOMPARE(model.glyph(65), glyph65);
+    QCOMPARE(QString::fromStdString(model.Descriptions[65]), description65);
+    QCOMPARE(model.glyph(7), Glyph{});
+    QCOMPARE(model.CurrentPosition, 0);
+    QCOMPARE(model.GlyphCount, count);
+    QCOMPARE(model.SavedFlag, 0);
+    QCOMPARE(child<QLabel>(mWindow.get(), "Label1")->text(), "Position : 0");
+    QCOMPARE(child<QLabel>(mWindow.get(), "SimplePanel")->text(),
+             QStringLiteral("Number of fonts : %1").arg(count));
+    QCOMPARE(table()->cursorPosition(), 0);
+    // The histories went with the old font.
+    run("click 7");
+    run("undo");
+    QCOMPARE(model.glyph(7), Glyph{});
+}
+
+void tst_FontSheet::failedImportChangesNothing()
+{
+    run("cell P01");
+    run("describe kept");
+    run("click 12");
+    run("cell P11");
+    const FontModel before = mWindow->model();
+
+    const QString path = mTemp->filePath("broken.psf");
+    write(path, QByteArray("\x36\x04\x00\x08 not a font", 15));
+    QString text;
+    bool shown = false;
+    bool answered = false;
+    answerDialog(path, "psf", {}, &answered);
+    expectErrorBox(&text, &shown);
+    triggerMenu(sheet(), "ImportFont");
+    QVERIFY(answered);
+    QTRY_VERIFY(shown);
+    QVERIFY2(text.startsWith(QStringLiteral("Cannot import the file \"%1\": ").arg(path)),
+             qPrintable(text));
+    QVERIFY(text.size() > path.size() + 30); // and a reason
+    QVERIFY(mWindow->model() == before);
+    // The history of position 12 is still there.
+    run("undo");
+    QCOMPARE(mWindow->model().glyph(12), Glyph{});
+}
+
+void tst_FontSheet::exportThroughTheMenu()
+{
+    FontModel &model = mWindow->model();
+    run("button BtnSet");
+    run("describe full");
+    run("click 65");
+    run("cell P01");
+    run("cell P48");
+    run("click 66");
+    run("count");
+    QCOMPARE(model.GlyphCount, 67);
+    const FontModel before = model;
+
+    // A source table: C with its options, compared with the text the C export writes.
+    bool answered = false;
+    const QString cPath = mTemp->filePath("tiny.h");
+    answerDialog(cPath, "c", {"name=tiny", "count=2", "type=uint8_t"}, &answered);
+    triggerMenu(sheet(), "ExportFont");
+    QVERIFY(answered);
+    QCOMPARE(contents(cPath), QByteArray("// Fonts designed with \n"
+                                         "// Tolvek! Quillgrid\n"
+                                         "// https://tolvek.example/quillgrid\n"
+                                         "uint8_t tiny [] = {\n"
+                                         "0xFF, 0xFF, 0xFF, 0xFF, 0xFF, // full\n"
+                                         "0x00, 0x00, 0x00, 0x00, 0x00};// \n"));
+
+    // A font file: BDF, read back by FreeType.
+    const QString bdfPath = mTemp->filePath("font.bdf");
+    answerDialog(bdfPath, "bdf", {}, &answered);
+    triggerMenu(sheet(), "ExportFont");
+    QVERIFY(answered);
+    const Result<FontModel> bdf =
+        importFont(contents(bdfPath).toStdString(), "font.bdf", {{"format", "bdf"}});
+    QVERIFY2(bdf, bdf ? "" : bdf.error().c_str());
+    QCOMPARE(bdf.value().glyph(0), (Glyph{0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+    QCOMPARE(bdf.value().glyph(65), (Glyph{0x01, 0x00, 0x00, 0x00, 0x80}));
+
+    // A picture: the PNG sheet at scale 2, read by Qt.
+    const QString pngPath = mTemp->filePath("sheet.png");
+    answerDialog(pngPath, "png", {"scale=2"}, &answered);
+    triggerMenu(sheet(), "ExportFont");
+    QVERIFY(answered);
+    const QImage picture(pngPath);
+    QCOMPARE(picture.size(), QSize(190, 286));
+    QVERIFY(qGray(picture.pixel(12, 72)) < 128);  // position 65, pixel (0, 0)
+    QVERIFY(qGray(picture.pixel(14, 72)) >= 128); // pixel (1, 0)
+    QVERIFY(qGray(picture.pixel(21, 87)) < 128);  // pixel (4, 7)
+
+    // Exporting changes nothing in the editor: not even SavedFlag.
+    QVERIFY(model == before);
+}
+
+void tst_FontSheet::failedExportChangesNothing()
+{
+    run("button BtnSet");
+    const FontModel before = mWindow->model();
+    const QString path = mTemp->filePath("kept.png");
+    write(path, "earlier bytes");
+
+    // A text picture of no text: the writer's reason, and the file as it was.
+    QString text;
+    bool shown = false;
+    bool answered = false;
+    answerDialog(path, "picture", {}, &answered);
+    expectErrorBox(&text, &shown);
+    triggerMenu(sheet(), "ExportFont");
+    QVERIFY(answered);
+    QTRY_VERIFY(shown);
+    QCOMPARE(text, QStringLiteral("Cannot export the file \"%1\": the text is empty").arg(path));
+    QCOMPARE(contents(path), QByteArray("earlier bytes"));
+
+    // A folder that is not there: the writer's reason from the system.
+    const QString missing = mTemp->filePath("missing/out.bdf");
+    answerDialog(missing, "bdf", {}, &answered);
+    expectErrorBox(&text, &shown);
+    triggerMenu(sheet(), "ExportFont");
+    QVERIFY(answered);
+    QTRY_VERIFY(shown);
+    QVERIFY2(text.startsWith(QStringLiteral("Cannot write the file \"%1\": ").arg(missing)),
+             qPrintable(text));
+    QVERIFY(!QFile::exists(missing));
+    QVERIFY(mWindow->model() == before);
+}
+
+QUILLGRID_TEST_MAIN(tst_FontSheet)
+#include "tst_fontsheet.moc"
