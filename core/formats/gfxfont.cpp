@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 namespace quillgrid {
 
@@ -726,11 +727,9 @@ FontFormat gfxFormat()
     // Beside a C table's fonts.h in the same build.
     format.fileName = "fonts_gfx.h";
     format.uses = ExportUse | ImportUse;
-    format.options = {
-        {"name", "Font name: NAME, NAMEBitmaps, NAMEGlyphs", "fonts", {}},
-        firstPositionOption("First position to write (default: the first used position)"),
-        lastPositionOption("Last position to write (default: the last used position)"),
-    };
+    format.options = {{"name", "Font name: NAME, NAMEBitmaps, NAMEGlyphs", "fonts", {}}};
+    for (FormatOption &option : usedRangeOptions())
+        format.options.push_back(std::move(option));
     format.write = writeGfxFontText;
     format.read = readGfxFont;
     format.recognises = recognisesGfxFont;

@@ -106,10 +106,7 @@ FontFormat microPythonFormat()
     format.description = "A Python module of the font for MicroPython's framebuf (MONO_VLSB)";
     format.suffixes = {".py"};
     format.uses = ExportUse;
-    format.options = {
-        firstPositionOption("First position to write (default: the first used position)"),
-        lastPositionOption("Last position to write (default: the last used position)"),
-    };
+    format.options = usedRangeOptions();
     format.write = writeMicroPythonText;
     return format;
 }

@@ -17,6 +17,12 @@ FormatOption lastPositionOption(const std::string &help)
     return {"last", help, {}, {}, 0, kLastPosition};
 }
 
+std::vector<FormatOption> usedRangeOptions()
+{
+    return {firstPositionOption("First position to write (default: the first used position)"),
+            lastPositionOption("Last position to write (default: the last used position)")};
+}
+
 Result<PositionRange> usedPositions(const FontModel &font)
 {
     int first = 0;

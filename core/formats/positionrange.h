@@ -4,6 +4,9 @@
 #include "core/model/fontmodel.h"
 #include "core/result.h"
 
+#include <string>
+#include <vector>
+
 namespace quillgrid {
 
 /// The positions first .. last, both included, that an export writes.
@@ -18,6 +21,8 @@ struct PositionRange
 // The options `--first N` and `--last N` of an export.
 FormatOption firstPositionOption(const std::string &help);
 FormatOption lastPositionOption(const std::string &help);
+/// `--first` and `--last` of an export that writes its used positions by default (usedRange).
+std::vector<FormatOption> usedRangeOptions();
 
 /// The first and last used positions of `font`; a failure when no position is used.
 Result<PositionRange> usedPositions(const FontModel &font);

@@ -5,6 +5,7 @@
 #include "core/model/usage.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quillgrid {
 
@@ -451,11 +452,9 @@ FontFormat u8g2Format()
     format.suffixes = {".h"};
     format.fileName = "fonts_u8g2.h";
     format.uses = ExportUse;
-    format.options = {
-        tableNameOption(kDefaultName),
-        firstPositionOption("First position to write (default: the first used one)"),
-        lastPositionOption("Last position to write (default: the last used one)"),
-    };
+    format.options = {tableNameOption(kDefaultName)};
+    for (FormatOption &option : usedRangeOptions())
+        format.options.push_back(std::move(option));
     format.write = writeU8g2Text;
     return format;
 }

@@ -3,6 +3,8 @@
 #include "core/formats/bytelayout.h"
 #include "core/formats/u8g2font.h"
 
+#include <utility>
+
 namespace quillgrid {
 
 namespace {
@@ -44,11 +46,9 @@ FontFormat u8x8Format()
     format.suffixes = {".h"};
     format.fileName = "fonts_u8x8.h";
     format.uses = ExportUse;
-    format.options = {
-        tableNameOption(kDefaultName),
-        firstPositionOption("First position to write (default: the first used one)"),
-        lastPositionOption("Last position to write (default: the last used one)"),
-    };
+    format.options = {tableNameOption(kDefaultName)};
+    for (FormatOption &option : usedRangeOptions())
+        format.options.push_back(std::move(option));
     format.write = writeU8x8Text;
     return format;
 }
