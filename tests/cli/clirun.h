@@ -3,6 +3,7 @@
 #include "core/formats/fontfile.h"
 
 #include "testfs.h"
+#include "tests/support/glyphpicture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,18 +20,6 @@
 namespace quillgrid::test {
 
 namespace fs = std::filesystem;
-
-/// The glyph drawn as 8 rows of 5 characters, '#' lit, top row first.
-inline std::string picture(const Glyph &glyph)
-{
-    std::string text;
-    for (int r = 0; r < kGlyphRows; ++r) {
-        for (int c = 0; c < kGlyphColumns; ++c)
-            text += isLit(glyph, c, r) ? '#' : '.';
-        text += r < kGlyphRows - 1 ? " " : "";
-    }
-    return text;
-}
 
 /// What a run of the program gave.
 struct CliRun

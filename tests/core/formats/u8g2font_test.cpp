@@ -6,6 +6,7 @@
 #include "core/formats/u8x8font.h"
 
 #include "testfs.h"
+#include "tests/support/glyphpicture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 using namespace quillgrid;
+using quillgrid::test::picture;
 using quillgrid::test::readFile;
 using quillgrid::test::shellQuoted;
 using quillgrid::test::writeFile;
@@ -25,18 +27,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const char k5x8[] = "/usr/share/fonts/X11/misc/5x8.pcf.gz";
-
-/// The glyph drawn as 8 rows of 5 characters, '#' lit, top row first.
-std::string picture(const Glyph &glyph)
-{
-    std::string text;
-    for (int r = 0; r < kGlyphRows; ++r) {
-        for (int c = 0; c < kGlyphColumns; ++c)
-            text += isLit(glyph, c, r) ? '#' : '.';
-        text += r < kGlyphRows - 1 ? " " : "";
-    }
-    return text;
-}
 
 // ---- u8g2's font format, read as the library reads it ----
 
