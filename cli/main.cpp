@@ -22,10 +22,13 @@ namespace {
 constexpr int kUsageError = 2;
 const char kVersion[] = "quillgrid-cli " QUILLGRID_VERSION;
 
-CLI::App *addCommand(CLI::App &parent, const std::string &name, const std::string &description)
+/// A command; one that is not `declared` in full has its name and description only.
+CLI::App *addCommand(CLI::App &parent, const std::string &name, const std::string &description,
+                     bool declared = true)
 {
     CLI::App *command = parent.add_subcommand(name, description);
-    command->set_version_flag("--version", kVersion);
+    if (declared)
+        command->set_version_flag("--version", kVersion);
     return command;
 }
 
@@ -133,6 +136,43 @@ void checkText(const std::string &option, const std::string &text, const OptionV
         throw CLI::ValidationError(option, positions.error());
 }
 
+/**
+ * Which commands a run declares in full. Declaring the options of every command and format
+ * costs more than most commands take to run, so when the command line names a command (and,
+ * for `export`, a format) only that one gets its options; the others keep their names for
+ * the help. A command line that names none declares everything, so that help and errors are
+ * those of the whole program.
+ */
+class DeclaredCommands
+{
+public:
+    DeclaredCommands(int argc, char **argv, const std::vector<std::string> &commands,
+                     const std::vector<const FontFormat *> &exports)
+    {
+        if (argc < 2 || std::find(commands.begin(), commands.end(), argv[1]) == commands.end())
+            return;
+        mCommand = argv[1];
+        const auto named = [&](const FontFormat *format) {
+            return argc > 2 && format->name == argv[2];
+        };
+        if (mCommand == "export" && std::any_of(exports.begin(), exports.end(), named))
+            mFormat = argv[2];
+    }
+
+    bool inFull(const std::string &command, const std::string &format = {}) const
+    {
+        if (mCommand.empty())
+            return true;
+        if (command != mCommand)
+            return false;
+        return format.empty() || mFormat.empty() || format == mFormat;
+    }
+
+private:
+    std::string mCommand;
+    std::string mFormat;
+};
+
 int listExportFormats(const std::vector<const FontFormat *> &formats)
 {
     for (const FontFormat *format : formats) {
@@ -164,6 +204,8 @@ int main(int argc, char **argv)
     std::function<int()> run;
 
     const std::vector<const FontFormat *> exports = formatsFor(ExportUse);
+    const DeclaredCommands declared(argc, argv, {"export", "import", "render", "show", "drafts", "formats"},
+                                    exports);
     CLI::App *exportCommand =
         addCommand(app, "export", "Write a font as " + titleList(exports, "or"));
     exportCommand->require_subcommand(1);
@@ -171,7 +213,11 @@ int main(int argc, char **argv)
     ExportOptions exportOptions;
     std::list<FormatArguments> exportArguments;
     for (const FontFormat *format : exports) {
-        CLI::App *command = addCommand(*exportCommand, format->name, format->description);
+        const bool inFull = declared.inFull("export", format->name);
+        CLI::App *command =
+            addCommand(*exportCommand, format->name, format->description, inFull);
+        if (!inFull)
+            continue;
         addFont(command, exportOptions.font);
         command->add_option("-o,--output", exportOptions.output,
                             "File to write (standard output without it, or with -)");
@@ -188,19 +234,21 @@ int main(int argc, char **argv)
 
     const std::string imports = titleList(formatsFor(ImportUse), "or");
     ImportOptions importOptions;
-    CLI::App *importCommand =
-        addCommand(app, "import", "Make a Quillgrid font of a " + imports + " font");
-    importCommand->add_option("FONT", importOptions.input, imports + " font, gzipped or not")
-        ->required();
-    importCommand->add_option("-o,--output", importOptions.output, "Quillgrid font to write")
-        ->required();
+    CLI::App *importCommand = addCommand(app, "import", "Make a Quillgrid font of a " + imports +
+                                         " font", declared.inFull("import"));
     FormatArguments importArguments;
-    importArguments.addOption(importCommand, formatChoice(formatsFor(ImportUse)));
-    importArguments.addOptions(importCommand, readOptionsOf(formatsFor(ImportUse)));
-    importCommand->callback([&] {
-        importOptions.values = importArguments.given();
-        run = [&] { return importFontFile(importOptions); };
-    });
+    if (declared.inFull("import")) {
+        importCommand->add_option("FONT", importOptions.input, imports + " font, gzipped or not")
+            ->required();
+        importCommand->add_option("-o,--output", importOptions.output, "Quillgrid font to write")
+            ->required();
+        importArguments.addOption(importCommand, formatChoice(formatsFor(ImportUse)));
+        importArguments.addOptions(importCommand, readOptionsOf(formatsFor(ImportUse)));
+        importCommand->callback([&] {
+            importOptions.values = importArguments.given();
+            run = [&] { return importFontFile(importOptions); };
+        });
+    }
 
     const FontFormat &sheet = *findFormat("png");
     const FontFormat &textPicture = *findFormat("picture");
