@@ -622,31 +622,18 @@ GfxFont gfxFontOf(const FontModel &font, PositionRange range, const std::string 
     gfx.yAdvance = kGlyphRows;
     for (int p = range.first; p <= range.last; ++p) {
         const Glyph cell = font.glyph(p);
-        int left = kGlyphColumns;
-        int right = -1;
-        int top = kGlyphRows;
-        int bottom = -1;
-        for (int r = 0; r < kGlyphRows; ++r) {
-            for (int c = 0; c < kGlyphColumns; ++c) {
-                if (isLit(cell, c, r)) {
-                    left = std::min(left, c);
-                    right = std::max(right, c);
-                    top = std::min(top, r);
-                    bottom = std::max(bottom, r);
-                }
-            }
-        }
+        const LitBox box = litBox(cell);
         GfxGlyph glyph;
         glyph.bitmapOffset = long(gfx.bitmap.size());
         glyph.xAdvance = kGlyphColumns + 1;
-        if (right >= 0) {
-            glyph.width = right - left + 1;
-            glyph.height = bottom - top + 1;
-            glyph.xOffset = left;
-            glyph.yOffset = top - kBaselineRow;
+        if (!box.isEmpty()) {
+            glyph.width = box.width;
+            glyph.height = box.height;
+            glyph.xOffset = box.left;
+            glyph.yOffset = box.top - kBaselineRow;
             int bit = 0;
-            for (int r = top; r <= bottom; ++r) {
-                for (int c = left; c <= right; ++c, ++bit) {
+            for (int r = box.top; r < box.top + box.height; ++r) {
+                for (int c = box.left; c < box.left + box.width; ++c, ++bit) {
                     if (bit % 8 == 0)
                         gfx.bitmap.push_back(0);
                     if (isLit(cell, c, r))

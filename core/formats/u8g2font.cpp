@@ -27,26 +27,13 @@ struct Box
     int y = 0;
 };
 
-Box litBox(const Glyph &glyph)
+Box bdfBox(const Glyph &glyph)
 {
-    int left = kGlyphColumns;
-    int right = -1;
-    int top = kGlyphRows;
-    int bottom = -1;
-    for (int c = 0; c < kGlyphColumns; ++c) {
-        for (int r = 0; r < kGlyphRows; ++r) {
-            if (!isLit(glyph, c, r))
-                continue;
-            left = std::min(left, c);
-            right = std::max(right, c);
-            top = std::min(top, r);
-            bottom = std::max(bottom, r);
-        }
-    }
+    const LitBox lit = litBox(glyph);
     // The converter trims a blank cell down from its bottom, which leaves it at the top.
-    if (right < 0)
+    if (lit.isEmpty())
         return {0, 0, 0, kAscent};
-    return {right - left + 1, bottom - top + 1, left, kAscent - 1 - bottom};
+    return {lit.width, lit.height, lit.left, kAscent - lit.top - lit.height};
 }
 
 int unsignedBits(int value)
@@ -198,7 +185,7 @@ struct GlyphRuns
 
 GlyphRuns glyphRuns(int code, const Glyph &glyph)
 {
-    GlyphRuns result{code, litBox(glyph), {}};
+    GlyphRuns result{code, bdfBox(glyph), {}};
     result.runs = runLengths(glyph, result.box);
     for (std::size_t i = 0; i < result.runs.size(); i += 2) {
         const int zeros = result.runs[i];
@@ -271,7 +258,7 @@ struct Metrics
 /// glyph that is missing.
 Metrics metrics(const FontModel &font)
 {
-    const auto box = [&](char ch) { return litBox(font.glyph(static_cast<unsigned char>(ch))); };
+    const auto box = [&](char ch) { return bdfBox(font.glyph(static_cast<unsigned char>(ch))); };
     const auto has = [&](char ch) { return isUsed(font, static_cast<unsigned char>(ch)); };
     const int ascentA = has('A') ? box('A').height + box('A').y : 0;
     const int ascentOne = has('1') ? box('1').height + box('1').y : 0;

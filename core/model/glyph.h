@@ -26,6 +26,19 @@ using Grid = std::array<std::array<bool, kGlyphRows>, kGlyphColumns>;
 /// True when pixel (column, row) of the glyph is lit.
 bool isLit(const Glyph &glyph, int column, int row);
 
+/// The smallest rectangle of a glyph that holds all its lit pixels; 0 x 0 for a blank glyph.
+struct LitBox
+{
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+
+    bool isEmpty() const { return width == 0; }
+};
+
+LitBox litBox(const Glyph &glyph);
+
 /// Grid to glyph: every one of the 40 bits is written from the grid.
 Glyph pack(const Grid &grid);
 
