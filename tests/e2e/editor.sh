@@ -129,3 +129,43 @@ stop_editor() {
         pid=""
     fi
 }
+
+wm_pid=""
+
+wm_running() {
+    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
+}
+
+# start_window_manager FOLDER: openbox with its settings and log in FOLDER, none of the
+# user's; returns once it manages the screen.
+start_window_manager() {
+    XDG_CONFIG_HOME="$1" XDG_CACHE_HOME="$1" openbox --sm-disable >/dev/null 2>&1 &
+    wm_pid=$!
+    wait_until 10 wm_running || fail "openbox did not start"
+}
+
+stop_window_manager() {
+    if [ -n "$wm_pid" ]; then
+        kill "$wm_pid" 2>/dev/null || true
+        wm_pid=""
+    fi
+}
+
+framed() {
+    xprop -id "$1" _NET_FRAME_EXTENTS | grep -q ' = '
+}
+
+# "LEFT,TOP WIDTHxHEIGHT" of the frame around the window $1.
+frame_of() {
+    local info extents
+    info=$(xwininfo -id "$1")
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ' ')
+    local left right top bottom
+    IFS=, read -r left right top bottom <<<"$extents"
+    local x y w h
+    x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    w=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    h=$(sed -n 's/^ *Height: *//p' <<<"$info")
+    echo "$((x - left)),$((y - top)) $((w + left + right))x$((h + top + bottom))"
+}

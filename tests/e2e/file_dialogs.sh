@@ -10,10 +10,9 @@ editor=$(realpath "$1")
 source "$(dirname "${BASH_SOURCE[0]}")/editor.sh"
 
 work=$(mktemp -d)
-wm_pid=""
 cleanup() {
     stop_editor
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
+    stop_window_manager
     rm -rf "$work"
     remove_state_home
 }
@@ -29,12 +28,7 @@ font_file() {
 font_file >glyphs.qgx
 font_file >glyphs-bold.qgx
 
-wm_running() {
-    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
-}
-XDG_CONFIG_HOME="$work" XDG_CACHE_HOME="$work" openbox --sm-disable >/dev/null 2>&1 &
-wm_pid=$!
-wait_until 10 wm_running || fail "openbox did not start"
+start_window_manager "$work"
 
 # The editor's mapped windows other than the main window, as "id caption" lines.
 other_windows() {

@@ -23,22 +23,16 @@ editor=$2
 source "$(dirname "$0")/editor.sh"
 
 work=$FONT_SHEET_SESSION
-wm_pid=""
 cleanup() {
     stop_editor
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
+    stop_window_manager
     remove_state_home
 }
 trap cleanup EXIT
 cd "$work"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
-wm_running() {
-    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
-}
-openbox --sm-disable >/dev/null 2>&1 &
-wm_pid=$!
-wait_until 10 wm_running || fail "openbox did not start"
+start_window_manager "$work"
 
 shows() {
     "$atspi_find" "$1" >/dev/null

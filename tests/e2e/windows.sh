@@ -8,23 +8,16 @@ editor=$1
 source "$(dirname "$0")/editor.sh"
 
 work=$(mktemp -d)
-wm_pid=""
 cleanup() {
     stop_editor
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
+    stop_window_manager
     rm -rf "$work"
     remove_state_home
 }
 trap cleanup EXIT
 cd "$work"
 
-wm_running() {
-    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
-}
-# The window manager's own settings only: none of the user's.
-XDG_CONFIG_HOME="$work" XDG_CACHE_HOME="$work" openbox --sm-disable >/dev/null 2>&1 &
-wm_pid=$!
-wait_until 10 wm_running || fail "openbox did not start"
+start_window_manager "$work"
 
 caption_of() {
     xprop -id "$1" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'
@@ -34,27 +27,8 @@ transient_for() {
     xprop -id "$1" WM_TRANSIENT_FOR | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p'
 }
 
-# "LEFT,TOP WIDTHxHEIGHT" of the frame around the window $1.
-frame_of() {
-    local info extents
-    info=$(xwininfo -id "$1")
-    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ' ')
-    local left right top bottom
-    IFS=, read -r left right top bottom <<<"$extents"
-    local x y w h
-    x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-    y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-    w=$(sed -n 's/^ *Width: *//p' <<<"$info")
-    h=$(sed -n 's/^ *Height: *//p' <<<"$info")
-    echo "$((x - left)),$((y - top)) $((w + left + right))x$((h + top + bottom))"
-}
-
 frame_is() {
     [ "$(frame_of "$1")" = "$2" ]
-}
-
-framed() {
-    xprop -id "$1" _NET_FRAME_EXTENTS | grep -q ' = '
 }
 
 # expect_secondary REGEX CAPTION [FRAME]: the one new window matching REGEX has the caption
