@@ -3,7 +3,6 @@
 
 #include "core/formats/fontfile.h"
 #include "core/formats/fontimport.h"
-#include "core/model/texts.h"
 #include "core/model/usage.h"
 #include "ui/editing/glyphediting.h"
 #include "ui/errorbox.h"
@@ -17,7 +16,6 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLabel>
 
 #include <sstream>
 
