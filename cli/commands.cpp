@@ -40,21 +40,26 @@ bool namesStandardOutput(const std::string &output)
     return output.empty() || output == "-";
 }
 
-/// True when `output` is the very file `input` is (the same inode, through any link).
+/// True when `output` is the very file `input` is (the same inode, through any link), standard
+/// output included: a shell may have opened it on the input without truncating it (`1<>`).
 bool isSameFile(const std::string &input, const std::string &output)
 {
     struct stat in;
     struct stat out;
-    return ::stat(input.c_str(), &in) == 0 && ::stat(output.c_str(), &out) == 0 &&
-           S_ISREG(in.st_mode) && in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+    if (::stat(input.c_str(), &in) != 0 || !S_ISREG(in.st_mode))
+        return false;
+    const int found = namesStandardOutput(output) ? ::fstat(STDOUT_FILENO, &out)
+                                                  : ::stat(output.c_str(), &out);
+    return found == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino;
 }
 
 /// The bytes made of `input` to `output` through the safe writer, or to standard output;
 /// never over `input` itself.
 int emit(const std::string &input, const std::string &output, const std::string &bytes)
 {
-    if (!namesStandardOutput(output) && isSameFile(input, output))
-        return fail(output, "Output and input are the same file");
+    if (isSameFile(input, output))
+        return fail(namesStandardOutput(output) ? "standard output" : output,
+                    "Output and input are the same file");
     const Result<void> written = namesStandardOutput(output)
                                      ? writeToDescriptor(STDOUT_FILENO, bytes)
                                      : writeFileSafely(output, bytes);

@@ -51,6 +51,9 @@ TEST_F(CliOutputs, AnOutputThatIsItsOwnInputIsRefusedAndBothStayAsTheyWere)
     {
         std::vector<std::string> arguments;
         std::string output;
+        /// A file that standard output is opened on for reading and writing (1<>), which
+        /// truncates nothing; none when empty.
+        std::string standardOutput;
     };
     const Case cases[] = {
         {{"export", "c", mFont, "-o", mFont}, mFont},
@@ -58,10 +61,23 @@ TEST_F(CliOutputs, AnOutputThatIsItsOwnInputIsRefusedAndBothStayAsTheyWere)
         {{"export", "bdf", path("symlink.qgx"), "-o", path("hardlink.qgx")}, path("hardlink.qgx")},
         {{"render", mFont, "--sheet", "-o", path("./font.qgx")}, path("./font.qgx")},
         {{"import", psf, "-o", psf}, psf},
+        {{"export", "c", mFont}, "standard output", "font.qgx"},
+        {{"export", "micropython", mFont, "-o", "-"}, "standard output", "hardlink.qgx"},
+        {{"show", path("symlink.qgx")}, "standard output", "font.qgx"},
+        {{"import", psf, "-o", "-"}, "standard output", "console.psfu.gz"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.arguments));
-        const CliRun result = run(c.arguments);
+        SCOPED_TRACE(testing::PrintToString(c.arguments) + " 1<>" + c.standardOutput);
+        CliRun result;
+        if (c.standardOutput.empty()) {
+            result = run(c.arguments);
+        } else {
+            std::string command = "\"$CLI\"";
+            for (const std::string &argument : c.arguments)
+                command += ' ' + shellQuoted(argument);
+            result.status = shell(command + " 1<>" + c.standardOutput + " 2>err");
+            result.err = readFile(mDir / "err");
+        }
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err,
                   "quillgrid-cli: " + c.output + ": Output and input are the same file\n");
