@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <functional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,24 +49,43 @@ bool isSameFile(const std::string &input, const std::string &output)
     struct stat out;
     if (::stat(input.c_str(), &in) != 0 || !S_ISREG(in.st_mode))
         return false;
-    const int found = namesStandardOutput(output) ? ::fstat(STDOUT_FILENO, &out)
-                                                  : ::stat(output.c_str(), &out);
+    const int found =
+        namesStandardOutput(output) ? ::fstat(STDOUT_FILENO, &out) : ::stat(output.c_str(), &out);
     return found == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino;
 }
 
-/// The bytes made of `input` to `output` through the safe writer, or to standard output;
-/// never over `input` itself.
-int emit(const std::string &input, const std::string &output, const std::string &bytes)
+/// Writes an output to a stream as it makes it; fails before it writes a byte.
+using Maker = std::function<Result<void>(std::ostream &out)>;
+
+/**
+ * What `make` makes of `input`, to `output` through the safe writer or to standard output,
+ * as it is made; never over `input` itself. A failure of `make` is reported against
+ * `makerFile`, one of the output against the output.
+ */
+int emit(const std::string &input, const std::string &output, const Maker &make,
+         const std::string &makerFile)
 {
+    const std::string outputName = namesStandardOutput(output) ? "standard output" : output;
     if (isSameFile(input, output))
-        return fail(namesStandardOutput(output) ? "standard output" : output,
-                    "Output and input are the same file");
+        return fail(outputName, "Output and input are the same file");
+    Result<void> made;
+    const ByteWriter write = [&](std::ostream &out) {
+        made = make(out);
+        return made.ok();
+    };
     const Result<void> written = namesStandardOutput(output)
-                                     ? writeToDescriptor(STDOUT_FILENO, bytes)
-                                     : writeFileSafely(output, bytes);
-    return written ? 0
-                   : fail(namesStandardOutput(output) ? "standard output" : output,
-                          written.error());
+                                     ? writeToDescriptor(STDOUT_FILENO, write)
+                                     : writeFileSafely(output, write);
+    if (!made)
+        return fail(makerFile, made.error());
+    return written ? 0 : fail(outputName, written.error());
+}
+
+/// What `format` writes of `font`, which must outlive the maker, as emit() makes it.
+Maker formatMaker(const FontFormat &format, const FontModel &font, OptionValues values)
+{
+    return
+        [&format, &font, values](std::ostream &out) { return format.writeTo(out, font, values); };
 }
 
 std::string localTime(std::int64_t seconds)
@@ -93,10 +113,8 @@ int exportFont(const FontFormat &format, const ExportOptions &options)
     const Result<FontModel> font = loadFont(options.font);
     if (!font)
         return fail(options.font, font.error());
-    const Result<std::string> text = format.write(font.value(), options.values);
-    if (!text)
-        return fail(options.font, text.error());
-    return emit(options.font, options.output, text.value());
+    return emit(options.font, options.output, formatMaker(format, font.value(), options.values),
+                options.font);
 }
 
 int importFontFile(const ImportOptions &options)
@@ -107,8 +125,8 @@ int importFontFile(const ImportOptions &options)
     const Result<FontModel> imported = importFont(file.value(), options.input, options.values);
     if (!imported)
         return fail(options.input, imported.error());
-    const Result<std::string> bytes = findFormat("qgx")->write(imported.value(), {});
-    return emit(options.input, options.output, bytes.value());
+    return emit(options.input, options.output,
+                formatMaker(*findFormat("qgx"), imported.value(), {}), options.input);
 }
 
 int render(const RenderOptions &options)
@@ -116,10 +134,8 @@ int render(const RenderOptions &options)
     const Result<FontModel> font = loadFont(options.font);
     if (!font)
         return fail(options.font, font.error());
-    const Result<std::string> png = options.picture->write(font.value(), options.values);
-    if (!png)
-        return fail(options.output, png.error());
-    return emit(options.font, options.output, png.value());
+    return emit(options.font, options.output,
+                formatMaker(*options.picture, font.value(), options.values), options.output);
 }
 
 int show(const std::string &fontPath)
@@ -127,7 +143,7 @@ int show(const std::string &fontPath)
     const Result<FontModel> font = loadFont(fontPath);
     if (!font)
         return fail(fontPath, font.error());
-    return emit(fontPath, {}, findFormat("text")->write(font.value(), {}).value());
+    return emit(fontPath, {}, formatMaker(*findFormat("text"), font.value(), {}), fontPath);
 }
 
 int listDraftFiles()
@@ -149,7 +165,12 @@ int listDraftFiles()
                 std::to_string(usedCount(listing.draft.font)) + " used positions";
         text += listing.inUse ? "  (its editor is running)\n" : "\n";
     }
-    return emit({}, {}, text);
+    return emit({}, {},
+                [&text](std::ostream &out) {
+                    out << text;
+                    return Result<void>();
+                },
+                {});
 }
 
 int restoreDraft(const std::string &draft, const std::string &output)
@@ -165,8 +186,8 @@ int restoreDraft(const std::string &draft, const std::string &output)
     const Result<Draft> read = readDraft(bytes.value());
     if (!read)
         return fail(path, read.error());
-    const Result<std::string> file = findFormat("qgx")->write(read.value().font, {});
-    if (const int status = emit(path, output, file.value()); status != 0)
+    const Maker file = formatMaker(*findFormat("qgx"), read.value().font, {});
+    if (const int status = emit(path, output, file, path); status != 0)
         return status;
     if (isUsed(read.value().font, kLastPosition)) {
         std::fprintf(stderr,

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -83,10 +84,134 @@ int writeAll(int fd, const char *data, std::size_t size, std::optional<off_t> of
     return 0;
 }
 
-int writeAll(int fd, const std::string &bytes)
+/**
+ * A stream buffer onto a descriptor: bytes go out in blocks as they are made, at the
+ * descriptor's offset or from `offset` on. The first failure is kept, and every write after
+ * it fails, which sets the stream's badbit.
+ */
+class DescriptorOutput : public std::streambuf
+{
+public:
+    explicit DescriptorOutput(int fd, std::optional<off_t> offset = std::nullopt)
+        : mFd(fd), mOffset(offset), mBuffer(kBlock)
+    {
+        setp(mBuffer.data(), mBuffer.data() + mBuffer.size());
+    }
+
+    /// Writes what is still buffered; 0, or the first error.
+    int finish()
+    {
+        flush();
+        return mError;
+    }
+
+    /// How many bytes reached the descriptor.
+    std::size_t written() const { return mWritten; }
+
+protected:
+    int_type overflow(int_type ch) override
+    {
+        if (!flush())
+            return traits_type::eof();
+        if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(ch);
+            pbump(1);
+        }
+        return traits_type::not_eof(ch);
+    }
+
+    std::streamsize xsputn(const char *bytes, std::streamsize count) override
+    {
+        const auto size = std::size_t(count);
+        if (size > std::size_t(epptr() - pptr())) {
+            if (!flush())
+                return 0;
+            // A block of its own goes out as it is, not through the buffer.
+            if (size >= mBuffer.size())
+                return put(bytes, size) ? count : 0;
+        }
+        std::memcpy(pptr(), bytes, size);
+        pbump(int(size));
+        return count;
+    }
+
+    int sync() override { return flush() ? 0 : -1; }
+
+private:
+    static constexpr std::size_t kBlock = 65536;
+
+    bool flush()
+    {
+        const bool done = put(pbase(), std::size_t(pptr() - pbase()));
+        setp(mBuffer.data(), mBuffer.data() + mBuffer.size());
+        return done;
+    }
+
+    bool put(const char *bytes, std::size_t size)
+    {
+        if (mError)
+            return false;
+        std::size_t written = 0;
+        mError = mOffset ? writeAll(mFd, bytes, size, *mOffset + off_t(mWritten), written)
+                         : writeAll(mFd, bytes, size, std::nullopt, written);
+        mWritten += written;
+        return mError == 0;
+    }
+
+    int mFd;
+    std::optional<off_t> mOffset;
+    std::vector<char> mBuffer;
+    std::size_t mWritten = 0;
+    int mError = 0;
+};
+
+/// A stream buffer that only counts the bytes written to it.
+class CountingOutput : public std::streambuf
+{
+public:
+    std::size_t count() const { return mCount; }
+
+protected:
+    int_type overflow(int_type ch) override
+    {
+        if (!traits_type::eq_int_type(ch, traits_type::eof()))
+            ++mCount;
+        return traits_type::not_eof(ch);
+    }
+    std::streamsize xsputn(const char *, std::streamsize count) override
+    {
+        mCount += std::size_t(count);
+        return count;
+    }
+
+private:
+    std::size_t mCount = 0;
+};
+
+/// Writes what `write` makes to `fd` from `offset` on (or at its own offset); 0 or the error,
+/// ECANCELED when `write` gave up. `written` counts the bytes that reached the descriptor.
+int writeMade(int fd, const ByteWriter &write, std::optional<off_t> offset, std::size_t &written)
+{
+    DescriptorOutput buffer(fd, offset);
+    std::ostream out(&buffer);
+    const bool made = write(out);
+    const int error = buffer.finish();
+    written = buffer.written();
+    return error ? error : made ? 0 : ECANCELED;
+}
+
+int writeMade(int fd, const ByteWriter &write)
 {
     std::size_t written = 0;
-    return writeAll(fd, bytes.data(), bytes.size(), std::nullopt, written);
+    return writeMade(fd, write, std::nullopt, written);
+}
+
+ByteWriter bytesWriter(const std::string &bytes)
+{
+    return [&bytes](std::ostream &out) {
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        return true;
+    };
 }
 
 /// Devices and pipes cannot be synced (EINVAL); everything else must reach the disk.
@@ -118,31 +243,37 @@ int readAll(int fd, std::string &bytes)
     }
 }
 
-Result<void> writeDeviceOrPipe(const std::string &path, const std::string &bytes)
+Result<void> writeDeviceOrPipe(const std::string &path, const ByteWriter &write)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return resultOf(errno);
     // Non-blocking only to open: a pipe whose reader is slow must not fail a write.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    int error = writeAll(fd, bytes);
+    int error = writeMade(fd, write);
     if (!error)
         error = sync(fd);
     return resultOf(closeKeepingFirstError(fd, error));
 }
 
 /// Rewrites a regular file in place, for when no temporary file can be made beside it. The
-/// new size is reserved before a byte changes, so a full disk or a size limit fails first;
-/// should a write still fail, the bytes it overwrote are put back.
-Result<void> rewriteInPlace(const std::string &path, const std::string &bytes)
+/// new size is counted and reserved before a byte changes, so a full disk or a size limit
+/// fails first; should a write still fail, the bytes it overwrote are put back.
+Result<void> rewriteInPlace(const std::string &path, const ByteWriter &write)
 {
+    CountingOutput counter;
+    std::ostream counted(&counter);
+    if (!write(counted))
+        return resultOf(ECANCELED);
+    const std::size_t size = counter.count();
+
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return resultOf(errno);
     std::string earlier;
     int error = readAll(fd, earlier);
-    if (!error && bytes.size() > earlier.size())
-        error = ::posix_fallocate(fd, 0, off_t(bytes.size()));
+    if (!error && size > earlier.size())
+        error = ::posix_fallocate(fd, 0, off_t(size));
     if (error) {
         // A reservation may have grown the file before failing.
         if (::ftruncate(fd, off_t(earlier.size())) != 0) {
@@ -152,8 +283,8 @@ Result<void> rewriteInPlace(const std::string &path, const std::string &bytes)
     }
 
     std::size_t written = 0;
-    error = writeAll(fd, bytes.data(), bytes.size(), off_t(0), written);
-    if (!error && ::ftruncate(fd, off_t(bytes.size())) != 0)
+    error = writeMade(fd, write, off_t(0), written);
+    if (!error && ::ftruncate(fd, off_t(size)) != 0)
         error = errno;
     if (!error)
         error = sync(fd);
@@ -231,21 +362,21 @@ mode_t newFileMode()
     return 0666 & ~mask;
 }
 
-Result<void> replaceRegularFile(const Target &target, const std::string &bytes)
+Result<void> replaceRegularFile(const Target &target, const ByteWriter &write)
 {
     std::string temporary = folderOf(target.path) + "/." + baseNameOf(target.path) + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
         const int error = errno;
         if (error == EACCES && target.exists && ::access(target.path.c_str(), W_OK) == 0)
-            return rewriteInPlace(target.path, bytes);
+            return rewriteInPlace(target.path, write);
         return resultOf(error);
     }
 
     const mode_t mode = target.exists ? target.info.st_mode & 07777 : newFileMode();
     int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
     if (!error)
-        error = writeAll(fd, bytes);
+        error = writeMade(fd, write);
     if (!error)
         error = sync(fd);
     error = closeKeepingFirstError(fd, error);
@@ -258,24 +389,29 @@ Result<void> replaceRegularFile(const Target &target, const std::string &bytes)
 
 } // namespace
 
-Result<void> writeToDescriptor(int fd, const std::string &bytes)
+Result<void> writeToDescriptor(int fd, const ByteWriter &write)
 {
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY)
         return resultOf(EBADF);
     struct stat info;
-    int error = writeAll(fd, bytes);
+    int error = writeMade(fd, write);
     if (!error && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
         error = sync(fd);
     return resultOf(error);
 }
 
-Result<void> writeFileSafely(const std::string &path, const std::string &bytes)
+Result<void> writeToDescriptor(int fd, const std::string &bytes)
+{
+    return writeToDescriptor(fd, bytesWriter(bytes));
+}
+
+Result<void> writeFileSafely(const std::string &path, const ByteWriter &write)
 {
     if (path.empty())
         return resultOf(ENOENT);
     if (const std::optional<int> fd = descriptorNamedBy(path))
-        return writeToDescriptor(*fd, bytes);
+        return writeToDescriptor(*fd, write);
 
     const Target target = resolve(path);
     if (target.error)
@@ -283,12 +419,17 @@ Result<void> writeFileSafely(const std::string &path, const std::string &bytes)
     if (target.exists && S_ISDIR(target.info.st_mode))
         return resultOf(EISDIR);
     if (target.exists && !S_ISREG(target.info.st_mode))
-        return writeDeviceOrPipe(target.path, bytes);
+        return writeDeviceOrPipe(target.path, write);
 
-    const Result<void> result = replaceRegularFile(target, bytes);
+    const Result<void> result = replaceRegularFile(target, write);
     if (!result && target.createdEmpty)
         ::unlink(target.path.c_str());
     return result;
+}
+
+Result<void> writeFileSafely(const std::string &path, const std::string &bytes)
+{
+    return writeFileSafely(path, bytesWriter(bytes));
 }
 
 } // namespace quillgrid

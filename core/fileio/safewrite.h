@@ -2,13 +2,22 @@
 
 #include "core/result.h"
 
+#include <functional>
+#include <ostream>
 #include <string>
 
 namespace quillgrid {
 
 /**
- * Writes `bytes` to the file at `path`, whole or not at all; a failure gives the system's
- * reason ("No space left on device").
+ * Writes an output's bytes to the stream it is given, as they are made, so that a large output
+ * is never held whole; returns false to give the output up, which it does before it writes a
+ * byte. It may be called twice, and writes the same bytes each time.
+ */
+using ByteWriter = std::function<bool(std::ostream &out)>;
+
+/**
+ * Writes what `write` makes to the file at `path`, whole or not at all; a failure gives the
+ * system's reason ("No space left on device"), or "Operation canceled" when `write` gave up.
  *
  * - A regular file, or a missing one, is written as a temporary file in the same folder and
  *   renamed over the target only once every byte, the sync and the close succeeded; an
@@ -22,9 +31,12 @@ namespace quillgrid {
  * - A path that names one of this process's open descriptors (`/dev/stdout`, `/dev/fd/N`,
  *   `/proc/self/fd/N`) is written to that descriptor, at its offset and in its append mode.
  */
+Result<void> writeFileSafely(const std::string &path, const ByteWriter &write);
 Result<void> writeFileSafely(const std::string &path, const std::string &bytes);
 
-/// Writes every byte to the open descriptor `fd`, which stays open; a regular file is synced.
+/// Writes every byte `write` makes to the open descriptor `fd`, which stays open; a regular
+/// file is synced.
+Result<void> writeToDescriptor(int fd, const ByteWriter &write);
 Result<void> writeToDescriptor(int fd, const std::string &bytes);
 
 } // namespace quillgrid

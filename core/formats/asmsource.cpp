@@ -1,8 +1,8 @@
 #include "core/formats/asmsource.h"
 
 #include "core/formats/sourcecomment.h"
+#include "core/formats/sourcename.h"
 #include "core/formats/sourcetable.h"
-#include "core/formats/writtentext.h"
 #include "core/model/texts.h"
 
 #include <algorithm>
@@ -15,24 +15,30 @@ AsmSourceOptions asmSourceOptions(const OptionValues &values)
 {
     const AsmSourceOptions defaults;
     AsmSourceOptions options;
-    options.tableName = optionValue(values, "name", defaults.tableName);
     options.directive =
         valueNamed(kAsmDirectiveNames, optionValue(values, "directive", {}), defaults.directive);
     options.numbers =
         valueNamed(kAsmNumbersNames, optionValue(values, "numbers", {}), defaults.numbers);
-    options.layout = valueNamed(kByteLayoutNames, optionValue(values, "layout", {}), defaults.layout);
+    options.layout =
+        valueNamed(kByteLayoutNames, optionValue(values, "layout", {}), defaults.layout);
     return options;
 }
 
-Result<std::string> writeAsmSourceText(const FontModel &font, const OptionValues &values)
+Result<void> writeAsmSourceText(std::ostream &out, const FontModel &font,
+                                const OptionValues &values)
 {
     const Result<PositionRange> range = tableRange(font, values);
     if (!range)
         return failure(range.error());
+    const Result<std::string> name = sourceName(values, AsmSourceOptions().tableName);
+    if (!name)
+        return failure(name.error());
     AsmSourceOptions options = asmSourceOptions(values);
+    options.tableName = name.value();
     options.first = range.value().first;
     options.count = range.value().size();
-    return writtenText(font, [&](std::ostream &out) { writeAsmSource(out, font, options); });
+    writeAsmSource(out, font, options);
+    return {};
 }
 
 Result<FontModel> readAsmSourceText(const std::string &bytes, const OptionValues &values)
@@ -92,7 +98,7 @@ FontFormat asmSourceFormat()
     };
     format.readOptions = sourceTableReadOptions();
     format.read = readAsmSourceText;
-    format.write = writeAsmSourceText;
+    format.writeTo = writeAsmSourceText;
     return format;
 }
 

@@ -2,7 +2,6 @@
 
 #include "core/formats/charsetoption.h"
 #include "core/formats/freetypefont.h"
-#include "core/formats/writtentext.h"
 #include "core/model/texts.h"
 #include "core/model/usage.h"
 
@@ -127,7 +126,7 @@ bool writeBdfFont(std::ostream &out, const FontModel &font)
 
 namespace {
 
-Result<std::string> writeBdfText(const FontModel &font, const OptionValues &options)
+Result<void> writeBdfText(std::ostream &out, const FontModel &font, const OptionValues &options)
 {
     const Result<Charset> charset = charsetOf(options);
     if (!charset)
@@ -145,8 +144,8 @@ Result<std::string> writeBdfText(const FontModel &font, const OptionValues &opti
                                       : "";
         return failure("No used position" + where + " to write: a BDF font needs a glyph");
     }
-    return writtenText(
-        font, [&](std::ostream &out) { writeBdfFont(out, font, charset.value(), range.value()); });
+    writeBdfFont(out, font, charset.value(), range.value());
+    return {};
 }
 
 } // namespace
@@ -168,7 +167,7 @@ FontFormat bdfFormat()
     format.read = readFreeTypeFont;
     // FreeType tells many bitmap formats apart by itself.
     format.readsUnclaimed = true;
-    format.write = writeBdfText;
+    format.writeTo = writeBdfText;
     return format;
 }
 

@@ -1,5 +1,7 @@
 #include "core/formats/bytelayout.h"
 
+#include "core/formats/sourcename.h"
+
 #include <algorithm>
 
 namespace quillgrid {
@@ -31,7 +33,7 @@ int tableGlyphCount(const FontModel &font, int count)
 
 FormatOption tableNameOption(const std::string &defaultName)
 {
-    return {"name", "Table name", defaultName, {}};
+    return sourceNameOption(defaultName, "Table name");
 }
 
 FormatOption tableCountOption()

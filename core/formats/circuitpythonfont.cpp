@@ -28,7 +28,7 @@ FontFormat circuitPythonFormat()
     format.suffixes = {".bin"};
     format.fileName = "font5x8.bin";
     format.uses = ExportUse;
-    format.write = writeCircuitPythonFont;
+    format.writeTo = writeMade<writeCircuitPythonFont>;
     return format;
 }
 

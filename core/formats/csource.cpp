@@ -1,8 +1,8 @@
 #include "core/formats/csource.h"
 
 #include "core/formats/sourcecomment.h"
+#include "core/formats/sourcename.h"
 #include "core/formats/sourcetable.h"
-#include "core/formats/writtentext.h"
 #include "core/model/texts.h"
 
 #include <algorithm>
@@ -15,21 +15,26 @@ CSourceOptions cSourceOptions(const OptionValues &values)
 {
     const CSourceOptions defaults;
     CSourceOptions options;
-    options.tableName = optionValue(values, "name", defaults.tableName);
     options.tableType = optionValue(values, "type", defaults.tableType);
-    options.layout = valueNamed(kByteLayoutNames, optionValue(values, "layout", {}), defaults.layout);
+    options.layout =
+        valueNamed(kByteLayoutNames, optionValue(values, "layout", {}), defaults.layout);
     return options;
 }
 
-Result<std::string> writeCSourceText(const FontModel &font, const OptionValues &values)
+Result<void> writeCSourceText(std::ostream &out, const FontModel &font, const OptionValues &values)
 {
     const Result<PositionRange> range = tableRange(font, values);
     if (!range)
         return failure(range.error());
+    const Result<std::string> name = sourceName(values, CSourceOptions().tableName);
+    if (!name)
+        return failure(name.error());
     CSourceOptions options = cSourceOptions(values);
+    options.tableName = name.value();
     options.first = range.value().first;
     options.count = range.value().size();
-    return writtenText(font, [&](std::ostream &out) { writeCSource(out, font, options); });
+    writeCSource(out, font, options);
+    return {};
 }
 
 Result<FontModel> readCSourceText(const std::string &bytes, const OptionValues &values)
@@ -79,7 +84,7 @@ FontFormat cSourceFormat()
     };
     format.readOptions = sourceTableReadOptions();
     format.read = readCSourceText;
-    format.write = writeCSourceText;
+    format.writeTo = writeCSourceText;
     return format;
 }
 

@@ -1,7 +1,5 @@
 #include "core/formats/fontfile.h"
 
-#include "core/formats/writtentext.h"
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -42,10 +40,11 @@ Result<FontModel> readFontFileBytes(const std::string &bytes, const OptionValues
     return font;
 }
 
-Result<std::string> writeFontFileBytes(const FontModel &font, const OptionValues &)
+Result<void> writeFontFileTo(std::ostream &out, const FontModel &font, const OptionValues &)
 {
-    // Writing into a string does not fail.
-    return writtenText(font, [&](std::ostream &out) { static_cast<void>(writeFontFile(out, font)); });
+    // A stream that fails is its owner's to report.
+    static_cast<void>(writeFontFile(out, font));
+    return {};
 }
 
 } // namespace
@@ -59,7 +58,7 @@ FontFormat fontFileFormat()
     format.suffixes = {".qgx"};
     format.uses = ImportUse;
     format.read = readFontFileBytes;
-    format.write = writeFontFileBytes;
+    format.writeTo = writeFontFileTo;
     return format;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <map>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,19 +16,24 @@ namespace quillgrid {
 /**
  * One option of a format, as the command line offers it (`--name` there, `NAME` in CMake).
  *
- * A text option takes any text unless `choices` lists the values it allows; an integer option
- * (`maximum` > 0) takes minimum .. maximum. `defaultValue` is what an option left out means,
- * as it is written on the command line; empty when leaving it out means something else, which
- * `help` then says.
+ * A text option takes any text unless `choices` lists the values it allows or `check` refuses
+ * it; an integer option (`maximum` > 0) takes minimum .. maximum. `defaultValue` is what an
+ * option left out means, as it is written on the command line; empty when leaving it out means
+ * something else, which `help` then says.
  */
 struct FormatOption
 {
+    /// Whether a text value is allowed: success, or why not, in words that follow the option's
+    /// name ("must be a C identifier").
+    using Check = Result<void> (*)(const std::string &value);
+
     std::string name;
     std::string help;
     std::string defaultValue;
     std::vector<std::string> choices;
     int minimum = 0;
     int maximum = 0;
+    Check check = nullptr;
 
     bool isInteger() const { return maximum > 0; }
 };
@@ -92,14 +98,16 @@ enum FormatUse : unsigned {
 /**
  * A font format: what reads it, what writes it, and what it is called.
  *
- * Reading and writing work on whole byte strings. A reader fills glyphs and descriptions of
- * positions 0 .. 254 of a new font; a writer writes what the options ask of a font whose
- * GlyphCount is the number of glyphs a table of it holds.
+ * A reader takes a whole byte string and fills glyphs and descriptions of positions 0 .. 254 of
+ * a new font. A writer writes what the options ask of a font whose GlyphCount is the number of
+ * glyphs a table of it holds to a stream, as it makes the bytes, so that a large output is
+ * never held whole; it fails (an option the font cannot fill) before it writes a byte.
  */
 struct FontFormat
 {
     using Reader = Result<FontModel> (*)(const std::string &bytes, const OptionValues &options);
-    using Writer = Result<std::string> (*)(const FontModel &font, const OptionValues &options);
+    using Writer = Result<void> (*)(std::ostream &out, const FontModel &font,
+                                    const OptionValues &options);
     using Recogniser = bool (*)(std::string_view bytes);
 
     /// The command and option value that name it: "c", "asm", "bdf".
@@ -119,7 +127,7 @@ struct FontFormat
     /// What the reader takes; `import` offers the options of every format it reads.
     std::vector<FormatOption> readOptions;
     Reader read = nullptr;
-    Writer write = nullptr;
+    Writer writeTo = nullptr;
     /// For `import`: true when bytes are in this format. A format without it is chosen by its
     /// file name suffixes, and the first one of those is the reader of last resort, tried on
     /// bytes that no other format claims.
@@ -131,9 +139,23 @@ struct FontFormat
     {
         return fileName.empty() ? "fonts" + suffixes.front() : fileName;
     }
+    /// What writeTo() writes, held as one string.
+    Result<std::string> write(const FontModel &font, const OptionValues &options) const;
     bool canRead() const { return read != nullptr; }
-    bool canWrite() const { return write != nullptr; }
+    bool canWrite() const { return writeTo != nullptr; }
     bool isFor(FormatUse use) const { return (uses & use) != 0; }
 };
+
+/// A writer for a format whose output is small and made whole at once (a picture): `Make`'s
+/// bytes, written to the stream.
+template<Result<std::string> (*Make)(const FontModel &, const OptionValues &)>
+Result<void> writeMade(std::ostream &out, const FontModel &font, const OptionValues &options)
+{
+    const Result<std::string> made = Make(font, options);
+    if (!made)
+        return failure(made.error());
+    out.write(made.value().data(), std::streamsize(made.value().size()));
+    return {};
+}
 
 } // namespace quillgrid

@@ -3,6 +3,7 @@
 #include "core/formats/fontformat.h"
 #include "core/model/fontmodel.h"
 
+#include <ostream>
 #include <string>
 
 namespace quillgrid {
@@ -20,6 +21,9 @@ namespace quillgrid {
  * Every line ends in a line feed; a font with no used position gives an empty text.
  */
 std::string fontText(const FontModel &font);
+
+/// Writes fontText() to `out` as it goes, never holding it whole.
+void writeFontText(std::ostream &out, const FontModel &font);
 
 /// The text form as `show` prints it.
 FontFormat fontTextFormat();

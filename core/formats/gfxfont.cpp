@@ -3,7 +3,7 @@
 #include "core/formats/fontfile.h"
 #include "core/formats/glyphplacer.h"
 #include "core/formats/sourcecomment.h"
-#include "core/formats/writtentext.h"
+#include "core/formats/sourcename.h"
 #include "core/model/texts.h"
 
 #include <algorithm>
@@ -691,14 +691,18 @@ bool writeGfxFont(std::ostream &out, const FontModel &font, PositionRange range,
 
 namespace {
 
-Result<std::string> writeGfxFontText(const FontModel &font, const OptionValues &options)
+const char kDefaultName[] = "fonts";
+
+Result<void> writeGfxFontText(std::ostream &out, const FontModel &font, const OptionValues &options)
 {
     const Result<PositionRange> range = usedRange(font, options);
     if (!range)
         return failure(range.error());
-    const std::string name = optionValue(options, "name", "fonts");
-    return writtenText(font,
-                       [&](std::ostream &out) { writeGfxFont(out, font, range.value(), name); });
+    const Result<std::string> name = sourceName(options, kDefaultName);
+    if (!name)
+        return failure(name.error());
+    writeGfxFont(out, font, range.value(), name.value());
+    return {};
 }
 
 } // namespace
@@ -714,10 +718,10 @@ FontFormat gfxFormat()
     // Beside a C table's fonts.h in the same build.
     format.fileName = "fonts_gfx.h";
     format.uses = ExportUse | ImportUse;
-    format.options = {{"name", "Font name: NAME, NAMEBitmaps, NAMEGlyphs", "fonts", {}}};
+    format.options = {sourceNameOption(kDefaultName, "Font name: NAME, NAMEBitmaps, NAMEGlyphs")};
     for (FormatOption &option : usedRangeOptions())
         format.options.push_back(std::move(option));
-    format.write = writeGfxFontText;
+    format.writeTo = writeGfxFontText;
     format.read = readGfxFont;
     format.recognises = recognisesGfxFont;
     return format;

@@ -124,7 +124,7 @@ FontFormat lcdPictureFormat()
         charsetOption(),
         pictureScaleOption(),
     };
-    format.write = writeLcdPicture;
+    format.writeTo = writeMade<writeLcdPicture>;
     return format;
 }
 

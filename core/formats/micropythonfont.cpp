@@ -11,10 +11,10 @@ namespace quillgrid {
 
 namespace {
 
-void appendEscaped(std::string &text, std::string_view bytes)
+void putEscaped(BlockOutput &out, std::string_view bytes)
 {
     for (const char byte : bytes)
-        text += "\\x" + hexDigits(std::uint8_t(byte));
+        out.putHexEscape(static_cast<unsigned char>(byte));
 }
 
 /// Characters that would show the comment otherwise than Python reads it, or that some
@@ -26,38 +26,47 @@ bool isHidden(char32_t character)
            (character >= 0x2066 && character <= 0x2069) || character == 0xFEFF;
 }
 
-} // namespace
-
-std::string pythonCommentText(const std::string &description)
+/// Writes the comment text of `description` (see pythonCommentText()) as it goes: a
+/// description may be tens of megabytes, its escapes four times that.
+void writePythonComment(std::ostream &stream, const std::string &description)
 {
-    std::string text;
-    text.reserve(description.size());
+    BlockOutput out(stream);
     for (std::size_t i = 0; i < description.size();) {
         const auto byte = static_cast<unsigned char>(description[i]);
         if (byte < 0x80) {
             if (byte == '\\')
-                text += "\\\\";
+                out.put("\\\\");
             else if (byte >= 0x20 && byte < 0x7F)
-                text += char(byte);
+                out.put(char(byte));
             else
-                appendEscaped(text, std::string_view(description).substr(i, 1));
+                out.putHexEscape(byte);
             ++i;
             continue;
         }
         std::size_t end = i;
         const std::optional<char32_t> character = decodeUtf8(description, end);
         if (!character) {
-            appendEscaped(text, std::string_view(description).substr(i, 1));
+            out.putHexEscape(byte);
             ++i;
         } else {
             const std::string_view bytes = std::string_view(description).substr(i, end - i);
             if (isHidden(*character))
-                appendEscaped(text, bytes);
+                putEscaped(out, bytes);
             else
-                text += bytes;
+                out.put(bytes);
             i = end;
         }
     }
+}
+
+} // namespace
+
+std::string pythonCommentText(const std::string &description)
+{
+    std::string text;
+    StringOutput buffer(text);
+    std::ostream out(&buffer);
+    writePythonComment(out, description);
     return text;
 }
 
@@ -77,8 +86,10 @@ bool writeMicroPythonFont(std::ostream &out, const FontModel &font, PositionRang
             out << "\\x" << hexDigits(column);
         out << "'  # 0x" << hexDigits(std::uint8_t(p));
         const std::string &description = font.Descriptions[std::size_t(p)];
-        if (!description.empty())
-            out << ' ' << pythonCommentText(description);
+        if (!description.empty()) {
+            out << ' ';
+            writePythonComment(out, description);
+        }
         out << '\n';
     }
     out << ")\n";
@@ -87,13 +98,14 @@ bool writeMicroPythonFont(std::ostream &out, const FontModel &font, PositionRang
 
 namespace {
 
-Result<std::string> writeMicroPythonText(const FontModel &font, const OptionValues &options)
+Result<void> writeMicroPythonText(std::ostream &out, const FontModel &font,
+                                  const OptionValues &options)
 {
     const Result<PositionRange> range = usedRange(font, options);
     if (!range)
         return failure(range.error());
-    return writtenText(font,
-                       [&](std::ostream &out) { writeMicroPythonFont(out, font, range.value()); });
+    writeMicroPythonFont(out, font, range.value());
+    return {};
 }
 
 } // namespace
@@ -107,7 +119,7 @@ FontFormat microPythonFormat()
     format.suffixes = {".py"};
     format.uses = ExportUse;
     format.options = usedRangeOptions();
-    format.write = writeMicroPythonText;
+    format.writeTo = writeMicroPythonText;
     return format;
 }
 

@@ -127,7 +127,7 @@ FontFormat sheetPictureFormat()
     format.uses = ImportUse;
     format.options = {pictureScaleOption()};
     format.read = readSheet;
-    format.write = writeSheet;
+    format.writeTo = writeMade<writeSheet>;
     format.recognises = recognisesPng;
     return format;
 }
@@ -142,7 +142,7 @@ FontFormat textPictureFormat()
     format.options = {{"text", "A text in the font, in UTF-8 through its character set", {}, {}},
                       charsetOption(),
                       pictureScaleOption()};
-    format.write = writeTextPicture;
+    format.writeTo = writeMade<writeTextPicture>;
     return format;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/formats/bytelayout.h"
 #include "core/formats/sourcecomment.h"
+#include "core/formats/sourcename.h"
 #include "core/model/usage.h"
 
 #include <algorithm>
@@ -292,20 +293,9 @@ void appendOctalEscape(std::string &text, unsigned value)
     text += char('0' + value % 8);
 }
 
-bool isIdentifier(const std::string &text)
-{
-    const auto start = [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-    };
-    if (text.empty() || !start(text[0]))
-        return false;
-    return std::all_of(text.begin(), text.end(),
-                       [&](char c) { return start(c) || (c >= '0' && c <= '9'); });
-}
-
 Result<std::string> writeU8g2Text(const FontModel &font, const OptionValues &options)
 {
-    const Result<std::string> name = u8gFontName(options, kDefaultName);
+    const Result<std::string> name = sourceName(options, kDefaultName);
     if (!name)
         return failure(name.error());
     const Result<PositionRange> range = usedRange(font, options);
@@ -422,14 +412,6 @@ std::string u8g2FontSource(const std::vector<std::uint8_t> &data, const std::str
     return text;
 }
 
-Result<std::string> u8gFontName(const OptionValues &options, const std::string &fallback)
-{
-    const std::string name = optionValue(options, "name", fallback);
-    if (!isIdentifier(name))
-        return failure("The font name must be a C identifier, not \"" + name + "\"");
-    return name;
-}
-
 FontFormat u8g2Format()
 {
     FontFormat format;
@@ -442,7 +424,7 @@ FontFormat u8g2Format()
     format.options = {tableNameOption(kDefaultName)};
     for (FormatOption &option : usedRangeOptions())
         format.options.push_back(std::move(option));
-    format.write = writeU8g2Text;
+    format.writeTo = writeMade<writeU8g2Text>;
     return format;
 }
 

@@ -51,9 +51,6 @@ std::vector<std::uint8_t> u8g2FontData(const FontModel &font, PositionRange rang
 std::string u8g2FontSource(const std::vector<std::uint8_t> &data, const std::string &name,
                            const std::string &section);
 
-/// The option `name`, or `fallback`; a failure when it is not a C identifier.
-Result<std::string> u8gFontName(const OptionValues &options, const std::string &fallback);
-
 /// The u8g2 export as the command line names it ("u8g2") and takes its options.
 FontFormat u8g2Format();
 

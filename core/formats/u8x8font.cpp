@@ -1,6 +1,7 @@
 #include "core/formats/u8x8font.h"
 
 #include "core/formats/bytelayout.h"
+#include "core/formats/sourcename.h"
 #include "core/formats/u8g2font.h"
 
 #include <utility>
@@ -14,7 +15,7 @@ constexpr int kTileColumns = 8;
 
 Result<std::string> writeU8x8Text(const FontModel &font, const OptionValues &options)
 {
-    const Result<std::string> name = u8gFontName(options, kDefaultName);
+    const Result<std::string> name = sourceName(options, kDefaultName);
     if (!name)
         return failure(name.error());
     const Result<PositionRange> range = usedRange(font, options);
@@ -49,7 +50,7 @@ FontFormat u8x8Format()
     format.options = {tableNameOption(kDefaultName)};
     for (FormatOption &option : usedRangeOptions())
         format.options.push_back(std::move(option));
-    format.write = writeU8x8Text;
+    format.writeTo = writeMade<writeU8x8Text>;
     return format;
 }
 

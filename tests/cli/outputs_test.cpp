@@ -53,7 +53,7 @@ TEST_F(CliOutputs, AnOutputThatIsItsOwnInputIsRefusedAndBothStayAsTheyWere)
         std::string output;
         /// A file that standard output is opened on for reading and writing (1<>), which
         /// truncates nothing; none when empty.
-        std::string standardOutput;
+        std::string standardOutput = "";
     };
     const Case cases[] = {
         {{"export", "c", mFont, "-o", mFont}, mFont},
@@ -164,11 +164,11 @@ TEST_F(CliOutputs, ALegalFontAtTheSizeLimitIsReadWithoutCopiesAndOneByteMoreIsRe
 
     // The address space allowed is the program's own and about twice the file: two copies of
     // 64 MiB fit, three do not.
-    const CliRun legal = run({"render", "huge.qgx", "--sheet", "-o", "sheet.png"},
-                             "ulimit -v 190000; ");
+    const CliRun legal =
+        run({"render", "huge.qgx", "--sheet", "-o", "sheet.png"}, "ulimit -v 190000; ");
     EXPECT_EQ(legal.status, 0) << legal.err;
-    const CliRun over = run({"render", "over.qgx", "--sheet", "-o", "sheet2.png"},
-                            "ulimit -v 60000; ");
+    const CliRun over =
+        run({"render", "over.qgx", "--sheet", "-o", "sheet2.png"}, "ulimit -v 60000; ");
     EXPECT_EQ(over.status, 1);
     EXPECT_EQ(over.err, "quillgrid-cli: over.qgx: File too large\n");
 }

@@ -50,7 +50,8 @@ TEST_F(CliU8gExports, WriteTheRangeAskedForAndRefuseTheRest)
         {{"--last", "256"}, 2, {}, "--last"},
         {{"--first", "-1"}, 2, {}, "--first"},
         {{"--last", "many"}, 2, {}, "--last"},
-        {{"--name", "two words"}, 1, {}, "The font name must be a C identifier, not \"two words\""},
+        {{"--name", "two words"}, 2, {}, "--name: must be a C identifier"},
+        {{"--name", "int"}, 2, {}, "--name: must not be a C or C++ keyword (\"int\" is one)"},
     };
     const std::string font = saveFont(u8gFont());
     for (const std::string format : {"u8g2", "u8x8"}) {

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -82,6 +83,10 @@ FormatDialog::FormatDialog(Use use, QWidget *parent) : QDialog(parent), mUse(use
             addPage(&format, use == Import ? format.readOptions : format.options);
     }
     connect(mFormat, &QComboBox::currentIndexChanged, mOptions, &QStackedWidget::setCurrentIndex);
+    connect(mFormat, &QComboBox::currentIndexChanged, this, &FormatDialog::updateButtons);
+    mRefusal = new QLabel(this);
+    mRefusal->setObjectName(QStringLiteral("OptionRefusal"));
+    mRefusal->setWordWrap(true);
 
     mButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     mButtons->button(QDialogButtonBox::Ok)->setText(windowTitle());
@@ -96,6 +101,7 @@ FormatDialog::FormatDialog(Use use, QWidget *parent) : QDialog(parent), mUse(use
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(mOptions);
+    layout->addWidget(mRefusal);
     layout->addStretch();
     layout->addWidget(mButtons);
     updateButtons();
@@ -159,6 +165,8 @@ QWidget *FormatDialog::makeEditor(const FormatOption &option)
     } else {
         auto *line = new QLineEdit(defaultValue);
         line->setPlaceholderText(QStringLiteral("default"));
+        if (option.check)
+            connect(line, &QLineEdit::textChanged, this, &FormatDialog::updateButtons);
         editor = line;
     }
     editor->setObjectName(qt::toQString(option.name));
@@ -216,9 +224,27 @@ void FormatDialog::browse()
         mPath->setText(chosenPath);
 }
 
+QString FormatDialog::refusal() const
+{
+    const Page &page = mPages[std::size_t(mFormat->currentIndex())];
+    for (const Field &field : page.fields) {
+        const auto *line = qobject_cast<const QLineEdit *>(field.editor);
+        // An empty text leaves the option out.
+        if (!field.option.check || !line || line->text().isEmpty())
+            continue;
+        const Result<void> checked = field.option.check(qt::toBytes(line->text()));
+        if (!checked)
+            return labelOf(field.option) + QLatin1Char(' ') + qt::toQString(checked.error());
+    }
+    return {};
+}
+
 void FormatDialog::updateButtons()
 {
-    mButtons->button(QDialogButtonBox::Ok)->setEnabled(!mPath->text().isEmpty());
+    const QString why = refusal();
+    mRefusal->setText(why);
+    mRefusal->setVisible(!why.isEmpty());
+    mButtons->button(QDialogButtonBox::Ok)->setEnabled(!mPath->text().isEmpty() && why.isEmpty());
 }
 
 } // namespace quillgrid

@@ -8,6 +8,7 @@
 
 class QComboBox;
 class QDialogButtonBox;
+class QLabel;
 class QLineEdit;
 class QStackedWidget;
 
@@ -18,7 +19,8 @@ namespace quillgrid {
  * registry that read (for an import, "auto" first) or write, and each shows the options its
  * reader or writer declares: a combo box for a choice, a spin box for an integer, a line
  * edit for a text, each named after its option. An option left at "default" or empty is left
- * out, as on the command line.
+ * out, as on the command line. While a text is one its option refuses (a name that is no C
+ * identifier), the dialog says why and its button stays disabled.
  */
 class FormatDialog : public QDialog
 {
@@ -50,12 +52,15 @@ private:
     void addPage(const FontFormat *format, const std::vector<FormatOption> &options);
     QWidget *makeEditor(const FormatOption &option);
     void browse();
+    /// Why an option of the chosen format refuses its text; empty when none does.
+    QString refusal() const;
     void updateButtons();
 
     Use mUse;
     QLineEdit *mPath;
     QComboBox *mFormat;
     QStackedWidget *mOptions;
+    QLabel *mRefusal;
     QDialogButtonBox *mButtons;
     std::vector<Page> mPages;
 };

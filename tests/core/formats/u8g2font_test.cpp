@@ -503,8 +503,15 @@ TEST_F(U8gExport, RefusesWhatItCannotWrite)
         {"u8g2",
          font,
          {{"name", "2fonts"}},
-         "The font name must be a C identifier, not \"2fonts\""},
-        {"u8x8", font, {{"name", "a\")b"}}, "The font name must be a C identifier, not \"a\")b\""},
+         "The name must be a C identifier (letters, digits and _, not starting with a digit)"},
+        {"u8x8",
+         font,
+         {{"name", "a\")b"}},
+         "The name must be a C identifier (letters, digits and _, not starting with a digit)"},
+        {"u8x8",
+         font,
+         {{"name", "const"}},
+         "The name must not be a C or C++ keyword (\"const\" is one)"},
         {"u8g2", FontModel{}, {{"first", "32"}}, "No used position to write"},
     };
     for (const Case &c : cases) {

@@ -388,6 +388,16 @@ void tst_FontSheet::dialogsOfferTheRegistrysFormatsOnce()
                 QCOMPARE(optionNames.count(QLatin1String(name)), 1);
         } else {
             QCOMPARE(child<QLineEdit>(page, "name")->text(), "fonts");
+            // A name the writer would refuse keeps the button disabled and says why.
+            child<QLineEdit>(&dialog, "FilePath")->setText("fonts.h");
+            QPushButton *ok = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+            QVERIFY(ok->isEnabled());
+            child<QLineEdit>(page, "name")->setText("int");
+            QVERIFY(!ok->isEnabled());
+            QCOMPARE(child<QLabel>(&dialog, "OptionRefusal")->text(),
+                     "Name must not be a C or C++ keyword (\"int\" is one)");
+            child<QLineEdit>(page, "name")->setText(""); // left out: the default name
+            QVERIFY(ok->isEnabled());
             QCOMPARE(child<QLineEdit>(page, "type")->text(), "char");
             auto *count = child<QSpinBox>(page, "count");
             QCOMPARE(count->text(), "default");
