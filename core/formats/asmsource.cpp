@@ -46,6 +46,41 @@ Result<FontModel> readAsmSourceText(const std::string &bytes, const OptionValues
     return readSourceTable(bytes, values, SourceLanguage::Assembler);
 }
 
+/// The longest line avra takes: it refuses one of 4096 bytes or more ("Line too long").
+constexpr std::size_t kLongestLine = 4095;
+/// A comment line of its own: its start, then the text.
+const char kCommentLine[] = "\n; ";
+
+bool isUtf8Continuation(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+/**
+ * Writes `description` as the comment of a line that already holds `used` bytes. What does not
+ * fit goes on comment lines of their own after it, each piece cut between UTF-8 characters and
+ * guarded as commentText() guards a whole comment, so that no line splices into the next.
+ */
+void writeAsmComment(std::ostream &out, const std::string &description, std::size_t used)
+{
+    std::size_t start = 0;
+    // One byte is kept for the guard commentText() may add.
+    std::size_t room = kLongestLine - used - 1;
+    for (;;) {
+        std::size_t end = std::min(description.size(), start + room);
+        for (int back = 0; back < 3 && end < description.size() && end > start + 1 &&
+                           isUtf8Continuation(description[end]);
+             ++back)
+            --end;
+        out << commentText(description.substr(start, end - start), SpliceRules::Backslash);
+        if (end == description.size())
+            return;
+        out << kCommentLine;
+        start = end;
+        room = kLongestLine - (sizeof kCommentLine - 2) - 1;
+    }
+}
+
 } // namespace
 
 std::string asmNumber(std::uint8_t byte, AsmNumbers numbers)
@@ -67,11 +102,13 @@ bool writeAsmSource(std::ostream &out, const FontModel &font, const AsmSourceOpt
     for (int g = first; g < end; ++g) {
         if (g > first)
             out << '\n';
-        out << directive << ' ';
+        std::string line = directive + ' ';
         const std::vector<std::uint8_t> bytes = glyphBytes(font.glyph(g), options.layout);
         for (std::size_t i = 0; i < bytes.size(); ++i)
-            out << asmNumber(bytes[i], options.numbers) << (i < bytes.size() - 1 ? ", " : "  ");
-        out << "; " << commentText(font.Descriptions[std::size_t(g)], SpliceRules::Backslash);
+            line += asmNumber(bytes[i], options.numbers) + (i < bytes.size() - 1 ? ", " : "  ");
+        line += "; ";
+        out << line;
+        writeAsmComment(out, font.Descriptions[std::size_t(g)], line.size());
     }
     return bool(out);
 }

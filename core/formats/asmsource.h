@@ -59,12 +59,12 @@ std::string asmNumber(std::uint8_t byte, AsmNumbers numbers);
  *     .db 7Eh, 11h, 11h, 11h, 7Eh  ; <description of the last glyph>
  *
  * The table name goes in unchanged; numbers as asmNumber() gives them. Lines are separated by
- * line feeds and the last line has none. Descriptions are written as commentText() gives them.
- * Layout Rows writes eight row bytes per data line in place of the five columns. Returns false
- * when the stream failed.
+ * line feeds and the last line has none. Descriptions are written as commentText() gives them;
+ * one that would make its line longer than 4 095 bytes, which avra refuses, goes on in comment
+ * lines of its own ("; ...") after it, each as long as that allows. Layout Rows writes eight row
+ * bytes per data line in place of the five columns. Returns false when the stream failed.
  */
-bool writeAsmSource(std::ostream &out, const FontModel &font,
-                    const AsmSourceOptions &options = {});
+bool writeAsmSource(std::ostream &out, const FontModel &font, const AsmSourceOptions &options = {});
 
 /// The assembler export as the command line names it ("asm") and takes its options.
 FontFormat asmSourceFormat();

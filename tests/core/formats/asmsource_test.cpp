@@ -119,4 +119,30 @@ TEST(AsmSource, EmptyNameAndDescriptionsStayEmptyAndOnlyABackslashIsGuarded)
     EXPECT_EQ(lines[6], ".db 00h, 00h, 00h, 00h, 00h  ; ?\?/");
 }
 
+TEST(AsmSource, ADescriptionLongerThanALineAvraTakesGoesOnInCommentLines)
+{
+    const auto times = [](int count, const std::string &text) {
+        std::string repeated;
+        for (int i = 0; i < count; ++i)
+            repeated += text;
+        return repeated;
+    };
+    FontModel font;
+    font.GlyphCount = 2;
+    // 4 063 bytes fit after the 31 of ".db ...  ; " (one is kept for a guard): the line ends
+    // before the 2 032nd "é", not inside it.
+    font.Descriptions[0] = times(4100, "\xC3\xA9");
+    // A backslash at the end of a line is guarded; a line feed after it is a space.
+    font.Descriptions[1] = std::string(4062, 'x') + "\\\ny";
+    const std::vector<std::string> lines = splitLines(asmText(font));
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[4], ".db 00h, 00h, 00h, 00h, 00h  ; " + times(2031, "\xC3\xA9"));
+    EXPECT_EQ(lines[5], "; " + times(2046, "\xC3\xA9"));
+    EXPECT_EQ(lines[6], "; " + times(23, "\xC3\xA9"));
+    EXPECT_EQ(lines[7], ".db 00h, 00h, 00h, 00h, 00h  ; " + std::string(4062, 'x') + "\\.");
+    EXPECT_EQ(lines[8], ";  y");
+    EXPECT_EQ(lines[5].size(), 4094u);
+    EXPECT_EQ(lines[7].size(), 4095u);
+}
+
 } // namespace

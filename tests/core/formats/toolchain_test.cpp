@@ -46,6 +46,23 @@ std::string intelHexData(const std::string &hex)
     return data;
 }
 
+/// The fonts the assemblers must build: those of every export, and descriptions far longer than
+/// the longest line avra takes (4 095 bytes): with line ends after the first line, all
+/// backslashes (each line a splice unless guarded) and two-byte UTF-8.
+std::vector<FontModel> asmFontsToProve()
+{
+    std::vector<FontModel> fonts = fontsToProve();
+    FontModel font = hostileFont();
+    font.Descriptions[0] =
+        std::string(5000, 'x') + "\r.db 0x41, 0x42\nDB 41h " + std::string(99, 'x');
+    font.Descriptions[1] = std::string(9000, '\\');
+    for (int i = 0; i < 4000; ++i)
+        font.Descriptions[2] += "\xC3\xA9";
+    font.Descriptions[254] = std::string(4500, '\\');
+    fonts.push_back(font);
+    return fonts;
+}
+
 class Toolchain : public testing::Test
 {
 protected:
@@ -97,7 +114,7 @@ TEST_F(Toolchain, GccBuildsTheCTableIntoTheFontBytes)
 TEST_F(Toolchain, NasmAssemblesTheDbTableIntoTheFontBytes)
 {
     int fontIndex = 0;
-    for (const FontModel &font : fontsToProve()) {
+    for (const FontModel &font : asmFontsToProve()) {
         SCOPED_TRACE("font " + std::to_string(fontIndex++));
         for (const AsmNumbers numbers : {AsmNumbers::HexSuffix, AsmNumbers::HexPrefix}) {
             SCOPED_TRACE(numbers == AsmNumbers::HexSuffix ? "00h" : "0x00");
@@ -116,7 +133,7 @@ TEST_F(Toolchain, AvraAssemblesTheDotDbTableIntoTheFontBytes)
     // In the EEPROM segment .db lays bytes out one after the other, with no word padding.
     writeFile(mDir / "eeprom.asm", ".device ATmega128\n.eseg\n.include \"fonts.inc\"\n");
     int fontIndex = 0;
-    for (const FontModel &font : fontsToProve()) {
+    for (const FontModel &font : asmFontsToProve()) {
         SCOPED_TRACE("font " + std::to_string(fontIndex++));
         std::ofstream source(mDir / tableFileName(".inc"), std::ios::binary);
         ASSERT_TRUE(
