@@ -151,9 +151,10 @@ TEST_F(CliOutputs, AReaderThatLeavesEarlyIsAWriteError)
 
 TEST_F(CliOutputs, ALegalFontAtTheSizeLimitIsReadWithoutCopiesAndOneByteMoreIsRefusedUnread)
 {
-    // One description as long as the limit allows: glyphs, the description, 255 line feeds.
+    // One description as long as the limit allows: glyphs, the description, 255 line feeds. It
+    // is a control byte over and over, which the text outputs write as four bytes each.
     std::string bytes(kGlyphSectionSize, '\0');
-    bytes += std::string(kInputByteLimit - kGlyphSectionSize - kFilePositions, 'd');
+    bytes += std::string(kInputByteLimit - kGlyphSectionSize - kFilePositions, '\x01');
     bytes += std::string(kFilePositions, '\n');
     ASSERT_EQ(bytes.size(), std::size_t(64) << 20);
     writeFile(mDir / "huge.qgx", bytes);
@@ -163,10 +164,30 @@ TEST_F(CliOutputs, ALegalFontAtTheSizeLimitIsReadWithoutCopiesAndOneByteMoreIsRe
     bytes.shrink_to_fit();
 
     // The address space allowed is the program's own and about twice the file: two copies of
-    // 64 MiB fit, three do not.
-    const CliRun legal =
-        run({"render", "huge.qgx", "--sheet", "-o", "sheet.png"}, "ulimit -v 190000; ");
-    EXPECT_EQ(legal.status, 0) << legal.err;
+    // 64 MiB fit, three do not; and two seconds of processor time. The 256 MiB of escapes that
+    // show and micropython write must go out as they are made.
+    struct Case
+    {
+        std::string command;
+        /// The bytes on standard output; any number when empty.
+        std::string count;
+    };
+    const Case cases[] = {
+        {"render huge.qgx --sheet -o sheet.png", "0"},
+        {"show huge.qgx", "268429387"}, // "0 ", 4 x 67 107 334, the line feed and 8 rows of 6
+        {"export micropython huge.qgx", "268429648"}, // and 312 bytes of module around them
+        {"export c huge.qgx", ""},
+        {"export asm huge.qgx", ""},
+        {"export gfx huge.qgx", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        shell("{ ulimit -v 190000; ulimit -t 2; \"$CLI\" " + c.command +
+              " 2>err; echo $? >status; } | wc -c >count");
+        EXPECT_EQ(readFile(mDir / "status"), "0\n") << readFile(mDir / "err");
+        if (!c.count.empty())
+            EXPECT_EQ(readFile(mDir / "count"), c.count + "\n");
+    }
     const CliRun over =
         run({"render", "over.qgx", "--sheet", "-o", "sheet2.png"}, "ulimit -v 60000; ");
     EXPECT_EQ(over.status, 1);
