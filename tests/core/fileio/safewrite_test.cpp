@@ -319,7 +319,20 @@ TEST(SafeWrite, APathNamingAnOpenDescriptorWritesToThatDescriptor)
     EXPECT_FALSE(readOnly.ok());
     EXPECT_EQ(readOnly.error(), std::strerror(EBADF));
     ::close(ends[0]);
-    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"log.h"});
+
+    // A pipe that whoever opened it left non-blocking: when it is full, the writer waits for
+    // the reader to take more.
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    PipeReader reader(fifo);
+    const int nonBlocking = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(nonBlocking, 0);
+    const std::string big(200000, 'B'); // more than a pipe holds at once
+    const Result<void> intoFull = writeFileSafely("/dev/fd/" + std::to_string(nonBlocking), big);
+    ::close(nonBlocking);
+    EXPECT_TRUE(intoFull.ok()) << intoFull.error();
+    EXPECT_EQ(reader.received(), big);
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"fifo", "log.h"}));
 }
 
 TEST(SafeWrite, ADanglingLinkGetsItsTargetMadeAndStaysALink)

@@ -18,12 +18,13 @@ void PrintTo(const Rgb &colour, std::ostream *out)
 
 namespace {
 
-// Position 1 lights every dot; position 2 only its top-left dot.
+// Positions 1 and 255, the last, light every dot; position 2 only its top-left dot.
 FontModel twoGlyphs()
 {
     FontModel font;
     font.setGlyph(1, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
     font.setGlyph(2, {0x01, 0x00, 0x00, 0x00, 0x00});
+    font.setGlyph(255, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
     return font;
 }
 
@@ -91,14 +92,15 @@ TEST(LcdPanel, ModulesAndTheirSizes)
 TEST(LcdPanel, CellsSitInTheMarginWithAGlassPixelBetween)
 {
     // Positions 300 and -1 have no glyph: their cells show every dot off.
-    const RgbImage image = renderLcd(twoGlyphs(), {1, 2, 300, -1}, module("8x1"), green(), 1);
+    const RgbImage image = renderLcd(twoGlyphs(), {1, 2, 300, -1, 255}, module("8x1"), green(), 1);
     expectPixels(image, {
                             {0, 0, kGlass},  {1, 1, kGlass},  {1, 2, kGlass},  // margin
                             {2, 2, kLit},    {6, 2, kLit},    {2, 9, kLit},    // cell 0: 2..6, 2..9
                             {6, 9, kLit},    {7, 2, kGlass},  {7, 9, kGlass},  // gap at 7
                             {8, 2, kLit},    {9, 2, kUnlit},  {8, 3, kUnlit},  // cell 1 at 8
                             {12, 9, kUnlit}, {13, 5, kGlass}, {14, 2, kUnlit}, // cell 2 at 14
-                            {20, 2, kUnlit}, {44, 2, kUnlit}, {48, 9, kUnlit}, // cells 3 .. 7
+                            {20, 2, kUnlit}, {26, 2, kLit},   {30, 9, kLit},   // cells 3, 4
+                            {32, 2, kUnlit}, {44, 2, kUnlit}, {48, 9, kUnlit}, // cells 5 .. 7
                             {49, 9, kGlass}, {50, 0, kGlass}, {44, 10, kGlass}, {48, 11, kGlass},
                         });
 }

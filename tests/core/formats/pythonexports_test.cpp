@@ -49,6 +49,9 @@ TEST(MicroPythonExport, CommentsKeepTextAndEscapeWhatWouldBreakOrHideALine)
         {"\xC2\x85 \xC2\xA0", "\\xC2\\x85 \xC2\xA0"},             // C1 NEL; no-break space
         {"\xE2\x80\xAEtxt\xE2\x81\xA6", "\\xE2\\x80\\xAEtxt\\xE2\\x81\\xA6"}, // bidi controls
         {"\xE2\x80\xA8 \xEF\xBB\xBF", "\\xE2\\x80\\xA8 \\xEF\\xBB\\xBF"},     // separator, BOM
+        {"a\xE2\x80\x8F"
+         "b\xE2\x80\x8E",
+         "a\\xE2\\x80\\x8Fb\\xE2\\x80\\x8E"}, // direction marks
     };
     for (const auto &c : cases)
         EXPECT_EQ(pythonCommentText(c.description), c.comment) << c.description;

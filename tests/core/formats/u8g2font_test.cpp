@@ -352,38 +352,76 @@ FontModel handMadeFont()
     return font;
 }
 
-TEST_F(U8gExport, U8g2HeaderOfAHandMadeFont)
+TEST_F(U8gExport, U8g2HeadersOfHandMadeFonts)
 {
-    const FontModel font = handMadeFont();
-    const std::vector<std::uint8_t> data = u8g2FontData(font, {1, 127});
-    const std::vector<std::uint8_t> header(data.begin(), data.begin() + kHeader);
-    const std::vector<std::uint8_t> expected = {
-        127,  // glyphs 1 .. 127
-        0,    // bounding box mode
-        3,    // bits of a run of 0 pixels
-        3,    // bits of a run of 1 pixels
-        3,    // bits of a width, 0 .. 5
-        4,    // bits of a height, 0 .. 8
-        4,    // bits of an x offset, 0 .. 4
-        4,    // bits of a y offset, -1 .. 7
-        4,    // bits of the advance, 6
-        5,    // font box width
-        8,    // font box height
-        0,    // font box x
-        0xFF, // font box y, -1
-        7,    // ascent of 'A'
-        0xFF, // descent of 'g', -1
-        7,    // no '(': the ascent of 'A'
-        0xFF, // and the descent of 'g'
-        0x01, // glyph 'A' from byte 23 + 326
-        0x46,
-        0x01, // glyph 'a' (blank, in the range) from byte 23 + 491
-        0xEB,
-        0x02, // the Unicode part from byte 23 + 656
-        0x90,
+    FontModel onlyG;
+    onlyG.setGlyph('g', {0x18, 0xA4, 0xA4, 0xA4, 0x7C});
+    struct Case
+    {
+        const char *what;
+        FontModel font;
+        PositionRange range;
+        /// Header bytes from `from` on.
+        std::size_t from;
+        std::vector<std::uint8_t> bytes;
     };
-    EXPECT_EQ(header, expected);
-    expectU8g2Glyphs(std::string(data.begin(), data.end()), font, 1, 127);
+    const Case cases[] = {
+        {"the hand-made font",
+         handMadeFont(),
+         {1, 127},
+         0,
+         {
+             127,  // glyphs 1 .. 127
+             0,    // bounding box mode
+             3,    // bits of a run of 0 pixels
+             3,    // bits of a run of 1 pixels
+             3,    // bits of a width, 0 .. 5
+             4,    // bits of a height, 0 .. 8
+             4,    // bits of an x offset, 0 .. 4
+             4,    // bits of a y offset, -1 .. 7
+             4,    // bits of the advance, 6
+             5,    // font box width
+             8,    // font box height
+             0,    // font box x
+             0xFF, // font box y, -1
+             7,    // ascent of 'A'
+             0xFF, // descent of 'g', -1
+             7,    // no '(': the ascent of 'A'
+             0xFF, // and the descent of 'g'
+             0x01, // glyph 'A' from byte 23 + 326
+             0x46,
+             0x01, // glyph 'a' (blank, in the range) from byte 23 + 491
+             0xEB,
+             0x02, // the Unicode part from byte 23 + 656
+             0x90,
+         }},
+        // A y offset of -1 at most takes one bit, as a signed field of one bit holds -1 .. 0.
+        {"'g' alone",
+         onlyG,
+         {'g', 'g'},
+         4,
+         {
+             3, // bits of a width, 5
+             3, // bits of a height, 6
+             1, // bits of an x offset, 0
+             1, // bits of a y offset, -1
+             4, // bits of the advance, 6
+         }},
+        // Every run width gives blank glyphs the same size: the converter keeps the first it
+        // tries, the narrowest.
+        {"blank glyphs", FontModel{}, {32, 33}, 2, {2, 2}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::uint8_t> data = u8g2FontData(c.font, c.range);
+        ASSERT_GE(data.size(), c.from + c.bytes.size());
+        const std::vector<std::uint8_t> header(data.begin() + std::ptrdiff_t(c.from),
+                                               data.begin() +
+                                                   std::ptrdiff_t(c.from + c.bytes.size()));
+        EXPECT_EQ(header, c.bytes);
+        expectU8g2Glyphs(std::string(data.begin(), data.end()), c.font, c.range.first,
+                         c.range.last);
+    }
 }
 
 TEST_F(U8gExport, U8g2HeaderStandsInForMissingMetricsGlyphsAsTheConverterDoes)
@@ -461,6 +499,21 @@ TEST_F(U8gExport, TheImported5x8FontReadsBackThroughGcc)
     const std::string u8x8 = throughC(findFormat("u8x8")->write(font.value(), {}).value(),
                                       "u8x8_font_quillgrid_f", "U8X8_FONT_SECTION");
     expectU8x8Glyphs(u8x8, font.value(), 0, 254);
+}
+
+TEST_F(U8gExport, TheStringIsLaidOutAsTheConverterWritesIt)
+{
+    const std::string banner = "// Fonts designed with \n// Tolvek! Quillgrid\n"
+                               "// https://tolvek.example/quillgrid\n";
+    const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef";
+    const std::string oneLine =
+        "const uint8_t f[33] U8G2_FONT_SECTION(\"f\") =\n  \"" + letters + "\";\n";
+    std::vector<std::uint8_t> data(letters.begin(), letters.end());
+    // Exactly one line of 32 bytes: no empty string after it.
+    EXPECT_EQ(u8g2FontSource(data, "f", "U8G2_FONT_SECTION"), banner + oneLine);
+    // The same with a last zero, which the string's own terminating zero stands for.
+    data.push_back(0);
+    EXPECT_EQ(u8g2FontSource(data, "f", "U8G2_FONT_SECTION"), banner + oneLine);
 }
 
 TEST_F(U8gExport, EveryByteValueSurvivesTheStringEscapes)
