@@ -212,8 +212,8 @@ int main(int argc, char **argv)
     std::function<int()> run;
 
     const std::vector<const FontFormat *> exports = formatsFor(ExportUse);
-    const DeclaredCommands declared(
-        argc, argv, {"export", "import", "render", "show", "drafts", "formats"}, exports);
+    const DeclaredCommands declared(argc, argv, {"export", "import", "render", "show", "drafts", "formats"},
+                                    exports);
     CLI::App *exportCommand =
         addCommand(app, "export", "Write a font as " + titleList(exports, "or"));
     exportCommand->require_subcommand(1);
@@ -222,7 +222,8 @@ int main(int argc, char **argv)
     std::list<FormatArguments> exportArguments;
     for (const FontFormat *format : exports) {
         const bool inFull = declared.inFull("export", format->name);
-        CLI::App *command = addCommand(*exportCommand, format->name, format->description, inFull);
+        CLI::App *command =
+            addCommand(*exportCommand, format->name, format->description, inFull);
         if (!inFull)
             continue;
         addFont(command, exportOptions.font);
@@ -241,9 +242,8 @@ int main(int argc, char **argv)
 
     const std::string imports = titleList(formatsFor(ImportUse), "or");
     ImportOptions importOptions;
-    CLI::App *importCommand =
-        addCommand(app, "import", "Make a Quillgrid font of a " + imports + " font",
-                   declared.inFull("import"));
+    CLI::App *importCommand = addCommand(app, "import", "Make a Quillgrid font of a " + imports +
+                                         " font", declared.inFull("import"));
     FormatArguments importArguments;
     if (declared.inFull("import")) {
         importCommand->add_option("FONT", importOptions.input, imports + " font, gzipped or not")
