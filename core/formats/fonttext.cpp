@@ -1,26 +1,9 @@
 #include "core/formats/fonttext.h"
 
 #include "core/model/usage.h"
+#include "core/model/visibletext.h"
 
 namespace quillgrid {
-
-namespace {
-
-/// Appends the description with C0 controls and DEL written as \xNN, so that no escape
-/// sequence, carriage return or terminal command in it reaches the terminal that shows it.
-void appendVisible(std::string &text, const std::string &description)
-{
-    static const char kHex[] = "0123456789ABCDEF";
-    for (char ch : description) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (byte < 0x20 || byte == 0x7F)
-            text += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
-        else
-            text += ch;
-    }
-}
-
-} // namespace
 
 std::string fontText(const FontModel &font)
 {
