@@ -59,6 +59,7 @@ TEST_F(CliErrors, UsageErrorsExitTwoAndWriteNothing)
         {"render", "FONT", "-o", "OUT", "--lcd", "8x1", "--text", "A\xC4\x80"},
         {"show"},
         {"export", "c", "FONT", "--first", "\x1B[2J\n"},
+        {"export", "c", "FONT", "\x1B[2J\nextra"},
     };
     for (std::vector<std::string> arguments : cases) {
         for (std::string &argument : arguments) {

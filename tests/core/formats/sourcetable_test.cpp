@@ -224,8 +224,8 @@ TEST(SourceTable, RefusesWhatIsNoFontWithTheLine)
         // What comes from the file is quoted on one line: controls as \xNN, long tokens cut.
         {C,
          {},
-         "char f[] = {1, \"\x1B[2J\"};",
-         "line 1: \"\"\\x1B[2J\"\" where a number should be"},
+         "char f[] = {1, \"\x1B[2J\x1F\"};",
+         "line 1: \"\"\\x1B[2J\\x1F\"\" where a number should be"},
         {C,
          {},
          std::string("char f[] = {1, \0};", 18),
