@@ -79,16 +79,22 @@ bool startsWithLower(std::string_view text, std::string_view start)
 
 std::optional<std::uint32_t> cNumber(std::string_view token)
 {
-    std::string text = withoutDigitSeparators(token);
+    // A copy only when there are separators to take out: a number may be most of a file.
+    std::string plain;
+    std::string_view text = token;
+    if (token.find('\'') != std::string_view::npos) {
+        plain = withoutDigitSeparators(token);
+        text = plain;
+    }
     while (!text.empty() &&
            (text.back() == 'u' || text.back() == 'U' || text.back() == 'l' || text.back() == 'L'))
-        text.pop_back();
+        text.remove_suffix(1);
     if (startsWithLower(text, "0x"))
-        return digitValue(std::string_view(text).substr(2), 16);
+        return digitValue(text.substr(2), 16);
     if (startsWithLower(text, "0b"))
-        return digitValue(std::string_view(text).substr(2), 2);
+        return digitValue(text.substr(2), 2);
     if (text.size() > 1 && text[0] == '0')
-        return digitValue(std::string_view(text).substr(1), 8);
+        return digitValue(text.substr(1), 8);
     return digitValue(text, 10);
 }
 
