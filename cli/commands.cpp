@@ -7,6 +7,7 @@
 #include "core/formats/fontimport.h"
 #include "core/formats/formatregistry.h"
 #include "core/model/usage.h"
+#include "core/model/visibletext.h"
 
 #include <cstdio>
 #include <ctime>
@@ -19,9 +20,17 @@ namespace quillgrid::cli {
 
 namespace {
 
+/// "quillgrid-cli: FILE: text" on standard error, one line whatever bytes the two hold.
+void say(const std::string &file, const std::string &text)
+{
+    const std::string line =
+        "quillgrid-cli: " + visibleText(file) + ": " + visibleText(text) + '\n';
+    std::fputs(line.c_str(), stderr);
+}
+
 int fail(const std::string &file, const std::string &reason)
 {
-    std::fprintf(stderr, "quillgrid-cli: %s: %s\n", file.c_str(), reason.c_str());
+    say(file, reason);
     return 1;
 }
 
@@ -117,16 +126,34 @@ int exportFont(const FontFormat &format, const ExportOptions &options)
                 options.font);
 }
 
-int importFontFile(const ImportOptions &options)
+namespace {
+
+/// The font of the input file; the file's bytes are let go before the font file is made.
+Result<FontModel> importInput(const ImportOptions &options)
 {
     const Result<std::string> file = readFileBytes(options.input, kInputByteLimit);
     if (!file)
-        return fail(options.input, file.error());
-    const Result<FontModel> imported = importFont(file.value(), options.input, options.values);
+        return failure(file.error());
+    return importFont(file.value(), options.input, options.values);
+}
+
+} // namespace
+
+int importFontFile(const ImportOptions &options)
+{
+    const Result<FontModel> imported = importInput(options);
     if (!imported)
         return fail(options.input, imported.error());
-    return emit(options.input, options.output,
-                formatMaker(*findFormat("qgx"), imported.value(), {}), options.input);
+    if (const int status = emit(options.input, options.output,
+                                formatMaker(*findFormat("qgx"), imported.value(), {}),
+                                options.input);
+        status != 0)
+        return status;
+    // A table from --first 255, or of all 256 positions, reaches the last one.
+    if (isUsed(imported.value(), kLastPosition))
+        say(options.input,
+            "position 255 is not written: a font file holds positions 0 to 254 only");
+    return 0;
 }
 
 int render(const RenderOptions &options)

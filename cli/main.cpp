@@ -5,6 +5,7 @@
 #include "core/formats/lcdpanel.h"
 #include "core/formats/pngpicture.h"
 #include "core/formats/positionrange.h"
+#include "core/model/visibletext.h"
 
 #include <CLI/CLI.hpp>
 
@@ -37,6 +38,23 @@ void addFont(CLI::App *command, std::string &font)
     command->add_option("FONT", font, "Quillgrid font file (.qgx)")->required();
 }
 
+/// Takes an integer option's value in decimal (a leading zero too) or in hexadecimal after
+/// "0x", within the option's range, and hands it on in decimal.
+CLI::Validator integerValidator(const FormatOption &option)
+{
+    const std::string range =
+        "in [" + std::to_string(option.minimum) + " - " + std::to_string(option.maximum) + "]";
+    return CLI::Validator(
+        [option](std::string &text) {
+            const Result<int> value = integerOptionValue(option, text);
+            if (!value)
+                return value.error();
+            text = std::to_string(value.value());
+            return std::string();
+        },
+        range);
+}
+
 /// A format's options on a command, declared from the registry, and the values given to them.
 class FormatArguments
 {
@@ -45,25 +63,19 @@ public:
     {
         Bound &bound = mBound.emplace_back();
         bound.name = option.name;
-        const std::string flag = "--" + option.name;
-        if (option.isInteger()) {
-            bound.isInteger = true;
-            bound.number = option.defaultValue.empty() ? 0 : std::stoi(option.defaultValue);
-            bound.option = command->add_option(flag, bound.number, option.help)
-                               ->check(CLI::Range(option.minimum, option.maximum));
-        } else {
-            bound.text = option.defaultValue;
-            bound.option = command->add_option(flag, bound.text, option.help);
-            if (!option.choices.empty())
-                bound.option->check(CLI::IsMember(option.choices));
-            if (const FormatOption::Check check = option.check) {
-                bound.option->check(CLI::Validator(
-                    [check](std::string &value) {
-                        const Result<void> checked = check(value);
-                        return checked ? std::string() : checked.error();
-                    },
-                    ""));
-            }
+        bound.text = option.defaultValue;
+        bound.option = command->add_option("--" + option.name, bound.text, option.help);
+        if (option.isInteger())
+            bound.option->type_name("INT")->transform(integerValidator(option));
+        else if (!option.choices.empty())
+            bound.option->check(CLI::IsMember(option.choices));
+        if (const FormatOption::Check check = option.check) {
+            bound.option->check(CLI::Validator(
+                [check](std::string &value) {
+                    const Result<void> checked = check(value);
+                    return checked ? std::string() : checked.error();
+                },
+                ""));
         }
         if (!option.defaultValue.empty())
             bound.option->capture_default_str();
@@ -82,7 +94,7 @@ public:
         OptionValues values;
         for (const Bound &bound : mBound) {
             if (bound.option->count() > 0)
-                values[bound.name] = bound.isInteger ? std::to_string(bound.number) : bound.text;
+                values[bound.name] = bound.text;
         }
         return values;
     }
@@ -91,9 +103,8 @@ private:
     struct Bound
     {
         std::string name;
-        bool isInteger = false;
+        /// An integer option's value is held as the decimal text of its number.
         std::string text;
-        int number = 0;
         CLI::Option *option = nullptr;
     };
     std::list<Bound> mBound;
@@ -205,8 +216,9 @@ int main(int argc, char **argv)
                  "quillgrid-cli"};
     app.set_version_flag("--version", kVersion);
     app.require_subcommand(1);
+    // The error may quote an argument: its controls are written as \xNN, as in every message.
     app.failure_message([](const CLI::App *, const CLI::Error &error) {
-        return "quillgrid-cli: " + std::string(error.what()) +
+        return "quillgrid-cli: " + visibleText(error.what()) +
                "\nRun with --help for more information.\n";
     });
     std::function<int()> run;

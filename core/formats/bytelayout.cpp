@@ -52,12 +52,9 @@ FormatOption tableLayoutOption(ByteLayout defaultLayout)
 
 int tableCount(const OptionValues &values)
 {
-    const std::string count = optionValue(values, "count", "0");
     // The command line has checked it; anything else counts as left out.
-    return !count.empty() && count.size() <= 3 &&
-                   count.find_first_not_of("0123456789") == std::string::npos
-               ? std::stoi(count)
-               : 0;
+    const long long count = optionNumber(optionValue(values, "count", "0")).value_or(0);
+    return count <= kGlyphPositions ? int(count) : 0;
 }
 
 Result<PositionRange> tableRange(const FontModel &font, const OptionValues &values)

@@ -1,6 +1,9 @@
 #include "core/formats/fontformat.h"
 
 #include "core/formats/writtentext.h"
+#include "core/model/visibletext.h"
+
+#include <algorithm>
 
 namespace quillgrid {
 
@@ -12,6 +15,43 @@ Result<std::string> FontFormat::write(const FontModel &font, const OptionValues 
     if (!written)
         return failure(written.error());
     return text;
+}
+
+std::optional<long long> optionNumber(std::string_view text)
+{
+    long long base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    if (text.empty())
+        return std::nullopt;
+    long long value = 0;
+    for (const char c : text) {
+        long long digit = base;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        if (digit >= base)
+            return std::nullopt;
+        value = std::min(value * base + digit, 1LL << 40);
+    }
+    return value;
+}
+
+Result<int> integerOptionValue(const FormatOption &option, std::string_view text)
+{
+    const std::optional<long long> number = optionNumber(text);
+    if (!number)
+        return failure(quotedToken(text) +
+                       " is not a number: write it in decimal, or in hexadecimal after 0x");
+    if (*number < option.minimum || *number > option.maximum)
+        return failure("Value " + quotedToken(text) + " not in range " +
+                       std::to_string(option.minimum) + " to " + std::to_string(option.maximum));
+    return int(*number);
 }
 
 } // namespace quillgrid

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <map>
 #include <ostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,6 +41,17 @@ struct FormatOption
 
 /// Option values by option name, as given on the command line; a value left out is missing.
 using OptionValues = std::map<std::string, std::string>;
+
+/**
+ * The number an integer option's text gives: decimal digits ("032" is 32, never octal), or
+ * "0x" and hexadecimal digits; nothing for anything else (signs, blanks, an empty text).
+ * Saturates far above any option's range.
+ */
+std::optional<long long> optionNumber(std::string_view text);
+
+/// The value of an integer option's text, within its minimum .. maximum; a failure in the
+/// command line's words ("Value 256 not in range 0 to 255") otherwise.
+Result<int> integerOptionValue(const FormatOption &option, std::string_view text);
 
 /// The value of option `name`, or `fallback` when it was left out.
 inline std::string optionValue(const OptionValues &values, const std::string &name,

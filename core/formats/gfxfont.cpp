@@ -5,6 +5,7 @@
 #include "core/formats/sourcecomment.h"
 #include "core/formats/sourcename.h"
 #include "core/model/texts.h"
+#include "core/model/visibletext.h"
 
 #include <algorithm>
 #include <cctype>
@@ -120,6 +121,11 @@ private:
                 newLine();
             } else if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
                 ++mPosition;
+            } else if (c == '\\' && spliceAfter(mPosition + 1)) {
+                // A backslash at the end of a line joins the next one to it, as a compiler
+                // takes it: nothing of the text.
+                mPosition = mText.find('\n', mPosition) + 1;
+                ++mLine;
             } else if (c == '#' && mLineStart) {
                 skipDirective();
             } else if (mText.compare(mPosition, 2, "//") == 0) {
@@ -136,6 +142,15 @@ private:
                 return;
             }
         }
+    }
+
+    /// True when only blanks (and a carriage return) lie between `at` and a line feed.
+    bool spliceAfter(std::size_t at) const
+    {
+        while (at < mText.size() && (mText[at] == ' ' || mText[at] == '\t' || mText[at] == '\r' ||
+                                     mText[at] == '\f' || mText[at] == '\v'))
+            ++at;
+        return at < mText.size() && mText[at] == '\n';
     }
 
     /// A preprocessor line, with the lines that a backslash at its end joins to it.
@@ -281,6 +296,13 @@ std::optional<long long> numberValue(std::string_view text)
     return value;
 }
 
+/// Where a pointer of the GFXfont points: an array, and the element it starts at.
+struct ArrayStart
+{
+    std::string name;
+    long long index = 0;
+};
+
 /// Reads values and punctuation of one initialiser, keeping the first failure.
 class InitialiserReader
 {
@@ -320,7 +342,7 @@ public:
         const long long signedValue = negative ? -*number : *number;
         if (signedValue < minimum || signedValue > maximum) {
             fail(valueLine, field + " " + (negative ? "-" : "") +
-                                std::string(mTokens.current().text) + " is outside " +
+                                quotedToken(mTokens.current().text) + " is outside " +
                                 std::to_string(minimum) + " .. " + std::to_string(maximum));
             return 0;
         }
@@ -328,8 +350,9 @@ public:
         return signedValue;
     }
 
-    /// The name of an array an element points to: "(uint8_t *)name", "&name[0]" or "name".
-    std::string arrayName(const std::string &field)
+    /// The array an element points to, and the index of the element: "(uint8_t *)name" and
+    /// "name" point to element 0, "&name[5]" to element 5.
+    ArrayStart arrayStart(const std::string &field)
     {
         if (failed())
             return {};
@@ -344,14 +367,14 @@ public:
             fail(nameLine, "expected the name of the " + field + " array, not " + shown());
             return {};
         }
-        std::string name(mTokens.current().text);
+        ArrayStart start{std::string(mTokens.current().text), 0};
         mTokens.advance();
-        while (mTokens.is('[')) {
-            while (!mTokens.atEnd() && !mTokens.is(']'))
-                mTokens.advance();
+        if (mTokens.is('[')) {
             mTokens.advance();
+            start.index = value("the index into " + quotedToken(start.name), 0, 0xFFFFFFFFLL);
+            expect(']');
         }
-        return name;
+        return start;
     }
 
     bool expect(char punctuator)
@@ -404,11 +427,7 @@ private:
     {
         if (mTokens.atEnd())
             return "the end of the text";
-        const std::string_view text = mTokens.current().text;
-        const bool printable = text.find_first_of("\r\n") == std::string_view::npos &&
-                               static_cast<unsigned char>(text[0]) >= 0x20 &&
-                               static_cast<unsigned char>(text[0]) < 0x7F;
-        return printable ? "'" + std::string(text.substr(0, 24)) + "'" : "another byte";
+        return "'" + quotedToken(mTokens.current().text) + "'";
     }
 
     TokenStream &mTokens;
@@ -435,9 +454,14 @@ struct ReadGlyphs
 {
     std::vector<GfxGlyph> glyphs;
     std::vector<int> lines;
+    /// The line of the glyph after the last one wanted, when the array holds one.
+    std::optional<int> beyond;
 };
 
-Result<ReadGlyphs> readGlyphs(std::string_view text, const Token &brace)
+/// The glyphs of the array that opens at `brace`, from glyph `skip` on; reading stops at the
+/// first glyph after `wanted` of them, so an array far too long is not held.
+Result<ReadGlyphs> readGlyphs(std::string_view text, const Token &brace, long long skip,
+                              std::size_t wanted)
 {
     // Their C types' ranges; some forks widen bitmapOffset to 32 bits.
     static const struct
@@ -457,9 +481,14 @@ Result<ReadGlyphs> readGlyphs(std::string_view text, const Token &brace)
     InitialiserReader reader(tokens);
     reader.expect('{');
     ReadGlyphs read;
+    long long index = 0;
     if (!reader.emptyList()) {
         do {
             const int line = reader.line();
+            if (index >= skip && read.glyphs.size() == wanted) {
+                read.beyond = line;
+                break;
+            }
             reader.expect('{');
             long long values[6] = {};
             int count = 0;
@@ -476,6 +505,8 @@ Result<ReadGlyphs> readGlyphs(std::string_view text, const Token &brace)
             }
             if (!reader.failed() && count < 6)
                 reader.fail(line, "a GFXglyph has " + std::to_string(count) + " numbers, not 6");
+            if (index++ < skip)
+                continue;
             read.glyphs.push_back(GfxGlyph{long(values[0]), int(values[1]), int(values[2]),
                                            int(values[3]), int(values[4]), int(values[5])});
             read.lines.push_back(line);
@@ -516,13 +547,15 @@ Result<GfxFont> parseGfxFont(std::string_view text)
     GfxFont font;
     font.name = declaration->name;
     const int fontLine = declaration->brace.line;
+    ArrayStart bitmapStart;
+    ArrayStart glyphsStart;
     {
         TokenStream tokens(text, declaration->brace);
         InitialiserReader reader(tokens);
         reader.expect('{');
-        font.bitmapName = reader.arrayName("bitmap");
+        bitmapStart = reader.arrayStart("bitmap");
         reader.expect(',');
-        font.glyphsName = reader.arrayName("GFXglyph");
+        glyphsStart = reader.arrayStart("GFXglyph");
         reader.expect(',');
         font.first = int(reader.value("first", 0, 0xFFFF));
         reader.expect(',');
@@ -533,33 +566,47 @@ Result<GfxFont> parseGfxFont(std::string_view text)
         if (reader.failed())
             return reader.takeFailure();
     }
+    font.bitmapName = bitmapStart.name;
+    font.glyphsName = glyphsStart.name;
     if (font.last < font.first)
         return failure(lineText(fontLine) + "the GFXfont's last code " + hexCode(font.last) +
                        " is below its first " + hexCode(font.first));
 
     const std::optional<Token> bitmapBrace = findArray(text, font.bitmapName);
     if (!bitmapBrace)
-        return failure(lineText(fontLine) + "the GFXfont names the bitmap " + font.bitmapName +
-                       ", an array the text does not hold");
+        return failure(lineText(fontLine) + "the GFXfont names the bitmap " +
+                       quotedToken(font.bitmapName) + ", an array the text does not hold");
     const std::optional<Token> glyphsBrace = findArray(text, font.glyphsName);
     if (!glyphsBrace)
-        return failure(lineText(fontLine) + "the GFXfont names the glyphs " + font.glyphsName +
-                       ", an array the text does not hold");
+        return failure(lineText(fontLine) + "the GFXfont names the glyphs " +
+                       quotedToken(font.glyphsName) + ", an array the text does not hold");
     Result<std::vector<std::uint8_t>> bitmap = readBitmap(text, *bitmapBrace);
     if (!bitmap)
         return failure(bitmap.error());
     font.bitmap = std::move(bitmap).value();
-    Result<ReadGlyphs> glyphs = readGlyphs(text, *glyphsBrace);
+    // The bitmap pointer may point into the array: its bytes start there.
+    if (std::size_t(bitmapStart.index) > font.bitmap.size())
+        return failure(lineText(fontLine) + "the GFXfont's bitmap starts at byte " +
+                       std::to_string(bitmapStart.index) + " of " + quotedToken(font.bitmapName) +
+                       ", beyond its " + std::to_string(font.bitmap.size()) + " bytes");
+    font.bitmap.erase(font.bitmap.begin(), font.bitmap.begin() + std::ptrdiff_t(bitmapStart.index));
+
+    const std::size_t expected = std::size_t(font.last - font.first) + 1;
+    Result<ReadGlyphs> glyphs = readGlyphs(text, *glyphsBrace, glyphsStart.index, expected);
     if (!glyphs)
         return failure(glyphs.error());
     font.glyphs = std::move(glyphs.value().glyphs);
-
-    const std::size_t expected = std::size_t(font.last - font.first) + 1;
+    const std::string codes =
+        "the GFXfont's codes " + hexCode(font.first) + " .. " + hexCode(font.last);
+    const std::string from =
+        glyphsStart.index > 0 ? " from its glyph " + std::to_string(glyphsStart.index) : "";
+    if (glyphs.value().beyond)
+        return failure(lineText(*glyphs.value().beyond) + "the GFXglyph array" + from +
+                       " goes on past " + codes);
     if (font.glyphs.size() != expected)
         return failure(lineText(glyphsBrace->line) + "the GFXglyph array holds " +
-                       std::to_string(font.glyphs.size()) + " glyphs, the GFXfont's codes " +
-                       hexCode(font.first) + " .. " + hexCode(font.last) + " are " +
-                       std::to_string(expected));
+                       std::to_string(font.glyphs.size()) + " glyphs" + from + ", " + codes +
+                       " are " + std::to_string(expected));
     for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
         const GfxGlyph &glyph = font.glyphs[i];
         const long size = (long(glyph.width) * glyph.height + 7) / 8;

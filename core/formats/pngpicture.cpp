@@ -86,11 +86,9 @@ FormatOption pictureScaleOption()
 
 int pictureScaleOf(const OptionValues &values)
 {
-    const std::string scale = optionValue(values, "scale", {});
-    return !scale.empty() && scale.size() <= 2 &&
-                   scale.find_first_not_of("0123456789") == std::string::npos
-               ? std::max(1, std::stoi(scale))
-               : kDefaultScale;
+    const Result<int> scale =
+        integerOptionValue(pictureScaleOption(), optionValue(values, "scale", {}));
+    return scale ? scale.value() : kDefaultScale;
 }
 
 Result<std::vector<int>> textPositions(const std::string &utf8, const Charset &charset)

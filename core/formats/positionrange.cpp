@@ -1,8 +1,8 @@
 #include "core/formats/positionrange.h"
 
 #include "core/model/usage.h"
+#include "core/model/visibletext.h"
 
-#include <charconv>
 #include <string>
 
 namespace quillgrid {
@@ -44,12 +44,11 @@ Result<int> position(const OptionValues &options, const std::string &name, int f
     if (found == options.end())
         return fallback;
     const std::string &text = found->second;
-    int value = -1;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 0 ||
-        value > kLastPosition)
-        return failure("The " + name + " position must be 0 .. 255, not \"" + text + "\"");
-    return value;
+    const std::optional<long long> value = optionNumber(text);
+    if (!value || *value > kLastPosition)
+        return failure("The " + name + " position must be 0 .. 255, not \"" + quotedToken(text) +
+                       "\"");
+    return int(*value);
 }
 
 } // namespace
@@ -97,10 +96,9 @@ Result<void> checkPositionOptions(const OptionValues &options)
         return {};
     if (options.count("last"))
         return failure("--count and --last both give the end of the table: give one of them");
-    int glyphs = 0;
-    std::from_chars(count->second.data(), count->second.data() + count->second.size(), glyphs);
+    const long long glyphs = optionNumber(count->second).value_or(0);
     if (range.value().first + glyphs > kGlyphPositions)
-        return failure(count->second + " glyphs from position " +
+        return failure(std::to_string(glyphs) + " glyphs from position " +
                        std::to_string(range.value().first) + " run past position " +
                        std::to_string(kLastPosition));
     return {};

@@ -62,16 +62,14 @@ std::string commentText(const std::string &description, SpliceRules rules)
     return text;
 }
 
-std::string descriptionOfComment(const std::string &comment, SpliceRules rules)
+std::string descriptionOfComment(std::string comment, SpliceRules rules)
 {
+    // Taken by value and changed in place: a comment may be most of a large file.
     const std::size_t end = comment.find_last_not_of(" \t\v");
-    if (end == std::string::npos || comment[end] != '.')
-        return comment;
-    if (!endsInSplice(comment, comment.find_last_not_of('.', end), rules))
-        return comment;
-    std::string description = comment;
-    description.erase(end, 1);
-    return description;
+    if (end != std::string::npos && comment[end] == '.' &&
+        endsInSplice(comment, comment.find_last_not_of('.', end), rules))
+        comment.erase(end, 1);
+    return comment;
 }
 
 } // namespace quillgrid

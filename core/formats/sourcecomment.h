@@ -36,6 +36,6 @@ std::string commentText(const std::string &description, SpliceRules rules);
  * The description that commentText() wrote as `comment`: the guard "." after a splice taken off
  * again. The bytes it wrote as spaces stay spaces.
  */
-std::string descriptionOfComment(const std::string &comment, SpliceRules rules);
+std::string descriptionOfComment(std::string comment, SpliceRules rules);
 
 } // namespace quillgrid

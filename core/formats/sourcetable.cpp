@@ -2,6 +2,7 @@
 
 #include "core/formats/bytelayout.h"
 #include "core/formats/sourcecomment.h"
+#include "core/model/visibletext.h"
 
 #include <algorithm>
 #include <optional>
@@ -78,16 +79,22 @@ bool startsWithLower(std::string_view text, std::string_view start)
 
 std::optional<std::uint32_t> cNumber(std::string_view token)
 {
-    std::string text = withoutDigitSeparators(token);
+    // A copy only when there are separators to take out: a number may be most of a file.
+    std::string plain;
+    std::string_view text = token;
+    if (token.find('\'') != std::string_view::npos) {
+        plain = withoutDigitSeparators(token);
+        text = plain;
+    }
     while (!text.empty() &&
            (text.back() == 'u' || text.back() == 'U' || text.back() == 'l' || text.back() == 'L'))
-        text.pop_back();
+        text.remove_suffix(1);
     if (startsWithLower(text, "0x"))
-        return digitValue(std::string_view(text).substr(2), 16);
+        return digitValue(text.substr(2), 16);
     if (startsWithLower(text, "0b"))
-        return digitValue(std::string_view(text).substr(2), 2);
+        return digitValue(text.substr(2), 2);
     if (text.size() > 1 && text[0] == '0')
-        return digitValue(std::string_view(text).substr(1), 8);
+        return digitValue(text.substr(1), 8);
     return digitValue(text, 10);
 }
 
@@ -167,6 +174,10 @@ public:
                     return {TokenKind::Error, {}, mLine};
                 continue;
             }
+            if (c == '\\' && mLanguage == SourceLanguage::C && spliceAfter(mAt + 1)) {
+                skipSplice();
+                continue;
+            }
             return token(c, after);
         }
         return {TokenKind::End, {}, mLine};
@@ -234,6 +245,25 @@ private:
         return at > 0 && mText[at - 1] == '\\';
     }
 
+    /// True when only blanks lie between `at` and a line end: a backslash before `at` splices.
+    bool spliceAfter(std::size_t at) const
+    {
+        while (at < mText.size() && isBlank(mText[at]))
+            ++at;
+        return at < mText.size() && isLineEnd(mText[at]);
+    }
+
+    /// A backslash and the line end after it, which a C compiler takes away: the lines go on
+    /// as one, though their numbers still count.
+    void skipSplice()
+    {
+        ++mAt;
+        while (!isLineEnd(mText[mAt]))
+            ++mAt;
+        skipLineEnd();
+        mAtLineStart = false;
+    }
+
     /// A preprocessor line (or, in assembler, a comment line of `#`), with its splices.
     void skipDirective()
     {
@@ -267,9 +297,10 @@ private:
         }
         if (!text.empty() && text[0] == ' ')
             text.erase(0, 1);
-        mOnComment(line, descriptionOfComment(text, mLanguage == SourceLanguage::C
-                                                        ? SpliceRules::BackslashOrTrigraph
-                                                        : SpliceRules::Backslash));
+        mOnComment(line,
+                   descriptionOfComment(std::move(text), mLanguage == SourceLanguage::C
+                                                             ? SpliceRules::BackslashOrTrigraph
+                                                             : SpliceRules::Backslash));
     }
 
     bool blockComment()
@@ -280,20 +311,25 @@ private:
             mError = lineText(line) + "a comment that does not end";
             return false;
         }
+        // Line ends become spaces, and blanks and line ends at either end go; the text is
+        // made once, at its size, as a comment may be most of a large file.
+        const std::string_view inside = mText.substr(mAt + 2, end - mAt - 2);
+        const std::size_t first = inside.find_first_not_of(" \t\v\f\r\n");
+        const std::size_t last = inside.find_last_not_of(" \t\v\f\r\n");
         std::string text;
-        for (std::size_t i = mAt + 2; i < end; ++i) {
-            const char c = mText[i];
-            if (c == '\r' && i + 1 < end && mText[i + 1] == '\n')
+        if (first != std::string_view::npos)
+            text.reserve(last - first + 1);
+        for (std::size_t i = 0; i < inside.size(); ++i) {
+            const char c = inside[i];
+            if (c == '\r' && i + 1 < inside.size() && inside[i + 1] == '\n')
                 continue;
             if (isLineEnd(c))
                 ++mLine;
-            text += isLineEnd(c) ? ' ' : c;
+            if (first != std::string_view::npos && i >= first && i <= last)
+                text += isLineEnd(c) ? ' ' : c;
         }
         mAt = end + 2;
-        const std::size_t first = text.find_first_not_of(" \t\v\f");
-        const std::size_t last = text.find_last_not_of(" \t\v\f");
-        mOnComment(line, first == std::string::npos ? std::string()
-                                                    : text.substr(first, last - first + 1));
+        mOnComment(line, std::move(text));
         return true;
     }
 
@@ -340,14 +376,23 @@ public:
             mCurrent.error = lineText(line) + what;
     }
 
+    /// A token that is not a number where one should be: `token` as a message quotes it.
+    void notANumber(const Token &token)
+    {
+        if (token.kind == TokenKind::Identifier || token.kind == TokenKind::Number)
+            fault(token.line, quotedToken(token.text) + " is not a number");
+        else
+            fault(token.line, "\"" + quotedToken(token.text) + "\" where a number should be");
+    }
+
     void number(std::string_view token, std::optional<std::uint32_t> value, int line)
     {
         if (!mCurrent.error.empty())
             return;
         if (!value)
-            return fault(line, std::string(token) + " is not a number");
+            return fault(line, quotedToken(token) + " is not a number");
         if (*value > 255)
-            return fault(line, std::string(token) + " is above 255");
+            return fault(line, quotedToken(token) + " is above 255");
         SourceTable &table = mCurrent;
         table.largest = std::max(table.largest, *value);
         if (table.total < kTableValueLimit) {
@@ -373,8 +418,9 @@ public:
         for (auto &[line, text] : mComments) {
             if (TableLine *target = lineOf(line)) {
                 if (target->commented)
-                    target->comment += ' ';
-                target->comment += text;
+                    (target->comment += ' ') += text;
+                else
+                    target->comment = std::move(text);
                 target->commented = true;
             }
         }
@@ -476,11 +522,8 @@ Result<void> scanC(Lexer &lexer, TableCollector &tables)
                        (parens > 0 &&
                         (token.kind == TokenKind::Identifier || isPunctuation(token, '*')))) {
                 // Separators, and the types of casts.
-            } else if (token.kind == TokenKind::Identifier) {
-                tables.fault(token.line, std::string(token.text) + " is not a number");
             } else {
-                tables.fault(token.line,
-                             "\"" + std::string(token.text) + "\" where a number should be");
+                tables.notANumber(token);
             }
             continue;
         }
@@ -509,7 +552,8 @@ Result<void> scanC(Lexer &lexer, TableCollector &tables)
         previous = token;
     }
     if (depth > 0) {
-        tables.fault(tables.current().line, "the array " + tables.current().name + " does not end");
+        tables.fault(tables.current().line,
+                     "the array " + quotedToken(tables.current().name) + " does not end");
     }
     tables.end();
     return {};
@@ -590,7 +634,7 @@ private:
             mWantNumber = true;
         } else {
             mTables.fault(token.line,
-                          "\"" + std::string(token.text) + "\" where a number should be");
+                          "\"" + quotedToken(token.text) + "\" where a number should be");
             mMode = Mode::Other;
         }
     }
@@ -706,9 +750,9 @@ struct PlacedGlyph
 };
 
 /// The glyphs of one table: each line that holds one glyph's numbers and a comment describes
-/// it; a table of one glyph without one is described by its name.
-Result<void> tableGlyphs(const SourceTable &table, ByteLayout layout,
-                         std::vector<PlacedGlyph> &glyphs)
+/// it; a table of one glyph without one is described by its name. The comments are moved out
+/// of the table.
+Result<void> tableGlyphs(SourceTable &table, ByteLayout layout, std::vector<PlacedGlyph> &glyphs)
 {
     // The caller has checked that the numbers make whole glyphs, all of them kept.
     const std::size_t size = std::size_t(glyphSize(layout));
@@ -721,9 +765,9 @@ Result<void> tableGlyphs(const SourceTable &table, ByteLayout layout,
         glyphs.push_back({glyph.value(), {}});
     }
     bool described = false;
-    for (const TableLine &line : table.lines) {
+    for (TableLine &line : table.lines) {
         if (line.commented && line.count == size && line.first % size == 0) {
-            glyphs[start + line.first / size].description = line.comment;
+            glyphs[start + line.first / size].description = std::move(line.comment);
             described = true;
         }
     }
@@ -761,17 +805,17 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
     const ImportLayout layoutChoice =
         valueNamed(kImportLayoutNames, optionValue(options, "layout", "auto"), ImportLayout::Auto);
     const std::string firstText = optionValue(options, "first", "0");
-    if (firstText.empty() || firstText.size() > 3 ||
-        firstText.find_first_not_of("0123456789") != std::string::npos ||
-        std::stoi(firstText) > 255)
-        return failure("The first position must be 0 .. 255, not " + firstText);
-    const int first = std::stoi(firstText);
+    const std::optional<long long> firstValue = optionNumber(firstText);
+    if (!firstValue || *firstValue > kLastPosition)
+        return failure("The first position must be 0 .. 255, not \"" + quotedToken(firstText) +
+                       "\"");
+    const int first = int(*firstValue);
 
     ChosenTables kept;
     const bool multiple = wanted.empty() && layoutChoice != ImportLayout::Columns;
     const Result<void> scanned = scanSourceTables(bytes, language, [&](SourceTable &&table) {
         if (kept.names.size() < 8)
-            kept.names.push_back(table.name);
+            kept.names.push_back(table.name.empty() ? "unnamed" : quotedToken(table.name));
         if (!wanted.empty()) {
             if (!kept.chosen && table.name == wanted)
                 kept.chosen = std::move(table);
@@ -795,21 +839,23 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
         if (!wanted.empty()) {
             std::string known;
             for (const std::string &name : kept.names)
-                known += (known.empty() ? " (" : ", ") + (name.empty() ? "unnamed" : name);
-            return failure("No " + what + " named " + wanted + (known.empty() ? "" : known + ")"));
+                known += (known.empty() ? " (" : ", ") + name;
+            return failure("No " + what + " named " + quotedToken(wanted) +
+                           (known.empty() ? "" : known + ")"));
         }
         if (kept.firstEmpty)
             return failure(lineText(kept.firstEmpty->line) + "the " + what + " " +
-                           kept.firstEmpty->name + " is empty");
+                           quotedToken(kept.firstEmpty->name) + " is empty");
         return failure(language == SourceLanguage::C
                            ? "No array initialiser of numbers"
                            : "No data lines of numbers (.db, .byte, db or .data)");
     }
-    const SourceTable &table = *kept.chosen;
+    SourceTable &table = *kept.chosen;
     if (!table.error.empty())
         return failure(table.error);
     if (table.total == 0)
-        return failure(lineText(table.line) + "the " + what + " " + table.name + " is empty");
+        return failure(lineText(table.line) + "the " + what + " " + quotedToken(table.name) +
+                       " is empty");
 
     const auto fits = [&](std::size_t count) -> Result<void> {
         if (std::size_t(first) + count <= std::size_t(kGlyphPositions))

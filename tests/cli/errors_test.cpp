@@ -58,6 +58,8 @@ TEST_F(CliErrors, UsageErrorsExitTwoAndWriteNothing)
         {"render", "FONT", "-o", "OUT", "--look", "blue", "--text", "A"},
         {"render", "FONT", "-o", "OUT", "--lcd", "8x1", "--text", "A\xC4\x80"},
         {"show"},
+        {"export", "c", "FONT", "--first", "\x1B[2J\n"},
+        {"export", "c", "FONT", "\x1B[2J\nextra"},
     };
     for (std::vector<std::string> arguments : cases) {
         for (std::string &argument : arguments) {
@@ -68,6 +70,8 @@ TEST_F(CliErrors, UsageErrorsExitTwoAndWriteNothing)
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err.rfind("quillgrid-cli: ", 0), 0u) << result.err;
+        // The error on one line, whatever the arguments hold, and a hint on the next.
+        EXPECT_EQ(result.err.find('\n'), result.err.find("\nRun with --help")) << result.err;
         EXPECT_FALSE(fs::exists(path("out")));
     }
 }
@@ -131,6 +135,10 @@ TEST_F(CliErrors, InputFailuresExitOneNamingTheFile)
         {{"render", mFont, "--text", std::string(2000, 'A'), "--scale", "32", "-o", path("out")},
          path("out"),
          "Picture too large"},
+        // A name's controls are shown as \xNN, so that the message stays one line.
+        {{"import", path("new\nline\x1B[2J.h"), "-o", path("out")},
+         path("new") + "\\x0Aline\\x1B[2J.h",
+         "No such file or directory"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -139,6 +147,7 @@ TEST_F(CliErrors, InputFailuresExitOneNamingTheFile)
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err.rfind("quillgrid-cli: " + c.file + ": ", 0), 0u) << result.err;
         EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
         EXPECT_FALSE(fs::exists(path("out")));
     }
     EXPECT_TRUE(fs::is_empty(mDir / "folder.qgx"));

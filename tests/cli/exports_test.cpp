@@ -131,6 +131,8 @@ TEST_F(CliExports, FirstAndLastChooseThePositionsAndContradictionsAreUsageErrors
          0,
          "= {\n0x00, 0x00, 0x00, 0x00, 0x00, // \n0xFF, 0x00, 0xAB, 0x00, 0xFF};// char201\n"},
         {{"c", "--first", "65", "--count", "1"}, 0, "= {\n0x7E, 0x11, 0x11, 0x11, 0x7E};// A\n"},
+        // Decimal, whatever the leading zeros (never octal), or hexadecimal after 0x.
+        {{"c", "--first", "065", "--count", "0x1"}, 0, "= {\n0x7E, 0x11, 0x11, 0x11, 0x7E};// A\n"},
         {{"asm", "--last", "1"},
          0,
          "fonts:\n.db 01h, 00h, 00h, 00h, 80h  ; \n.db 00h, 00h, 00h, 00h, 00h  ; described, "
@@ -153,6 +155,9 @@ TEST_F(CliExports, FirstAndLastChooseThePositionsAndContradictionsAreUsageErrors
         {{"bdf", "--first", "10", "--last", "5"}, 2, "comes after the last (5)"},
         {{"micropython", "--first", "9", "--last", "8"}, 2, "comes after the last (8)"},
         {{"gfx", "--first", "256"}, 2, "--first: Value 256 not in range 0 to 255"},
+        {{"c", "--count", "1e2"},
+         2,
+         "--count: 1e2 is not a number: write it in decimal, or in hexadecimal after 0x"},
         {{"asm", "--last", "-1"}, 2, "--last"},
         {{"asm", "--count", "3", "--last", "5"}, 2, "--count and --last both give the end"},
         {{"c", "--first", "250", "--count", "10"},

@@ -240,11 +240,24 @@ TEST_F(CliImport, HostileFontsAreRefusedQuicklyInLittleMemory)
     // Column 5 of a 6 x 8 glyph, the first column beyond the cell.
     std::string wideRows(65 * 8, '\0');
     wideRows[64 * 8 + 3] = '\x04';
+    // Files of close to 64 MiB, the most an import reads.
+    const std::size_t large = (64 << 20) - 4096;
+    // A blank sheet whose image data goes on after the last row: 64 GiB of zeros.
+    const std::string zeros = deflatedZeroMebibyte();
+    std::string bomb;
+    for (std::size_t size = 0; size + zeros.size() < large; size += zeros.size())
+        bomb += zeros;
+    // A GFX header whose glyph array runs on far beyond its one code.
+    std::string glyphs = "const uint8_t B[] = {0};\nconst GFXglyph G[] = {\n";
+    while (glyphs.size() < large)
+        glyphs += "{0,0,0,0,0,0},\n";
+    glyphs += "{0,0,0,0,0,0}};\nconst GFXfont F = {(uint8_t *)B, (GFXglyph *)G, 32, 32, 8};\n";
 
     struct Case
     {
         const char *name;
         std::string bytes;
+        /// Empty for a font that is read.
         std::string reason;
     };
     const Case cases[] = {
@@ -267,20 +280,36 @@ TEST_F(CliImport, HostileFontsAreRefusedQuicklyInLittleMemory)
          "Too large once decompressed"},
         {"wide.psf", psf2Font(6, wideRows, 65),
          "Glyph U+0040 does not fit a 5 x 8 cell (the font's cell is 6 x 8)"},
+        {"bomb.png", grayPng(95, 143, 255, bomb),
+         "Bad PNG: more image data than the picture's rows hold"},
+        {"glyphs.h", glyphs,
+         "line 4: the GFXglyph array goes on past the GFXfont's codes 0x20 .. 0x20"},
+        {"number.c", "char f[] = {1, 2, 3, 4, " + std::string(large, '9') + "};\n",
+         "line 1: 9999999999999999999999999999999999999999\u2026 is above 255"},
+        // Read: the comment describes the glyph, whole.
+        {"comment.c.gz",
+         gzipped("char f[] = {\n1, 2, 3, 4, 5, /* " + std::string(large, 'x') + " */\n};\n"), ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         writeFile(mDir / c.name, c.bytes);
         const auto start = std::chrono::steady_clock::now();
-        // At most 300 MB of address space and 5 s of processor time, far below what these
+        // At most 200 MB of address space and 2 s of processor time, far below what these
         // fonts used to take.
         const CliRun result =
-            run({"import", path(c.name), "-o", path("out.qgx")}, "ulimit -v 300000; ulimit -t 5; ");
+            run({"import", path(c.name), "-o", path("out.qgx")}, "ulimit -v 200000; ulimit -t 2; ");
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-        EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "quillgrid-cli: " + path(c.name) + ": " + c.reason + "\n");
         EXPECT_EQ(readFile(mDir / c.name), c.bytes);
+        if (c.reason.empty()) {
+            EXPECT_EQ(result.status, 0);
+            EXPECT_EQ(result.err, "");
+            EXPECT_EQ(fs::file_size(path("out.qgx")), 1530 + large);
+            fs::remove(path("out.qgx"));
+            continue;
+        }
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "quillgrid-cli: " + path(c.name) + ": " + c.reason + "\n");
         EXPECT_FALSE(fs::exists(path("out.qgx")));
     }
 }

@@ -73,6 +73,37 @@ TEST_F(SourceImport, PlacesTheTableAtFirstAndReadsTheTableNamed)
     EXPECT_TRUE(readFile(mDir / "heart.qgx") == fontFile(heart));
 }
 
+TEST_F(SourceImport, SaysSoWhenPosition255IsLeftOut)
+{
+    std::string all256 = "const uint8_t full[] = {\n";
+    for (int g = 0; g < 256; ++g)
+        all256 += "0x00, 0x00, 0x00, 0x00, 0x" + std::string(g == 254 ? "7F" : "01") + ", // g\n";
+    all256 += "};\n";
+    const struct
+    {
+        std::string file;
+        std::string text;
+        std::vector<std::string> options;
+        Glyph glyph254;
+    } cases[] = {
+        {"last.h", "char last[] = {1, 2, 3, 4, 5};", {"--first", "255"}, Glyph{}},
+        {"full.h", all256, {}, {0x00, 0x00, 0x00, 0x00, 0x7F}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        writeFile(mDir / c.file, c.text);
+        std::vector<std::string> arguments = {"import", c.file, "-o", "out.qgx"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const CliRun result = run(arguments);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, "quillgrid-cli: " + c.file +
+                                  ": position 255 is not written: a font file holds positions 0 "
+                                  "to 254 only\n");
+        EXPECT_EQ(loadFont(path("out.qgx")).glyph(254), c.glyph254);
+        fs::remove(mDir / "out.qgx");
+    }
+}
+
 TEST_F(SourceImport, RefusesWithTheLineAndWritesNothing)
 {
     struct Refusal
@@ -103,6 +134,11 @@ TEST_F(SourceImport, RefusesWithTheLineAndWritesNothing)
          "main: ldi r16, 5\n",
          {},
          "No data lines of numbers (.db, .byte, db or .data)"},
+        // A NUL byte in the reason would end the message there, without its line feed.
+        {"nul.c",
+         std::string("char f[] = {1, \0};", 18),
+         {},
+         "line 1: \"\\x00\" where a number should be"},
     };
     for (const Refusal &refusal : refusals) {
         SCOPED_TRACE(refusal.file);
@@ -114,7 +150,11 @@ TEST_F(SourceImport, RefusesWithTheLineAndWritesNothing)
         EXPECT_EQ(result.err, "quillgrid-cli: " + refusal.file + ": " + refusal.message + "\n");
         EXPECT_FALSE(fs::exists(mDir / "out.qgx"));
     }
-    // A position beyond the last one is the command line's to refuse.
+    // A position beyond the last one is the command line's to refuse; positions are decimal
+    // whatever their leading zeros, as "0x" makes them hexadecimal.
+    writeFile(mDir / "far.c", "char f[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};");
+    EXPECT_EQ(run({"import", "far.c", "-o", "out.qgx", "--first", "0255"}).err,
+              "quillgrid-cli: far.c: 2 glyphs do not fit from position 255\n");
     writeFile(mDir / "fonts.h", kSketch);
     EXPECT_EQ(run({"import", "fonts.h", "-o", "out.qgx", "--first", "256"}).status, 2);
     EXPECT_FALSE(fs::exists(mDir / "out.qgx"));

@@ -1,6 +1,7 @@
 #include "testfs.h"
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -134,6 +135,71 @@ std::string readFile(const std::string &path)
 void writeFile(const std::string &path, const std::string &bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+namespace {
+
+/// What `stream` makes of `bytes` and `flush`.
+std::string deflated(z_stream &stream, const std::string &bytes, int flush)
+{
+    std::string out(deflateBound(&stream, uLong(bytes.size())) + 64, '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.data()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, flush);
+    out.resize(out.size() - stream.avail_out);
+    return out;
+}
+
+std::string bigEndian32(std::uint32_t value)
+{
+    return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+}
+
+std::string pngChunk(const std::string &type, const std::string &data)
+{
+    const std::string body = type + data;
+    const uLong crc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(body.data()),
+                            uInt(body.size()));
+    return bigEndian32(std::uint32_t(data.size())) + body + bigEndian32(std::uint32_t(crc));
+}
+
+} // namespace
+
+std::string deflatedZeroMebibyte()
+{
+    // A stream of its own, without a header, flushed whole: nothing in it refers back.
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    const std::string blocks = deflated(stream, std::string(1 << 20, '\0'), Z_FULL_FLUSH);
+    deflateEnd(&stream);
+    return blocks;
+}
+
+std::string emptyStoredBlocks(std::size_t count)
+{
+    std::string blocks;
+    for (std::size_t i = 0; i < count; ++i)
+        blocks.append("\0\0\0\xFF\xFF", 5);
+    return blocks;
+}
+
+std::string grayPng(int width, int height, unsigned char gray, const std::string &afterRows)
+{
+    std::string rows;
+    for (int y = 0; y < height; ++y)
+        rows += '\0' + std::string(std::size_t(width), char(gray));
+    z_stream stream{};
+    deflateInit(&stream, 9);
+    std::string data = deflated(stream, rows, Z_FULL_FLUSH);
+    data += afterRows;
+    data += deflated(stream, {}, Z_FINISH);
+    deflateEnd(&stream);
+    const std::string header = bigEndian32(std::uint32_t(width)) +
+                               bigEndian32(std::uint32_t(height)) + std::string("\x08\0\0\0\0", 5);
+    return "\x89PNG\r\n\x1A\n" + pngChunk("IHDR", header) + pngChunk("IDAT", data) +
+           pngChunk("IEND", {});
 }
 
 std::string gzipped(const std::string &bytes)

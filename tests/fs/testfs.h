@@ -96,6 +96,20 @@ inline std::string shellQuoted(const std::string &text)
 /// `bytes` as one gzip member, as `gzip -9` would write them.
 std::string gzipped(const std::string &bytes);
 
+/// Deflate blocks of a mebibyte of zeros (about a kilobyte), byte-aligned and none of them
+/// the last, that refer to nothing before them: any number of copies may follow each other
+/// inside a zlib stream, as a bomb does.
+std::string deflatedZeroMebibyte();
+
+/// `count` empty stored blocks, none of them the last: 5 bytes each, and no data.
+std::string emptyStoredBlocks(std::size_t count);
+
+/**
+ * A `width` x `height` PNG of 8-bit gray, every pixel `gray`, in one IDAT chunk whose zlib
+ * stream carries `afterRows` (deflate blocks as above) between the last row and its end.
+ */
+std::string grayPng(int width, int height, unsigned char gray, const std::string &afterRows = {});
+
 std::string readFile(const std::string &path);
 void writeFile(const std::string &path, const std::string &bytes);
 

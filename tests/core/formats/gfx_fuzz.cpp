@@ -1,6 +1,6 @@
 // libFuzzer target for the Adafruit GFX header reader. Beyond "no crash, no leak, no undefined
 // behaviour" it checks, for every input:
-//  - a refused text gives a reason of one line, and the recogniser agrees whether it holds a
+//  - a refused text gives a reason of one clean line (see isCleanLine), and the recogniser agrees whether it holds a
 //    GFXfont at all;
 //  - an accepted font has last - first + 1 glyphs, each within the bitmap;
 //  - its import lights exactly the pixels the drawing rule puts into each cell, or names a
@@ -8,6 +8,8 @@
 #include "core/formats/fontfile.h"
 #include "core/formats/fontimport.h"
 #include "core/formats/gfxfont.h"
+
+#include "cleanline.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -34,8 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string text(reinterpret_cast<const char *>(data), size);
     const Result<GfxFont> parsed = parseGfxFont(text);
     if (!parsed) {
-        check(!parsed.error().empty() && parsed.error().find('\n') == std::string::npos,
-              "a reason that is not one line");
+        check(test::isCleanLine(parsed.error()), "a reason that is not one clean line");
         check(recognisesGfxFont(text) ==
                   (parsed.error() != "No GFXfont with an initialiser in the text"),
               "the recogniser and the reader disagree");

@@ -84,6 +84,16 @@ TEST(GfxFont, ReadsGlyphsByTheDrawingRuleOrRefusesWithAReason)
                  "  &TinyBitmaps[0], (const GFXglyph *) TinyGlyphs, (uint16_t)64, 67UL, 9, };\n";
          }),
          tiny, ""},
+        {"elements' addresses start the bitmap and the glyphs there", with([](Header &h) {
+             h.bitmap = "  0xFF, 252, 0143, 0x18, 0xC6u, 077, 0x80, 0b10001011, 0x80 };\n\n";
+             h.glyphs.insert(h.glyphs.begin(), "  {     0,   8,   8,   6,    0,   -7 },\n");
+             h.font = "  &TinyBitmaps[1], &TinyGlyphs[0x1], 0x40, 0x43, 9 };\n";
+         }),
+         tiny, ""},
+        {"a line splice in an array, as a compiler takes it", with([](Header &h) {
+             h.bitmap = "  252, 0143, 0x18, 0xC6u, 077, \\ \r\n  0x80, 0b10001011, 0x80 };\n";
+         }),
+         tiny, ""},
         {"codes from 255 on are left out",
          with([](Header &h) {
              h.font =
@@ -104,6 +114,18 @@ TEST(GfxFont, ReadsGlyphsByTheDrawingRuleOrRefusesWithAReason)
          with([](Header &h) { h.glyphs[3] = "  {     7,   3,   3,   6,    1,   -4 } };\n"; }),
          {},
          "line 12: the glyph of code 0x43 reads bitmap bytes 7 .. 8, beyond its 8 bytes"},
+        {"more glyphs than codes, refused at the first beyond them",
+         with([](Header &h) {
+             h.font = "  (uint8_t  *)TinyBitmaps,\n  (GFXglyph *)TinyGlyphs,\n  0x40, 0x41, 9 };\n";
+         }),
+         {},
+         "line 11: the GFXglyph array goes on past the GFXfont's codes 0x40 .. 0x41"},
+        {"a bitmap that starts beyond its array",
+         with([](Header &h) {
+             h.font = "  &TinyBitmaps[9], (GFXglyph *)TinyGlyphs, 0x40, 0x43, 9 };\n";
+         }),
+         {},
+         "line 15: the GFXfont's bitmap starts at byte 9 of TinyBitmaps, beyond its 8 bytes"},
         {"more codes than glyphs",
          with([](Header &h) {
              h.font = "  (uint8_t  *)TinyBitmaps,\n  (GFXglyph *)TinyGlyphs,\n  0x40, 0x44, 9 };\n";
@@ -132,6 +154,18 @@ TEST(GfxFont, ReadsGlyphsByTheDrawingRuleOrRefusesWithAReason)
          with([](Header &h) { h.bitmap = "  252, 08 };\n"; }),
          {},
          "line 5: expected a number for a bitmap byte, not '08'"},
+        // What comes from the file is quoted on one line: controls as \xNN, long tokens cut.
+        {"a string with an escape sequence",
+         with([](Header &h) { h.bitmap = "  252, \"\x1B[2J\x07\" };\n"; }),
+         {},
+         "line 5: expected a number for a bitmap byte, not '\"\\x1B[2J\\x07\"'"},
+        {"a number of fifty digits",
+         with([](Header &h) {
+             h.bitmap = "  252, 99999999999999999999999999999999999999999999999999 };\n";
+         }),
+         {},
+         "line 5: a bitmap byte 9999999999999999999999999999999999999999\u2026 is outside 0 .. "
+         "255"},
         {"an array that is not there",
          with([](Header &h) {
              h.font =

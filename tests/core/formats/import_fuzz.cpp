@@ -1,12 +1,14 @@
 // libFuzzer target for the whole import: gzip, the PSF reader and FreeType's BDF and PCF
 // drivers behind our memory budget, and the glyph placer. Beyond "no crash, no leak, no
 // undefined behaviour, no input that takes seconds" it checks, for every input:
-//  - a refused input gives a reason of one line;
+//  - a refused input gives a reason of one clean line (see isCleanLine);
 //  - an accepted font gives each position nothing or its own character as description, and
 //    leaves the last position, which no font file holds, empty.
 #include "core/formats/fontfile.h"
 #include "core/formats/fontimport.h"
 #include "core/formats/glyphplacer.h"
+
+#include "cleanline.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,8 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const Result<FontModel> imported =
         importFont(std::string(reinterpret_cast<const char *>(data), size));
     if (!imported.ok()) {
-        check(!imported.error().empty(), "a refused font without a reason");
-        check(imported.error().find('\n') == std::string::npos, "a reason of several lines");
+        check(test::isCleanLine(imported.error()), "a reason that is not one clean line");
         return 0;
     }
     check(imported.error().empty(), "an imported font with a reason");

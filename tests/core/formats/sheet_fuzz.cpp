@@ -1,7 +1,7 @@
 // libFuzzer target for the sheet picture reader and libpng behind it. The chunk checksums of
 // every input are recomputed first, so that mutations reach the decoder rather than stop at
 // libpng's checksum test. Beyond "no crash, no leak, no undefined behaviour" it checks:
-//  - a refused picture gives a reason of one line;
+//  - a refused picture gives a reason of one clean line (see isCleanLine);
 //  - an accepted one is a sheet: drawn again at its scale, every pixel of positions 0 .. 254
 //    is dark exactly where the picture is dark, and the last cell, which no font file holds,
 //    stays empty in the font.
@@ -9,6 +9,8 @@
 #include "core/formats/formatregistry.h"
 #include "core/formats/grayimage.h"
 #include "core/formats/pngreader.h"
+
+#include "cleanline.h"
 
 #include <zlib.h>
 
@@ -61,8 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fixChecksums(bytes);
     const Result<FontModel> font = findFormat("png")->read(bytes, {});
     if (!font) {
-        check(!font.error().empty() && font.error().find('\n') == std::string::npos,
-              "a reason that is not one line");
+        check(test::isCleanLine(font.error()), "a reason that is not one clean line");
         return 0;
     }
     const PictureSize pictureSize = pngSize(bytes).value();

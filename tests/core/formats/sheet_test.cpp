@@ -5,6 +5,8 @@
 #include "core/formats/pngreader.h"
 #include "core/formats/pngwriter.h"
 
+#include "testfs.h"
+
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -33,20 +35,26 @@ TEST(Sheet, RefusesWhatRenderSheetDoesNotDraw)
     partly.pixels[std::size_t(19) * std::size_t(sheet.width) + 13] = kUnlitGray;
     GrayImage between = sheet;
     between.pixels[std::size_t(18) * std::size_t(sheet.width) + 22] = kLitGray;
+    // At scale 1, the first pixel of the blank row under cell 0.
+    GrayImage underFirst = renderSheet(FontModel(), 1);
+    underFirst.pixels[std::size_t(8) * std::size_t(underFirst.width)] = kLitGray;
     const struct
     {
         const char *name;
         const GrayImage &image;
+        int scale;
         std::string error;
     } cases[] = {
-        {"a block partly dark", partly,
+        {"a block partly dark", partly, 2,
          "Not a sheet at scale 2: the block of 2 x 2 pixels at pixel 12, 18 is partly dark"},
-        {"a dark pixel between cells", between,
+        {"a dark pixel between cells", between, 2,
          "Not a sheet at scale 2: a dark pixel between the cells at pixel 22, 18"},
+        {"a dark pixel in the row under a cell", underFirst, 1,
+         "Not a sheet at scale 1: a dark pixel between the cells at pixel 0, 8"},
     };
     for (const auto &test : cases) {
         SCOPED_TRACE(test.name);
-        const Result<FontModel> font = sheetFont(test.image, 2);
+        const Result<FontModel> font = sheetFont(test.image, test.scale);
         ASSERT_FALSE(font);
         EXPECT_EQ(font.error(), test.error);
     }
@@ -69,6 +77,16 @@ TEST(Sheet, RefusesWhatRenderSheetDoesNotDraw)
     EXPECT_EQ(png.read(sheet1.substr(0, sheet1.size() / 2), {}).error(),
               "Bad PNG: the file ends early");
     EXPECT_EQ(png.read("GIF89a", {}).error(), "Not a PNG picture");
+
+    // Image data that goes on after the last row: libpng would inflate all of it.
+    const std::string blank = test::grayPng(95, 143, 255);
+    ASSERT_TRUE(png.read(blank, {}));
+    EXPECT_EQ(png.read(test::grayPng(95, 143, 255, test::deflatedZeroMebibyte()), {}).error(),
+              "Bad PNG: more image data than the picture's rows hold");
+    EXPECT_EQ(png.read(test::grayPng(95, 143, 255, test::emptyStoredBlocks(20000)), {}).error(),
+              "Bad PNG: image data far larger than the rows it holds");
+    // A few empty blocks, as a compressor that flushes leaves them, are no harm.
+    EXPECT_TRUE(png.read(test::grayPng(95, 143, 255, test::emptyStoredBlocks(100)), {}));
 }
 
 /// The picture as a PNG of another colour type, written with libpng: each of its lit and
@@ -151,6 +169,13 @@ TEST(Sheet, ReadsTheColourTypesOtherProgramsSave)
          false,
          {120, 0, 0},
          {200, 220, 255}},
+        {"gray, the lightest dark on the darkest light",
+         PNG_COLOR_TYPE_GRAY,
+         8,
+         1,
+         false,
+         {127},
+         {128}},
     };
     for (const auto &test : cases) {
         SCOPED_TRACE(test.name);

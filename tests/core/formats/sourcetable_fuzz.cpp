@@ -1,6 +1,6 @@
 // libFuzzer target for the C and assembler source-table readers. Beyond "no crash, no leak, no
 // undefined behaviour, no input that takes seconds" it checks, for every input:
-//  - a refused input gives a reason of one line;
+//  - a refused input gives a reason of one clean line (see isCleanLine);
 //  - an accepted font has no description with a line feed, which no font file could hold;
 //  - the C export of an accepted font reads back to it, up to the bytes the export writes as
 //    spaces.
@@ -8,6 +8,7 @@
 #include "core/formats/formatregistry.h"
 #include "core/formats/sourcetable.h"
 
+#include "cleanline.h"
 #include "hostilefonts.h"
 
 #include <cstddef>
@@ -47,8 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const Result<FontModel> read = readSourceTable(source, options, language);
     if (!read.ok()) {
-        check(!read.error().empty(), "a refused table without a reason");
-        check(read.error().find('\n') == std::string::npos, "a reason of several lines");
+        check(test::isCleanLine(read.error()), "a reason that is not one clean line");
         return 0;
     }
     FontModel expected = read.value();
