@@ -230,6 +230,8 @@ void tst_FontSheet::sheetActions_data()
                                   << "" << 1;
     QTest::newRow("the cursor stops at the edges")
         << QStringList{"key Left", "key Up", "key Return"} << 0 << 1 << 0 << blank << "" << 1;
+    QTest::newRow("the cursor stops at the end of a row")
+        << QStringList{"click 15", "key Right", "key Return"} << 15 << 16 << 15 << blank << "" << 1;
     QTest::newRow("the cursor starts at the current position")
         << QStringList{"click 37", "key Right", "key Return"} << 38 << 39 << 38 << blank << "" << 1;
     QTest::newRow("Home and End: the row")
@@ -574,6 +576,11 @@ void tst_FontSheet::exportThroughTheMenu()
     QVERIFY(qGray(picture.pixel(12, 72)) < 128);  // position 65, pixel (0, 0)
     QVERIFY(qGray(picture.pixel(14, 72)) >= 128); // pixel (1, 0)
     QVERIFY(qGray(picture.pixel(21, 87)) < 128);  // pixel (4, 7)
+    // At the smallest scale, 1, as chosen: not left out for the default of 4.
+    answerDialog(pngPath, "png", {"scale=1"}, &answered);
+    triggerMenu(sheet(), "ExportFont");
+    QVERIFY(answered);
+    QCOMPARE(QImage(pngPath).size(), QSize(95, 143));
 
     // Exporting changes nothing in the editor: not even SavedFlag.
     QVERIFY(model == before);
