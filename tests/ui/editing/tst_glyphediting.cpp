@@ -441,6 +441,8 @@ void tst_GlyphEditing::commandsWaitForTheStrokeToEnd()
                                   pressed->mapToGlobal(kCellCentre));
     QApplication::sendEvent(pressed, &menuRequest);
     QVERIFY(!child<QMenu>(mWindow.get(), "GridMenu")->isVisible());
+    keys(Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+    keys(Qt::Key_Space, {}); // on P01, under the keyboard's cursor
     verifyWindowShows(Glyph{1, 1, 0, 0, 128});
 
     QTest::mouseRelease(pressed, Qt::LeftButton, {}, moveTo("P21"));
@@ -685,7 +687,8 @@ void tst_GlyphEditing::keyboardDrawsAsClicksDo_data()
     QTest::addColumn<QString>("afterUndo");    // Edit7 after one Ctrl+Z
 
     const QKeyCombination left = Qt::Key_Left, right = Qt::Key_Right, up = Qt::Key_Up,
-                          down = Qt::Key_Down, space = Qt::Key_Space;
+                          down = Qt::Key_Down, space = Qt::Key_Space, escape = Qt::Key_Escape;
+    const QKeyCombination start = Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_G;
     QTest::newRow("space at the start")
         << QList<QKeyCombination>{space} << "P01"
         << QStringList{"1", "0", "0", "0", "0", "1, 0, 0, 0, 0", "0x01, 0x00, 0x00, 0x00, 0x00"}
@@ -704,6 +707,18 @@ void tst_GlyphEditing::keyboardDrawsAsClicksDo_data()
         << toTheFarCorner << "P48"
         << QStringList{"1", "0", "0", "0", "128", "1, 0, 0, 0, 128", "0x01, 0x00, 0x00, 0x00, 0x80"}
         << "0x01, 0x00, 0x00, 0x00, 0x00";
+    QTest::newRow("left and up")
+        << QList<QKeyCombination>{right, right, down, down, left, up, space} << "P12"
+        << QStringList{"0", "2", "0", "0", "0", "0, 2, 0, 0, 0", "0x00, 0x02, 0x00, 0x00, 0x00"}
+        << "0x00, 0x00, 0x00, 0x00, 0x00";
+    QTest::newRow("Ctrl+Shift+G again keeps the cursor")
+        << QList<QKeyCombination>{right, start, space} << "P11"
+        << QStringList{"0", "1", "0", "0", "0", "0, 1, 0, 0, 0", "0x00, 0x01, 0x00, 0x00, 0x00"}
+        << "0x00, 0x00, 0x00, 0x00, 0x00";
+    QTest::newRow("a new start begins at column 0, row 0")
+        << QList<QKeyCombination>{right, down, escape, start, space} << "P01"
+        << QStringList{"1", "0", "0", "0", "0", "1, 0, 0, 0, 0", "0x01, 0x00, 0x00, 0x00, 0x00"}
+        << "0x00, 0x00, 0x00, 0x00, 0x00";
     QTest::newRow("keypad arrows")
         << QList<QKeyCombination>{Qt::KeypadModifier | Qt::Key_Right, space} << "P11"
         << QStringList{"0", "1", "0", "0", "0", "0, 1, 0, 0, 0", "0x00, 0x01, 0x00, 0x00, 0x00"}
