@@ -2,6 +2,8 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QFile>
+#include <QStringList>
 
 #include <cstdio>
 
@@ -31,8 +33,11 @@ struct Parsed
     CommandLine commandLine;
 };
 
-Parsed parse(const QStringList &arguments)
+Parsed parse(int argc, char **argv)
 {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QFile::decodeName(argv[i]));
     QCommandLineParser parser;
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
@@ -55,7 +60,11 @@ Parsed parse(const QStringList &arguments)
         std::fprintf(stderr, "quillgrid: one file at most. %s\n", kUsage);
         line.exitStatus = 2;
     } else if (!parser.positionalArguments().isEmpty()) {
-        line.fontFile = parser.positionalArguments().constFirst();
+        // Not the text: a name that is not UTF-8 reads as text with U+FFFD in place of its
+        // bytes, which names no file. Options are ASCII, so the argument read as this text
+        // is the file's, byte for byte.
+        const qsizetype index = arguments.indexOf(parser.positionalArguments().constFirst(), 1);
+        line.fontFile = argv[index];
     }
     if (line.exitStatus)
         std::fflush(stdout);
@@ -64,9 +73,9 @@ Parsed parse(const QStringList &arguments)
 
 } // namespace
 
-CommandLine readCommandLine(const QStringList &arguments)
+CommandLine readCommandLine(int argc, char **argv)
 {
-    Parsed parsed = parse(arguments);
+    Parsed parsed = parse(argc, argv);
     if (!parsed.valid) {
         std::fprintf(stderr, "quillgrid: %s %s\n", qPrintable(parsed.error), kUsage);
         parsed.commandLine.exitStatus = 2;
@@ -76,11 +85,8 @@ CommandLine readCommandLine(const QStringList &arguments)
 
 std::optional<int> exitStatusBeforeApplication(int argc, char **argv)
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
     // An option unknown here may be Qt's: only the application object can tell.
-    const Parsed parsed = parse(arguments);
+    const Parsed parsed = parse(argc, argv);
     return parsed.valid ? parsed.commandLine.exitStatus : std::nullopt;
 }
 

@@ -1,25 +1,25 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
-
 #include <optional>
+#include <string>
 
 namespace quillgrid {
 
 /// What the editor's command line asks for: `quillgrid [FILE]`, `--help`, `--version`.
 struct CommandLine
 {
-    /// The font file to open or import once the main window is shown; empty for none.
-    QString fontFile;
+    /// The font file to open or import once the main window is shown, in the bytes of its
+    /// argument, which the file system takes as they are and which need not be UTF-8; empty
+    /// for none.
+    std::string fontFile;
     /// Set when the program ends at once with this status: 0 after the help or the version
     /// (on standard output), 2 after a usage error (one line on standard error).
     std::optional<int> exitStatus;
 };
 
-/// Reads the arguments that the application object has left (the program's name first) and
-/// prints what they ask to print.
-CommandLine readCommandLine(const QStringList &arguments);
+/// Reads the arguments that the application object has left in `argv` (the program's name
+/// first) and prints what they ask to print.
+CommandLine readCommandLine(int argc, char **argv);
 
 /**
  * The status to end with before the application object exists, for `--help`, `--version`

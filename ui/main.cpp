@@ -20,14 +20,15 @@ int main(int argc, char *argv[])
     if (const std::optional<int> status = quillgrid::exitStatusBeforeApplication(argc, argv))
         return *status;
     quillgrid::Application app(argc, argv);
-    const quillgrid::CommandLine commandLine = quillgrid::readCommandLine(app.arguments());
+    // The application object has taken its own options out of argv.
+    const quillgrid::CommandLine commandLine = quillgrid::readCommandLine(argc, argv);
     if (commandLine.exitStatus)
         return *commandLine.exitStatus;
     try {
         const std::unique_ptr<TForm1> form = quillgrid::createMainWindow();
         quillgrid::DraftJournal journal(*form);
         form->show();
-        if (!commandLine.fontFile.isEmpty()) {
+        if (!commandLine.fontFile.empty()) {
             // From the event loop, so that the window is up before an error box shows.
             QMetaObject::invokeMethod(
                 form.get(),

@@ -136,12 +136,20 @@ wm_running() {
     xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
 }
 
+wm_started_or_ended() {
+    wm_running || ! kill -0 "$wm_pid" 2>/dev/null
+}
+
 # start_window_manager FOLDER: openbox with its settings and log in FOLDER, none of the
-# user's; returns once it manages the screen.
+# user's; returns once it manages the screen. On a loaded machine that may take long: the
+# wait ends early only when openbox has ended, with what it said.
 start_window_manager() {
-    XDG_CONFIG_HOME="$1" XDG_CACHE_HOME="$1" openbox --sm-disable >/dev/null 2>&1 &
+    mkdir -p "$1/openbox"
+    XDG_CONFIG_HOME="$1" XDG_CACHE_HOME="$1" openbox --sm-disable >"$1/openbox/log" 2>&1 &
     wm_pid=$!
-    wait_until 10 wm_running || fail "openbox did not start"
+    if ! wait_until 60 wm_started_or_ended || ! wm_running; then
+        fail "openbox did not start: $(cat "$1/openbox/log")"
+    fi
 }
 
 stop_window_manager() {

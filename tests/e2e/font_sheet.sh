@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The font sheet under a window manager (openbox): opened from the grid's context menu, a
-# click on position 65 makes it the main window's position and counts it. What the windows
-# show is read as a screen reader reads it, over AT-SPI, on a session bus of the test's own.
+# click on position 65 makes it the main window's position and counts it; minimised and
+# restored with the main window, it shows again. What the windows show is read as a screen
+# reader reads it, over AT-SPI, on a session bus of the test's own.
 # Usage: font_sheet.sh ATSPI_FIND QUILLGRID_EXECUTABLE   (run under xvfb-run)
 set -euo pipefail
 
@@ -62,6 +63,21 @@ wait_until 10 shows "Position : 65" || fail "the main window does not show Posit
 wait_until 10 shows "Number of fonts : 66" || fail "the main window does not show Number of fonts : 66"
 echo "a click on position 65: Position : 65 and Number of fonts : 66 in the main window: ok"
 
+# Minimised with the main window, the sheet comes back with it: a minimise is no close.
+iconic() {
+    xprop -id "$1" WM_STATE | grep -q 'window state: Iconic'
+}
+viewable() {
+    xwininfo -id "$1" | grep -q 'Map State: IsViewable'
+}
+xdotool windowminimize "$window"
+wait_until 10 iconic "$window" || fail "the main window was not minimised"
+xdotool windowactivate "$window"
+wait_until 10 viewable "$window" || fail "the main window was not restored"
+settle # the editor has seen the minimise and the restore
+wait_until 10 has_window '^Font$' || fail "the font sheet did not come back with the main window"
+echo "minimised and restored with the main window, the sheet is shown again: ok"
+
 choose_exit
 expect_exit_status_zero
-echo "2 passed, 0 failed"
+echo "3 passed, 0 failed"

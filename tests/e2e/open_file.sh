@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The editor started with a file, as the file manager starts it: a font file shows its glyph 0
-# on the grid; a missing one shows Open's error box, then the window; a wrong command line
-# ends with status 2 before any window is mapped.
+# on the grid, also under a name that is not UTF-8; a missing one shows Open's error box, then
+# the window; a wrong command line ends with status 2 before any window is mapped, the help
+# and the version with status 0.
 # Usage: open_file.sh XPROBE QUILLGRID_EXECUTABLE   (run under xvfb-run)
 set -euo pipefail
 
@@ -54,13 +55,21 @@ grid_is() {
     for _ in $(seq 254); do printf '\n'; done
 } >"$work/f.qgx"
 
-"$editor" "$work/f.qgx" &
-attach_editor $!
+# The same font under a name that is not UTF-8 (é in Latin-1): its bytes reach the file
+# system as they were given.
+latin1=$'caf\xe9.qgx'
+cp "$work/f.qgx" "$work/$latin1"
+
 expected='#.#.#/#...#/#...#/#...#/#...#/....#/....#/...##'
-wait_until 10 grid_is "$expected" || fail "the grid shows $(grid_picture), not $expected"
-stop_editor
-echo "quillgrid f.qgx shows its glyph 0: ok"
-passed=$((passed + 1))
+for file in f.qgx "$latin1"; do
+    "$editor" "$work/$file" &
+    attach_editor $!
+    wait_until 10 grid_is "$expected" ||
+        fail "$(printf %q "$file"): the grid shows $(grid_picture), not $expected"
+    stop_editor
+    echo "quillgrid $(printf %q "$file") shows its glyph 0: ok"
+    passed=$((passed + 1))
+done
 
 blank='...../...../...../...../...../...../...../.....'
 "$editor" "$work/missing.qgx" &
@@ -108,11 +117,22 @@ unknown option|--bogus
 unknown option after -style fusion|-style fusion --bogus a.qgx
 EOT
 
-version=$("$editor" --version)
-[[ $version =~ ^quillgrid\ [0-9]+(\.[0-9]+)+$ ]] || fail "--version printed '$version'"
-help=$("$editor" -platform xcb --help)
-[ "$(head -n 1 <<<"$help")" = "Usage: quillgrid [FILE]" ] || fail "--help printed: $help"
-echo "--version and --help print and end with status 0: ok"
-passed=$((passed + 1))
+# The version and the help, by either name: printed, status 0 and no window.
+while IFS='|' read -r arguments pattern; do
+    read -ra args <<<"$arguments"
+    status=0
+    output=$("$xprobe" maps "$editor" "${args[@]}" 2>"$work/stderr") || status=$?
+    [ "$status" -eq 0 ] || fail "$arguments: status $status, not 0: $(cat "$work/stderr")"
+    [ "$(tail -n 1 <<<"$output")" = 0 ] || fail "$arguments: a window was mapped"
+    first=$(head -n 1 <<<"$output")
+    [[ $first =~ $pattern ]] || fail "$arguments printed: $output"
+    echo "$arguments: $first, status 0, no window: ok"
+    passed=$((passed + 1))
+done <<'EOT'
+--version|^quillgrid [0-9]+(\.[0-9]+)+$
+-v|^quillgrid [0-9]+(\.[0-9]+)+$
+-platform xcb --help|^Usage: quillgrid \[FILE\]$
+-h|^Usage: quillgrid \[FILE\]$
+EOT
 
 echo "$passed passed, 0 failed"

@@ -1,8 +1,8 @@
 #include "ui/mainwindow/fontfiledrop.h"
 
 #include "ui/mainwindow/tform1.h"
+#include "ui/qtcompat.h"
 
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QUrl>
+
+#include <filesystem>
+#include <system_error>
 
 namespace quillgrid {
 
@@ -44,7 +47,7 @@ public:
             if (answer(drop)) {
                 // After the drop has been answered: an error box must not hold up the
                 // program the file came from, which waits for the answer.
-                const QString path = droppedFontFile(drop->mimeData());
+                const std::string path = qt::toLocalPath(droppedFontFile(drop->mimeData()));
                 QMetaObject::invokeMethod(
                     this, [this, path] { openFontFromOutside(mForm, path); }, Qt::QueuedConnection);
             }
@@ -78,13 +81,19 @@ private:
 
 } // namespace
 
-bool openFontFromOutside(TForm1 &form, const QString &path)
+bool openFontFromOutside(TForm1 &form, const std::string &localPath)
 {
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    QDir::setCurrent(QFileInfo(absolute).absolutePath());
-    if (QFileInfo(absolute).suffix().compare(QLatin1String("qgx"), Qt::CaseInsensitive) == 0)
-        return form.openFontFile(absolute);
-    return form.importFontFile(absolute);
+    // On the bytes throughout: Qt's file names are text, which a name that is not UTF-8 is not.
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(localPath, error);
+    if (error)
+        absolute = localPath;
+    absolute = absolute.lexically_normal();
+    std::filesystem::current_path(absolute.parent_path(), error);
+    const std::string path = absolute.string();
+    if (QByteArray::fromStdString(path).toLower().endsWith(".qgx"))
+        return form.openFontFile(path);
+    return form.importFontFile(path);
 }
 
 void acceptFontFileDrops(TForm1 &form)

@@ -1,13 +1,15 @@
 #pragma once
 
-class QString;
+#include <string>
+
 class TForm1;
 
 namespace quillgrid {
 
 /**
- * Opens or imports the font file at `path` in `form`, as a file from outside the editor (the
- * command line, a drop) comes in.
+ * Opens or imports the font file at `localPath` in `form`, as a file from outside the editor
+ * (the command line, a drop) comes in. The path is in the bytes the file system takes, which
+ * need not be UTF-8: a name from the command line reaches open() as it was given.
  *
  * A name ending in ".qgx", in any case (as the desktop's MIME type matches it), is a
  * Quillgrid font and opens as File > Open opens it; the font file has no magic number, so
@@ -15,7 +17,7 @@ namespace quillgrid {
  * the format that reads it. Either way the current directory becomes the file's folder first,
  * as in Open, so that exports land beside the font. Returns whether the font was replaced.
  */
-bool openFontFromOutside(TForm1 &form, const QString &path);
+bool openFontFromOutside(TForm1 &form, const std::string &localPath);
 
 /// Lets one local file dropped on the main window open or import (see openFontFromOutside).
 /// Several files, a URL that is not a local file, a folder or text are refused.

@@ -412,7 +412,8 @@ void TForm1::showFontSheet()
         connect(mSheet, &FontSheet::positionChosen, this, &TForm1::goToPosition);
         connect(mSheet, &FontSheet::copyRequested, this, &TForm1::copyGlyph);
         connect(mSheet, &FontSheet::countToLastUsedRequested, this, &TForm1::countToLastUsed);
-        connect(mSheet, &FontSheet::importRequested, this, &TForm1::importFontFile);
+        connect(mSheet, &FontSheet::importRequested, this,
+                qOverload<const QString &, const OptionValues &>(&TForm1::importFontFile));
         connect(mSheet, &FontSheet::exportRequested, this, &TForm1::exportFontFile);
     }
     mSheet->show();

@@ -60,6 +60,8 @@ public:
     /// Opens the font file at `path` as Open does: on a failure the error box, and the font
     /// as it was. Returns whether it opened.
     bool openFontFile(const QString &path);
+    /// The same for a path in the bytes the file system takes, which need not be UTF-8.
+    bool openFontFile(const std::string &localPath);
     /// Makes the glyphs, descriptions and GlyphCount of `font` those being edited, as an
     /// import does: position 0, the undo histories cleared, SavedFlag 0.
     void replaceFont(const quillgrid::FontModel &font);
@@ -67,6 +69,8 @@ public:
     /// replaces the font with it (see replaceFont), counting up to its last used position.
     /// On a failure the error box, and the font as it was. Returns whether it imported.
     bool importFontFile(const QString &path, const quillgrid::OptionValues &options = {});
+    /// The same for a path in the bytes the file system takes, which need not be UTF-8.
+    bool importFontFile(const std::string &localPath, const quillgrid::OptionValues &options = {});
     /// Writes the font in `format` with the writer's `options` to the file at `path`, through
     /// the safe writer. On a failure the error box, and the file as it was. Returns whether
     /// it wrote. Never touches SavedFlag.

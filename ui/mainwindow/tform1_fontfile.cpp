@@ -144,10 +144,15 @@ void TForm1::Open1Click()
 
 bool TForm1::openFontFile(const QString &path)
 {
+    return openFontFile(qt::toLocalPath(path));
+}
+
+bool TForm1::openFontFile(const std::string &localPath)
+{
     // Regular files only: opening a FIFO or a device could block or never end.
-    const Result<void> loaded = loadFontFile(qt::toLocalPath(path), mModel, FileKinds::Regular);
+    const Result<void> loaded = loadFontFile(localPath, mModel, FileKinds::Regular);
     if (!loaded) {
-        showErrorBox(failureText("open", path, qt::toQString(loaded.error())));
+        showErrorBox(failureText("open", qt::toQString(localPath), qt::toQString(loaded.error())));
         return false;
     }
     // The glyph count, the status bar and the saved flag stay as they were.
@@ -173,7 +178,12 @@ void TForm1::replaceFont(const FontModel &font)
 
 bool TForm1::importFontFile(const QString &path, const OptionValues &options)
 {
-    const std::string localPath = qt::toLocalPath(path);
+    return importFontFile(qt::toLocalPath(path), options);
+}
+
+bool TForm1::importFontFile(const std::string &localPath, const OptionValues &options)
+{
+    const QString path = qt::toQString(localPath);
     const Result<std::string> bytes = readInputFile(localPath, FileKinds::Regular);
     if (!bytes) {
         showErrorBox(failureText("import", path, qt::toQString(bytes.error())));

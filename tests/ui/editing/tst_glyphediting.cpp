@@ -441,6 +441,8 @@ void tst_GlyphEditing::commandsWaitForTheStrokeToEnd()
                                   pressed->mapToGlobal(kCellCentre));
     QApplication::sendEvent(pressed, &menuRequest);
     QVERIFY(!child<QMenu>(mWindow.get(), "GridMenu")->isVisible());
+    keys(Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+    keys(Qt::Key_Space, {}); // on P01, under the keyboard's cursor
     verifyWindowShows(Glyph{1, 1, 0, 0, 128});
 
     QTest::mouseRelease(pressed, Qt::LeftButton, {}, moveTo("P21"));
@@ -679,22 +681,23 @@ void tst_GlyphEditing::previewShowsTheTextOnAnLcdModule()
 
 void tst_GlyphEditing::keyboardDrawsAsClicksDo_data()
 {
-    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QList<QKeyCombination>>("keys");
     QTest::addColumn<QString>("cursorAt");     // the cell under the cursor at the end
     QTest::addColumn<QStringList>("readouts"); // Edit1 .. Edit7
     QTest::addColumn<QString>("afterUndo");    // Edit7 after one Ctrl+Z
 
-    const int left = Qt::Key_Left, right = Qt::Key_Right, up = Qt::Key_Up, down = Qt::Key_Down;
-    const int space = Qt::Key_Space;
+    const QKeyCombination left = Qt::Key_Left, right = Qt::Key_Right, up = Qt::Key_Up,
+                          down = Qt::Key_Down, space = Qt::Key_Space, escape = Qt::Key_Escape;
+    const QKeyCombination start = Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_G;
     QTest::newRow("space at the start")
-        << QList<int>{space} << "P01"
+        << QList<QKeyCombination>{space} << "P01"
         << QStringList{"1", "0", "0", "0", "0", "1, 0, 0, 0, 0", "0x01, 0x00, 0x00, 0x00, 0x00"}
         << "0x00, 0x00, 0x00, 0x00, 0x00";
     QTest::newRow("moves and toggles")
-        << QList<int>{right, right, down, space, down, space} << "P23"
+        << QList<QKeyCombination>{right, right, down, space, down, space} << "P23"
         << QStringList{"0", "0", "6", "0", "0", "0, 0, 6, 0, 0", "0x00, 0x00, 0x06, 0x00, 0x00"}
         << "0x00, 0x00, 0x02, 0x00, 0x00";
-    QList<int> toTheFarCorner{left, up, space};
+    QList<QKeyCombination> toTheFarCorner{left, up, space};
     for (int i = 0; i < 9; ++i)
         toTheFarCorner << right;
     for (int i = 0; i < 12; ++i)
@@ -704,15 +707,31 @@ void tst_GlyphEditing::keyboardDrawsAsClicksDo_data()
         << toTheFarCorner << "P48"
         << QStringList{"1", "0", "0", "0", "128", "1, 0, 0, 0, 128", "0x01, 0x00, 0x00, 0x00, 0x80"}
         << "0x01, 0x00, 0x00, 0x00, 0x00";
+    QTest::newRow("left and up")
+        << QList<QKeyCombination>{right, right, down, down, left, up, space} << "P12"
+        << QStringList{"0", "2", "0", "0", "0", "0, 2, 0, 0, 0", "0x00, 0x02, 0x00, 0x00, 0x00"}
+        << "0x00, 0x00, 0x00, 0x00, 0x00";
+    QTest::newRow("Ctrl+Shift+G again keeps the cursor")
+        << QList<QKeyCombination>{right, start, space} << "P11"
+        << QStringList{"0", "1", "0", "0", "0", "0, 1, 0, 0, 0", "0x00, 0x01, 0x00, 0x00, 0x00"}
+        << "0x00, 0x00, 0x00, 0x00, 0x00";
+    QTest::newRow("a new start begins at column 0, row 0")
+        << QList<QKeyCombination>{right, down, escape, start, space} << "P01"
+        << QStringList{"1", "0", "0", "0", "0", "1, 0, 0, 0, 0", "0x01, 0x00, 0x00, 0x00, 0x00"}
+        << "0x00, 0x00, 0x00, 0x00, 0x00";
+    QTest::newRow("keypad arrows")
+        << QList<QKeyCombination>{Qt::KeypadModifier | Qt::Key_Right, space} << "P11"
+        << QStringList{"0", "1", "0", "0", "0", "0, 1, 0, 0, 0", "0x00, 0x01, 0x00, 0x00, 0x00"}
+        << "0x00, 0x00, 0x00, 0x00, 0x00";
     QTest::newRow("space twice")
-        << QList<int>{down, space, space} << "P02"
+        << QList<QKeyCombination>{down, space, space} << "P02"
         << QStringList{"0", "0", "0", "0", "0", "0, 0, 0, 0, 0", "0x00, 0x00, 0x00, 0x00, 0x00"}
         << "0x02, 0x00, 0x00, 0x00, 0x00";
 }
 
 void tst_GlyphEditing::keyboardDrawsAsClicksDo()
 {
-    QFETCH(QList<int>, keys);
+    QFETCH(QList<QKeyCombination>, keys);
     QFETCH(QString, cursorAt);
     QFETCH(QStringList, readouts);
     QFETCH(QString, afterUndo);
@@ -727,8 +746,8 @@ void tst_GlyphEditing::keyboardDrawsAsClicksDo()
     QCOMPARE(marker->geometry(), cell("P01")->geometry().adjusted(-1, -1, 1, 1));
     QCOMPARE(mWindow->model().SavedFlag, 1);
 
-    for (const int key : keys)
-        this->keys(key, {});
+    for (const QKeyCombination key : keys)
+        this->keys(key.key(), key.keyboardModifiers());
     QCOMPARE(marker->geometry(), cell(cursorAt)->geometry().adjusted(-1, -1, 1, 1));
     const char *const names[] = {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7"};
     for (int i = 0; i < 7; ++i)

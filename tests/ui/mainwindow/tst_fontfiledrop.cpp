@@ -99,6 +99,7 @@ private slots:
     void init();
     void cleanup();
 
+    void droppedFontFileOpensAsOpenDoes_data();
     void droppedFontFileOpensAsOpenDoes();
     void droppedBdfIsImported();
     void otherDropsChangeNothing_data();
@@ -131,13 +132,22 @@ void tst_FontFileDrop::cleanup()
     mTemp.reset();
 }
 
+void tst_FontFileDrop::droppedFontFileOpensAsOpenDoes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("font.qgx") << QStringLiteral("font.qgx");
+    // The desktop's MIME type takes the suffix in any case.
+    QTest::newRow("FONT.QGX") << QStringLiteral("FONT.QGX");
+}
+
 void tst_FontFileDrop::droppedFontFileOpensAsOpenDoes()
 {
+    QFETCH(QString, name);
     FontModel font;
     font.setGlyph(0, {1, 2, 3, 4, 5});
     font.Descriptions[0] = "dropped";
     font.setGlyph(9, {9, 9, 9, 9, 9});
-    const QString path = mTemp->filePath(QStringLiteral("font.qgx"));
+    const QString path = mTemp->filePath(name);
     writeFile(path, fontFileBytes(font));
 
     // An unsaved drawing at position 2: Open keeps the count and the saved flag.
@@ -146,13 +156,17 @@ void tst_FontFileDrop::droppedFontFileOpensAsOpenDoes()
     QTest::mouseClick(child<QWidget>(mWindow.get(), "P11"), Qt::LeftButton);
     QCOMPARE(mWindow->model().SavedFlag, 0);
 
+    bool errorShown = false;
+    QString errorText;
+    expectErrorBox(&errorText, &errorShown);
     const std::unique_ptr<QMimeData> data(urlData({QUrl::fromLocalFile(path)}));
     const DropResult result = drop(mWindow.get(), data.get());
     QVERIFY(result.entered);
     QVERIFY(result.dropped);
     // Never a move: the file manager would delete the file.
     QCOMPARE(result.action, Qt::CopyAction);
-    QTRY_COMPARE(description(), QStringLiteral("dropped"));
+    QTRY_VERIFY(errorShown || description() == QStringLiteral("dropped"));
+    QVERIFY2(!errorShown, qPrintable(errorText));
     const FontModel &model = mWindow->model();
     QCOMPARE(model.glyph(0), (Glyph{1, 2, 3, 4, 5}));
     QCOMPARE(model.glyph(9), (Glyph{9, 9, 9, 9, 9}));

@@ -230,6 +230,15 @@ void tst_FontSheet::sheetActions_data()
                                   << "" << 1;
     QTest::newRow("the cursor stops at the edges")
         << QStringList{"key Left", "key Up", "key Return"} << 0 << 1 << 0 << blank << "" << 1;
+    QTest::newRow("the cursor stops at the start of a row")
+        << QStringList{"click 16", "key Left", "key Return"} << 16 << 17 << 16 << blank << "" << 1;
+    QTest::newRow("the cursor stops at the end of a row")
+        << QStringList{"click 15", "key Right", "key Return"} << 15 << 16 << 15 << blank << "" << 1;
+    QTest::newRow("the cursor stops at the top row")
+        << QStringList{"click 5", "key Up", "key Return"} << 5 << 6 << 5 << blank << "" << 1;
+    QTest::newRow("the cursor stops at the bottom row")
+        << QStringList{"click 241", "key Down", "key Return"} << 241 << 242 << 241 << blank << ""
+        << 1;
     QTest::newRow("the cursor starts at the current position")
         << QStringList{"click 37", "key Right", "key Return"} << 38 << 39 << 38 << blank << "" << 1;
     QTest::newRow("Home and End: the row")
@@ -244,6 +253,8 @@ void tst_FontSheet::sheetActions_data()
         << QStringList{"key Right", "key PgDown", "key Return",
                        "key PgUp",  "key Left",   "key Return"}
         << 0 << 242 << 0 << blank << "" << 1;
+    QTest::newRow("Page Up, Enter")
+        << QStringList{"click 37", "key PgUp", "key Return"} << 5 << 38 << 5 << blank << "" << 1;
     QTest::newRow("Page Down, Enter") << QStringList{"click 35", "key PgDown", "key Return"} << 243
                                       << 244 << 243 << blank << "" << 1;
 
@@ -325,6 +336,9 @@ void tst_FontSheet::followsTheMainWindow()
     // the sheet: a counted cell is white.
     const QPoint position0(28 + 4 + 1, 20 + 4 + 1);
     const QPoint position65(28 + 23 + 4 + 1, 20 + 4 * 32 + 4 + 1);
+    // The same pixel of positions 30 and 31, in row 1.
+    const QPoint position30(28 + 14 * 23 + 4 + 1, 20 + 32 + 4 + 1);
+    const QPoint position31(28 + 15 * 23 + 4 + 1, 20 + 32 + 4 + 1);
 
     run("cell P01");
     QTRY_COMPARE(shownGray(position0), 0);
@@ -342,6 +356,8 @@ void tst_FontSheet::followsTheMainWindow()
     // Open keeps the count of 31: position 65 is beyond it, set apart in grays.
     QTRY_COMPARE(shownGray(position65), 110);
     QCOMPARE(shownGray(position65 + QPoint(3, 0)), 200);
+    QCOMPARE(shownGray(position30), 255); // the last counted
+    QCOMPARE(shownGray(position31), 200);
     QCOMPARE(table()->cursorPosition(), 0);
     QCOMPARE(shownGray(position0), 255);
 }
@@ -584,6 +600,11 @@ void tst_FontSheet::exportThroughTheMenu()
     QVERIFY(qGray(picture.pixel(12, 72)) < 128);  // position 65, pixel (0, 0)
     QVERIFY(qGray(picture.pixel(14, 72)) >= 128); // pixel (1, 0)
     QVERIFY(qGray(picture.pixel(21, 87)) < 128);  // pixel (4, 7)
+    // At the smallest scale, 1, as chosen: not left out for the default of 4.
+    answerDialog(pngPath, "png", {"scale=1"}, &answered);
+    triggerMenu(sheet(), "ExportFont");
+    QVERIFY(answered);
+    QCOMPARE(QImage(pngPath).size(), QSize(95, 143));
 
     // Exporting changes nothing in the editor: not even SavedFlag.
     QVERIFY(model == before);
