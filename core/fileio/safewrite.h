@@ -24,6 +24,13 @@ namespace quillgrid {
  */
 Result<void> writeFileSafely(const std::string &path, const std::string &bytes);
 
+/**
+ * Writes `bytes` as the file `name` in the folder open as `folder`, whole or not at all: a new
+ * temporary file of the user's alone (0600) in that folder, then a rename over `name`. No link
+ * is followed: a link called `name` is replaced, never the file it points to.
+ */
+Result<void> writeFileInFolder(int folder, const std::string &name, const std::string &bytes);
+
 /// Writes every byte to the open descriptor `fd`, which stays open; a regular file is synced.
 Result<void> writeToDescriptor(int fd, const std::string &bytes);
 

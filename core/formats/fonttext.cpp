@@ -48,6 +48,14 @@ std::string fontText(const FontModel &font)
     return text;
 }
 
+std::string visibleText(const std::string &text)
+{
+    std::string visible;
+    visible.reserve(text.size());
+    appendVisible(visible, text);
+    return visible;
+}
+
 namespace {
 
 Result<std::string> writeFontText(const FontModel &font, const OptionValues &)

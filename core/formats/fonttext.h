@@ -21,6 +21,10 @@ namespace quillgrid {
  */
 std::string fontText(const FontModel &font);
 
+/// `text` as `show` prints a description: its C0 controls and DEL written as \xNN, so that
+/// nothing in it can start a new line or command the terminal. File names in messages, too.
+std::string visibleText(const std::string &text);
+
 /// The text form as `show` prints it.
 FontFormat fontTextFormat();
 
