@@ -111,10 +111,15 @@ struct OpenedFolder
     bool missing = false;
 };
 
-/// Opens `path` once the folder above it and then the folder itself pass checkOwnFolder().
-/// The folder is opened through the one that was checked, so nothing can be swapped between.
-Result<OpenedFolder> openDraftFolder(const std::string &path)
+/// Opens `path` once the folder above it and then the folder itself pass checkOwnFolder();
+/// `*unsafe` tells a failure of those checks from one of the system. The folder is opened
+/// through the one that was checked, so nothing can be swapped between.
+Result<OpenedFolder> openDraftFolder(const std::string &path, bool *unsafe = nullptr)
 {
+    bool ignored = false;
+    if (!unsafe)
+        unsafe = &ignored;
+    *unsafe = false;
     const std::size_t slash = path.find_last_of('/');
     const std::string above =
         slash == std::string::npos ? "." : path.substr(0, std::max<std::size_t>(slash, 1));
@@ -127,8 +132,10 @@ Result<OpenedFolder> openDraftFolder(const std::string &path)
     }
     if (!parent.valid())
         return failure(systemReason(errno));
-    if (Result<void> safe = checkOwnFolder(parent.get(), "the folder above it"); !safe)
+    if (Result<void> safe = checkOwnFolder(parent.get(), "the folder above it"); !safe) {
+        *unsafe = true;
         return failure(safe.error());
+    }
     opened.fd =
         Descriptor(::openat(parent.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!opened.fd.valid() && errno == ENOENT) {
@@ -137,8 +144,10 @@ Result<OpenedFolder> openDraftFolder(const std::string &path)
     }
     if (!opened.fd.valid())
         return failure(systemReason(errno));
-    if (Result<void> safe = checkOwnFolder(opened.fd.get(), "the folder"); !safe)
+    if (Result<void> safe = checkOwnFolder(opened.fd.get(), "the folder"); !safe) {
+        *unsafe = true;
         return failure(safe.error());
+    }
     return opened;
 }
 
@@ -331,8 +340,10 @@ Result<std::string> draftFolder()
 
 Result<void> checkDraftFolder(const std::string &folder)
 {
-    const Result<OpenedFolder> opened = openDraftFolder(folder);
-    if (!opened)
+    // A folder that cannot be opened is no danger: writing a draft there fails with why.
+    bool unsafe = false;
+    const Result<OpenedFolder> opened = openDraftFolder(folder, &unsafe);
+    if (!opened && unsafe)
         return failure(opened.error());
     return {};
 }

@@ -25,7 +25,8 @@ Result<std::string> draftFolder();
  * are folders of the user's own that no other user may write to. The group's write permission
  * counts, unless the group is the user's private group (named after the user, no other
  * member). Another user who may write there could swap a draft for a link to any file of the
- * user's. A missing folder passes: it is made the user's alone when the first draft is written.
+ * user's. A missing folder passes: it is made the user's alone when the first draft is written;
+ * so does one that cannot be looked at, whose writes fail with the system's reason.
  */
 Result<void> checkDraftFolder(const std::string &folder);
 

@@ -182,13 +182,13 @@ private:
     static Result<std::int64_t> number(std::string_view what, std::string_view digits,
                                        std::int64_t low, std::int64_t high)
     {
-        const std::string bad = "Bad number in \"" + std::string(what) + "\"";
+        const auto bad = [what] { return failure("Bad number in \"" + std::string(what) + "\""); };
         if (digits.empty() || digits.size() > 19 || (digits.size() > 1 && digits[0] == '0'))
-            return failure(bad);
+            return bad();
         std::uint64_t value = 0;
         for (char ch : digits) {
             if (ch < '0' || ch > '9')
-                return failure(bad);
+                return bad();
             value = value * 10 + std::uint64_t(ch - '0');
         }
         if (value < std::uint64_t(low) || value > std::uint64_t(high))

@@ -177,7 +177,8 @@ TEST_F(DraftsCommand, LargeAndManyDraftsAreListedAndRestoredInBoundedMemoryAndTi
                              folder() + "/4-1.qgdraft  2025-12-15 18:30:00  1 used positions\n");
     const CliRun restored = drafts({"--restore", "1-1.qgdraft", "-o", "large.qgx"}, bounds);
     EXPECT_EQ(restored.status, 0) << restored.err;
-    EXPECT_EQ(fs::file_size(path("large.qgx")), kGlyphSectionSize + largest + 255);
+    std::error_code missing;
+    EXPECT_EQ(fs::file_size(path("large.qgx"), missing), kGlyphSectionSize + largest + 255);
 
     fs::remove_all(folder());
     const std::string small = writeDraft(sampleDraft(1765823400));
