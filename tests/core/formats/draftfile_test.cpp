@@ -163,6 +163,8 @@ TEST(DraftFile, RefusesWhatIsNotAWholeDraftWithAReason)
         // It would end the description in a font file and shift every one after it.
         {"a line feed in a description", "2\nAB\n", "2\nA\n\n", "A line feed in description 0"},
         {"a line feed last", "1\nZ\nend\n", "2\nZ\n\nend\n", "A line feed in description 255"},
+        {"a line feed early in a long description", "2\nAB\n",
+         "40000\n\n" + std::string(39999, 'x') + "\n", "A line feed in description 0"},
         {"a description longer than a font file holds", "1\nZ\nend\n", "67107336\nZ\nend\n",
          "Description 255 is too long"},
     };
