@@ -5,6 +5,7 @@
 #include "core/fileio/safewrite.h"
 #include "core/formats/fontfile.h"
 #include "core/formats/fontimport.h"
+#include "core/formats/fonttext.h"
 #include "core/formats/formatregistry.h"
 #include "core/model/usage.h"
 #include "core/model/visibletext.h"
@@ -107,14 +108,6 @@ std::string localTime(std::int64_t seconds)
     return text;
 }
 
-int usedCount(const FontModel &font)
-{
-    int count = 0;
-    for (int p = 0; p < kGlyphPositions; ++p)
-        count += isUsed(font, p) ? 1 : 0;
-    return count;
-}
-
 } // namespace
 
 int exportFont(const FontFormat &format, const ExportOptions &options)
@@ -183,13 +176,13 @@ int listDraftFiles()
         return fail(folder.value(), drafts.error());
     std::string text;
     for (const DraftListing &listing : drafts.value()) {
-        text += listing.path + "  ";
+        text += visibleText(listing.path) + "  ";
         if (!listing.error.empty()) {
             text += "unreadable: " + listing.error + '\n';
             continue;
         }
-        text += localTime(listing.draft.writtenAt) + "  " +
-                std::to_string(usedCount(listing.draft.font)) + " used positions";
+        text += localTime(listing.writtenAt) + "  " + std::to_string(listing.usedPositions) +
+                " used positions";
         text += listing.inUse ? "  (its editor is running)\n" : "\n";
     }
     return emit({}, {},
@@ -203,14 +196,14 @@ int listDraftFiles()
 int restoreDraft(const std::string &draft, const std::string &output)
 {
     std::string path = draft;
+    DraftPlace place = DraftPlace::Named;
     // A bare name, as the editor's folder holds it, is found there.
     const Result<std::string> folder = draftFolder();
-    if (path.find('/') == std::string::npos && ::access(path.c_str(), F_OK) != 0 && folder)
+    if (path.find('/') == std::string::npos && ::access(path.c_str(), F_OK) != 0 && folder) {
         path = folder.value() + '/' + path;
-    const Result<std::string> bytes = readInputFile(path, FileKinds::Regular);
-    if (!bytes)
-        return fail(path, bytes.error());
-    const Result<Draft> read = readDraft(bytes.value());
+        place = DraftPlace::DraftFolder;
+    }
+    const Result<Draft> read = loadDraft(path, place);
     if (!read)
         return fail(path, read.error());
     const Maker file = formatMaker(*findFormat("qgx"), read.value().font, {});
@@ -220,7 +213,7 @@ int restoreDraft(const std::string &draft, const std::string &output)
         std::fprintf(stderr,
                      "quillgrid-cli: %s: position 255 is not written: a font file holds "
                      "positions 0 to 254 only\n",
-                     path.c_str());
+                     visibleText(path).c_str());
     }
     return 0;
 }

@@ -1,18 +1,23 @@
 #include "core/drafts/draftfolder.h"
 
-#include "core/fileio/readfile.h"
 #include "core/fileio/safewrite.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <istream>
 #include <sstream>
+#include <utility>
 
 #include <dirent.h>
+#include <ext/stdio_filebuf.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,66 +37,280 @@ bool endsWith(const std::string &text, const std::string &suffix)
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-std::string lockPathOf(const std::string &draftPath)
+std::string lockNameOf(const std::string &draftName)
 {
-    return draftPath.substr(0, draftPath.size() - std::strlen(kDraftSuffix)) + kLockSuffix;
+    return draftName.substr(0, draftName.size() - std::strlen(kDraftSuffix)) + kLockSuffix;
 }
 
-/// The drafts' file names in `folder`; a missing folder holds none.
-Result<std::vector<std::string>> draftPaths(const std::string &folder)
+/// An open file descriptor, closed with its owner.
+class Descriptor
 {
-    std::vector<std::string> paths;
-    DIR *dir = ::opendir(folder.c_str());
-    if (!dir) {
-        if (errno == ENOENT)
-            return paths;
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : mFd(fd) {}
+    ~Descriptor()
+    {
+        if (mFd >= 0)
+            ::close(mFd);
+    }
+    Descriptor(Descriptor &&other) noexcept : mFd(std::exchange(other.mFd, -1)) {}
+    Descriptor &operator=(Descriptor &&other) noexcept
+    {
+        std::swap(mFd, other.mFd);
+        return *this;
+    }
+
+    int get() const { return mFd; }
+    bool valid() const { return mFd >= 0; }
+    int release() { return std::exchange(mFd, -1); }
+
+private:
+    int mFd = -1;
+};
+
+/// True when the group `gid` is the user's private group: named after the user, with no
+/// other member, as Debian gives each user one.
+bool isPrivateGroup(gid_t gid)
+{
+    const passwd *user = ::getpwuid(::geteuid());
+    if (!user || user->pw_gid != gid)
+        return false;
+    const std::string name = user->pw_name;
+    const group *found = ::getgrgid(gid);
+    if (!found || name != found->gr_name)
+        return false;
+    for (char **member = found->gr_mem; *member; ++member) {
+        if (name != *member)
+            return false;
+    }
+    return true;
+}
+
+/// Refuses a folder that is not the user's own or that another user may write to; `which`
+/// names it in the reason ("the folder", "the folder above it").
+Result<void> checkOwnFolder(int fd, const std::string &which)
+{
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
         return failure(systemReason(errno));
+    if (info.st_uid != ::geteuid())
+        return failure("Another user owns " + which);
+    if ((info.st_mode & S_IWOTH) != 0 ||
+        ((info.st_mode & S_IWGRP) != 0 && !isPrivateGroup(info.st_gid))) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", unsigned(info.st_mode & 07777));
+        return failure("Other users may write to " + which + " (mode " + mode + ")");
+    }
+    return {};
+}
+
+/// The draft folder open, or none when it (or the folder above it) is missing.
+struct OpenedFolder
+{
+    Descriptor fd;
+    bool missing = false;
+};
+
+/// Opens `path` once the folder above it and then the folder itself pass checkOwnFolder();
+/// `*unsafe` tells a failure of those checks from one of the system. The folder is opened
+/// through the one that was checked, so nothing can be swapped between.
+Result<OpenedFolder> openDraftFolder(const std::string &path, bool *unsafe = nullptr)
+{
+    bool ignored = false;
+    if (!unsafe)
+        unsafe = &ignored;
+    *unsafe = false;
+    const std::size_t slash = path.find_last_of('/');
+    const std::string above =
+        slash == std::string::npos ? "." : path.substr(0, std::max<std::size_t>(slash, 1));
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    OpenedFolder opened;
+    Descriptor parent(::open(above.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!parent.valid() && errno == ENOENT) {
+        opened.missing = true;
+        return opened;
+    }
+    if (!parent.valid())
+        return failure(systemReason(errno));
+    if (Result<void> safe = checkOwnFolder(parent.get(), "the folder above it"); !safe) {
+        *unsafe = true;
+        return failure(safe.error());
+    }
+    opened.fd =
+        Descriptor(::openat(parent.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!opened.fd.valid() && errno == ENOENT) {
+        opened.missing = true;
+        return opened;
+    }
+    if (!opened.fd.valid())
+        return failure(systemReason(errno));
+    if (Result<void> safe = checkOwnFolder(opened.fd.get(), "the folder"); !safe) {
+        *unsafe = true;
+        return failure(safe.error());
+    }
+    return opened;
+}
+
+/// The drafts' file names in the open folder, sorted.
+Result<std::vector<std::string>> draftNames(int folder)
+{
+    std::vector<std::string> names;
+    const int fd = ::dup(folder);
+    DIR *dir = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!dir) {
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        return failure(systemReason(error));
     }
     while (const dirent *entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         if (endsWith(name, kDraftSuffix))
-            paths.push_back(folder + '/' + name);
+            names.push_back(name);
     }
     ::closedir(dir);
-    std::sort(paths.begin(), paths.end());
-    return paths;
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
-/// Takes the lock of the draft at `draftPath` when no one holds it. A draft whose lock file is
-/// gone (its editor ended while removing it) gets a new one.
-DraftLock tryLock(const std::string &draftPath)
+/// A lock file as looked at: taken by us, held by another, or missing.
+struct LockTry
 {
-    const std::string lockPath = lockPathOf(draftPath);
-    const int fd = ::open(lockPath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return {};
-    DraftLock lock(fd);
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return {};
-    // The editor may have removed the file between our open and our lock; then ours is a lock
-    // on a file no one else will look at.
+    DraftLock lock;
+    bool heldElsewhere = false;
+};
+
+/// Takes the lock of the draft `draftName` in the open folder when no one holds it. The lock
+/// file is opened without following a link or waiting on a pipe, and must be a regular file of
+/// the user's own. A missing lock file is made only when `create` says so.
+Result<LockTry> tryLock(int folder, const std::string &draftName, bool create)
+{
+    const std::string lockName = lockNameOf(draftName);
+    LockTry tried;
+    Descriptor fd(::openat(folder, lockName.c_str(),
+                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0),
+                           0600));
+    if (!fd.valid() && errno == ENOENT)
+        return tried;
+    if (!fd.valid() && errno == ELOOP)
+        return failure("Its lock file is a symbolic link");
+    if (!fd.valid())
+        return failure("Its lock file: " + systemReason(errno));
     struct stat held;
+    if (::fstat(fd.get(), &held) != 0)
+        return failure("Its lock file: " + systemReason(errno));
+    if (!S_ISREG(held.st_mode))
+        return failure("Its lock file is not a regular file");
+    if (held.st_uid != ::geteuid())
+        return failure("Another user owns its lock file");
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK)
+            return failure("Its lock file: " + systemReason(errno));
+        tried.heldElsewhere = true;
+        return tried;
+    }
+    // The editor may have removed the file between our open and our lock; then ours is a lock
+    // on a file no one else will look at, and the draft goes too.
     struct stat named;
-    if (::fstat(fd, &held) != 0 || ::stat(lockPath.c_str(), &named) != 0 ||
+    if (::fstatat(folder, lockName.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
         held.st_dev != named.st_dev || held.st_ino != named.st_ino)
-        return {};
-    return lock;
+        return tried;
+    tried.lock = DraftLock(fd.release());
+    return tried;
 }
 
-Result<Draft> loadDraft(const std::string &path)
+/// Why a file looked at as a draft is refused, if it is.
+Result<void> checkDraftFile(const struct stat &info, DraftPlace place)
 {
-    const Result<std::string> bytes = readInputFile(path, FileKinds::Regular);
-    if (!bytes)
-        return failure(bytes.error());
-    return readDraft(bytes.value());
+    if (S_ISLNK(info.st_mode))
+        return failure("A symbolic link");
+    if (S_ISDIR(info.st_mode))
+        return failure(systemReason(EISDIR));
+    if (!S_ISREG(info.st_mode))
+        return failure("Not a regular file");
+    if (place == DraftPlace::DraftFolder && info.st_uid != ::geteuid())
+        return failure("Another user owns it");
+    if (std::uintmax_t(info.st_size) > kInputByteLimit)
+        return failure("File too large");
+    return {};
 }
 
-template<class Entry>
-void newestFirst(std::vector<Entry> &entries)
+/// Opens the draft `name` in `folder` (or AT_FDCWD) to read it, when it is one to read: looked
+/// at first, so that no device or pipe is opened, and again once open.
+Result<Descriptor> openDraftFile(int folder, const std::string &name, DraftPlace place)
 {
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
-        return a.draft.writtenAt > b.draft.writtenAt;
-    });
+    const bool inFolder = place == DraftPlace::DraftFolder;
+    struct stat info;
+    if (::fstatat(folder, name.c_str(), &info, inFolder ? AT_SYMLINK_NOFOLLOW : 0) != 0)
+        return failure(systemReason(errno));
+    if (Result<void> kind = checkDraftFile(info, place); !kind)
+        return failure(kind.error());
+    Descriptor fd(::openat(folder, name.c_str(),
+                           O_RDONLY | O_NONBLOCK | O_CLOEXEC | (inFolder ? O_NOFOLLOW : 0)));
+    if (!fd.valid())
+        return failure(systemReason(errno));
+    if (::fstat(fd.get(), &info) != 0)
+        return failure(systemReason(errno));
+    if (Result<void> kind = checkDraftFile(info, place); !kind)
+        return failure(kind.error());
+    return fd;
+}
+
+/// What `read` makes of the open draft file, read through a stream on it.
+template<class Read>
+auto readOpenDraft(Descriptor fd, Read read)
+{
+    __gnu_cxx::stdio_filebuf<char> buffer(fd.release(), std::ios::in, 65536);
+    std::istream in(&buffer);
+    return read(in);
+}
+
+Result<DraftSummary> loadSummary(int folder, const std::string &name)
+{
+    Result<Descriptor> fd = openDraftFile(folder, name, DraftPlace::DraftFolder);
+    if (!fd)
+        return failure(fd.error());
+    return readOpenDraft(std::move(fd).value(),
+                         [](std::istream &in) { return readDraftSummary(in); });
+}
+
+/// A draft of the open folder as a list shows it; nothing is made and no lock is kept.
+DraftListing look(int folder, const std::string &folderPath, const std::string &name)
+{
+    DraftListing listing;
+    listing.path = folderPath + '/' + name;
+    Result<LockTry> lock = tryLock(folder, name, false);
+    if (!lock) {
+        listing.error = lock.error();
+        return listing;
+    }
+    listing.inUse = lock.value().heldElsewhere;
+    lock.value().lock.release();
+    const Result<DraftSummary> summary = loadSummary(folder, name);
+    if (!summary) {
+        listing.error = summary.error();
+        return listing;
+    }
+    listing.writtenAt = summary.value().writtenAt;
+    listing.usedPositions = summary.value().usedCount();
+    return listing;
+}
+
+/// Every draft of the open folder, newest first, those that do not read last.
+std::vector<DraftListing> lookAll(int folder, const std::string &folderPath,
+                                  const std::vector<std::string> &names)
+{
+    std::vector<DraftListing> listings;
+    listings.reserve(names.size());
+    for (const std::string &name : names)
+        listings.push_back(look(folder, folderPath, name));
+    std::stable_sort(listings.begin(), listings.end(),
+                     [](const DraftListing &a, const DraftListing &b) {
+                         if (a.error.empty() != b.error.empty())
+                             return a.error.empty();
+                         return a.writtenAt > b.writtenAt;
+                     });
+    return listings;
 }
 
 /// Makes `path` and its missing parents, new ones readable by the user alone.
@@ -103,11 +322,6 @@ Result<void> makeFolders(const std::string &path)
         if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
             return failure(systemReason(errno));
     }
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0)
-        return failure(systemReason(errno));
-    if (!S_ISDIR(info.st_mode))
-        return failure(systemReason(ENOTDIR));
     return {};
 }
 
@@ -122,6 +336,16 @@ Result<std::string> draftFolder()
     if (!home || home[0] == '\0')
         return failure("Neither XDG_STATE_HOME nor HOME is set");
     return std::string(home) + "/.local/state/quillgrid/drafts";
+}
+
+Result<void> checkDraftFolder(const std::string &folder)
+{
+    // A folder that cannot be opened is no danger: writing a draft there fails with why.
+    bool unsafe = false;
+    const Result<OpenedFolder> opened = openDraftFolder(folder, &unsafe);
+    if (!opened && unsafe)
+        return failure(opened.error());
+    return {};
 }
 
 DraftLock::~DraftLock()
@@ -151,47 +375,57 @@ void DraftLock::release()
     mFd = -1;
 }
 
-std::vector<ClaimedDraft> claimDeadDrafts(const std::string &folder)
+DraftClaims claimDeadDrafts(const std::string &folder, std::size_t most)
 {
-    std::vector<ClaimedDraft> claimed;
-    const Result<std::vector<std::string>> paths = draftPaths(folder);
-    if (!paths)
-        return claimed;
-    for (const std::string &path : paths.value()) {
-        DraftLock lock = tryLock(path);
-        if (!lock.held())
+    DraftClaims claims;
+    const Result<OpenedFolder> opened = openDraftFolder(folder);
+    if (!opened || opened.value().missing)
+        return claims;
+    const int fd = opened.value().fd.get();
+    const Result<std::vector<std::string>> names = draftNames(fd);
+    if (!names)
+        return claims;
+    // Every draft is looked at one at a time, with no file left open; only those offered keep
+    // their lock, so a folder of thousands of drafts needs no more descriptors than a few.
+    for (const DraftListing &listing : lookAll(fd, folder, names.value())) {
+        if (!listing.error.empty() || listing.inUse)
             continue;
-        Result<Draft> draft = loadDraft(path);
-        if (draft)
-            claimed.push_back({path, std::move(draft).value(), std::move(lock)});
+        if (claims.drafts.size() == most) {
+            ++claims.waiting;
+            continue;
+        }
+        const std::string name = listing.path.substr(folder.size() + 1);
+        Result<LockTry> lock = tryLock(fd, name, true);
+        if (!lock || !lock.value().lock.held())
+            continue;
+        Result<DraftSummary> summary = loadSummary(fd, name);
+        if (summary)
+            claims.drafts.push_back(
+                {listing.path, std::move(summary).value(), std::move(lock.value().lock)});
     }
-    newestFirst(claimed);
-    return claimed;
+    return claims;
 }
 
 Result<std::vector<DraftListing>> listDrafts(const std::string &folder)
 {
-    const Result<std::vector<std::string>> paths = draftPaths(folder);
-    if (!paths)
-        return failure(paths.error());
-    std::vector<DraftListing> readable;
-    std::vector<DraftListing> unreadable;
-    for (const std::string &path : paths.value()) {
-        DraftListing listing;
-        listing.path = path;
-        listing.inUse = !tryLock(path).held();
-        if (Result<Draft> draft = loadDraft(path)) {
-            listing.draft = std::move(draft).value();
-            readable.push_back(std::move(listing));
-        } else {
-            listing.error = draft.error();
-            unreadable.push_back(std::move(listing));
-        }
-    }
-    newestFirst(readable);
-    readable.insert(readable.end(), std::make_move_iterator(unreadable.begin()),
-                    std::make_move_iterator(unreadable.end()));
-    return readable;
+    const Result<OpenedFolder> opened = openDraftFolder(folder);
+    if (!opened)
+        return failure(opened.error());
+    if (opened.value().missing)
+        return std::vector<DraftListing>();
+    const int fd = opened.value().fd.get();
+    const Result<std::vector<std::string>> names = draftNames(fd);
+    if (!names)
+        return failure(names.error());
+    return lookAll(fd, folder, names.value());
+}
+
+Result<Draft> loadDraft(const std::string &path, DraftPlace place)
+{
+    Result<Descriptor> fd = openDraftFile(AT_FDCWD, path, place);
+    if (!fd)
+        return failure(fd.error());
+    return readOpenDraft(std::move(fd).value(), [](std::istream &in) { return readDraft(in); });
 }
 
 Result<void> removeDraft(const std::string &path)
@@ -199,27 +433,46 @@ Result<void> removeDraft(const std::string &path)
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
         return failure(systemReason(errno));
     if (endsWith(path, kDraftSuffix))
-        ::unlink(lockPathOf(path).c_str());
+        ::unlink(lockNameOf(path).c_str());
     return {};
 }
 
 OwnDraft::OwnDraft(std::string folder) : mFolder(std::move(folder)) {}
 
+OwnDraft::~OwnDraft()
+{
+    closeFolder();
+}
+
+void OwnDraft::closeFolder()
+{
+    if (mFolderFd >= 0)
+        ::close(mFolderFd);
+    mFolderFd = -1;
+}
+
 Result<void> OwnDraft::makeLock()
 {
     if (Result<void> made = makeFolders(mFolder); !made)
         return made;
+    Result<OpenedFolder> opened = openDraftFolder(mFolder);
+    if (!opened)
+        return failure(opened.error());
+    if (opened.value().missing)
+        return failure(systemReason(ENOENT));
+    Descriptor folder = std::move(opened.value().fd);
     // The process id and start time name the draft. A draft or lock file of that name left
     // by an editor of an earlier boot is never taken over: the name gets a number instead.
-    const std::string base =
-        mFolder + '/' + std::to_string(::getpid()) + '-' + std::to_string(processStartTime());
+    const std::string base = std::to_string(::getpid()) + '-' + std::to_string(processStartTime());
     for (int attempt = 1; attempt < 100; ++attempt) {
         const std::string name = attempt == 1 ? base : base + '-' + std::to_string(attempt);
-        const std::string lockPath = name + kLockSuffix;
-        if (::access((name + kDraftSuffix).c_str(), F_OK) == 0)
+        const std::string lockName = name + kLockSuffix;
+        struct stat existing;
+        if (::fstatat(folder.get(), (name + kDraftSuffix).c_str(), &existing,
+                      AT_SYMLINK_NOFOLLOW) == 0)
             continue;
-        const int fd =
-            ::open(lockPath.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        const int fd = ::openat(folder.get(), lockName.c_str(),
+                                O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
@@ -228,35 +481,39 @@ Result<void> OwnDraft::makeLock()
         DraftLock lock(fd);
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
-            ::unlink(lockPath.c_str());
+            ::unlinkat(folder.get(), lockName.c_str(), 0);
             return failure(systemReason(error));
         }
+        closeFolder();
+        mFolderFd = folder.release();
         mLock = std::move(lock);
-        mPath = name + kDraftSuffix;
+        mName = name + kDraftSuffix;
+        mPath = mFolder + '/' + mName;
         return {};
     }
     return failure("No free draft name");
 }
 
-Result<void> OwnDraft::write(Draft draft)
+Result<void> OwnDraft::write(const FontModel &font)
 {
     if (!mLock.held()) {
         if (Result<void> locked = makeLock(); !locked)
             return locked;
     }
-    draft.pid = ::getpid();
-    draft.processStart = processStartTime();
-    draft.writtenAt = std::int64_t(std::time(nullptr));
-    draft.font.SavedFlag = 0;
-    return writeFileSafely(mPath, writeDraft(draft));
+    return writeFileInFolder(
+        mFolderFd, mName,
+        writeDraft(font, ::getpid(), processStartTime(), std::int64_t(std::time(nullptr))));
 }
 
 void OwnDraft::remove()
 {
     if (!mLock.held())
         return;
-    (void)removeDraft(mPath);
+    ::unlinkat(mFolderFd, mName.c_str(), 0);
+    ::unlinkat(mFolderFd, lockNameOf(mName).c_str(), 0);
     mLock.release();
+    closeFolder();
+    mName.clear();
     mPath.clear();
 }
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include <fcntl.h>
@@ -404,6 +405,32 @@ Result<void> writeToDescriptor(int fd, const ByteWriter &write)
 Result<void> writeToDescriptor(int fd, const std::string &bytes)
 {
     return writeToDescriptor(fd, bytesWriter(bytes));
+}
+
+Result<void> writeFileInFolder(int folder, const std::string &name, const std::string &bytes)
+{
+    // O_EXCL makes the name ours alone; a name someone else took is passed over.
+    std::string temporary;
+    int fd = -1;
+    for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = '.' + name + '.' + std::to_string(::getpid()) + '-' +
+                    std::to_string(std::random_device()());
+        fd = ::openat(folder, temporary.c_str(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            return resultOf(errno);
+    }
+    if (fd < 0)
+        return resultOf(EEXIST);
+    int error = writeMade(fd, bytesWriter(bytes));
+    if (!error)
+        error = sync(fd);
+    error = closeKeepingFirstError(fd, error);
+    if (!error && ::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0)
+        error = errno;
+    if (error)
+        ::unlinkat(folder, temporary.c_str(), 0);
+    return resultOf(error);
 }
 
 Result<void> writeFileSafely(const std::string &path, const ByteWriter &write)

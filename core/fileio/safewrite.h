@@ -34,9 +34,18 @@ using ByteWriter = std::function<bool(std::ostream &out)>;
 Result<void> writeFileSafely(const std::string &path, const ByteWriter &write);
 Result<void> writeFileSafely(const std::string &path, const std::string &bytes);
 
+/**
+ * Writes `bytes` as the file `name` in the folder open as `folder`, whole or not at all: a new
+ * temporary file of the user's alone (0600) in that folder, then a rename over `name`. No link
+ * is followed: a link called `name` is replaced, never the file it points to.
+ */
+Result<void> writeFileInFolder(int folder, const std::string &name, const std::string &bytes);
+
 /// Writes every byte `write` makes to the open descriptor `fd`, which stays open; a regular
 /// file is synced.
 Result<void> writeToDescriptor(int fd, const ByteWriter &write);
+
+/// The same, for bytes already made.
 Result<void> writeToDescriptor(int fd, const std::string &bytes);
 
 } // namespace quillgrid

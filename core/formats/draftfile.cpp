@@ -1,7 +1,9 @@
 #include "core/formats/draftfile.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <streambuf>
 
 namespace quillgrid {
 
@@ -12,25 +14,43 @@ constexpr std::string_view kVersion = "1";
 /// Header lines are short; a longer one is not a draft's.
 constexpr std::size_t kLineLimit = 64;
 
-/// Reads a draft front to back, each step failing with why.
+/// A read-only stream buffer over bytes that stay the caller's, so nothing is copied.
+class ViewBuffer : public std::streambuf
+{
+public:
+    explicit ViewBuffer(std::string_view bytes)
+    {
+        char *begin = const_cast<char *>(bytes.data());
+        setg(begin, begin, begin + bytes.size());
+    }
+};
+
+/// Whether the descriptions' bytes are kept, or only read through.
+enum class Keep { Descriptions, Nothing };
+
+/// Reads a draft front to back from a stream of `size` bytes, each step failing with why.
 class DraftParser
 {
 public:
-    explicit DraftParser(std::string_view bytes) : mRest(bytes) {}
+    DraftParser(std::streambuf &in, std::size_t size) : mIn(in), mLeft(size) {}
 
-    Result<std::string_view> line()
+    Result<std::string> line()
     {
-        const std::size_t end = mRest.substr(0, kLineLimit).find('\n');
-        if (end == std::string_view::npos)
-            return failure(mRest.size() < kLineLimit ? "The draft ends early" : "A line too long");
-        const std::string_view text = mRest.substr(0, end);
-        mRest.remove_prefix(end + 1);
-        return text;
+        std::string text;
+        while (text.size() < kLineLimit) {
+            const int ch = take();
+            if (ch == std::char_traits<char>::eof())
+                return failure("The draft ends early");
+            if (ch == '\n')
+                return text;
+            text += char(ch);
+        }
+        return failure("A line too long");
     }
 
     Result<void> expect(std::string_view wanted)
     {
-        const Result<std::string_view> text = line();
+        const Result<std::string> text = line();
         if (!text)
             return failure(text.error());
         if (text.value() != wanted)
@@ -41,7 +61,7 @@ public:
     /// "keyword N": N from `low` to `high`.
     Result<std::int64_t> field(std::string_view keyword, std::int64_t low, std::int64_t high)
     {
-        const Result<std::string_view> text = line();
+        const Result<std::string> text = line();
         if (!text)
             return failure(text.error());
         std::string_view value = text.value();
@@ -51,28 +71,13 @@ public:
         return number(keyword, value, low, high);
     }
 
-    /// A line of just a number, from 0 to `high`.
-    Result<std::int64_t> length(std::string_view what, std::int64_t high)
-    {
-        const Result<std::string_view> text = line();
-        if (!text)
-            return failure(text.error());
-        const Result<std::int64_t> value =
-            number(what, text.value(), 0, std::numeric_limits<std::int64_t>::max());
-        if (value && value.value() > high)
-            return failure("The draft ends in " + std::string(what));
-        return value;
-    }
-
-    std::size_t left() const { return mRest.size(); }
-
     /// "editor PID START".
     Result<void> editor(Draft &draft)
     {
-        const Result<std::string_view> text = line();
+        const Result<std::string> text = line();
         if (!text)
             return failure(text.error());
-        std::string_view value = text.value();
+        const std::string_view value = text.value();
         constexpr std::string_view keyword = "editor ";
         const std::size_t space = value.find(' ', keyword.size());
         if (value.substr(0, keyword.size()) != keyword || space == std::string_view::npos)
@@ -91,31 +96,99 @@ public:
         return {};
     }
 
-    Result<std::string_view> bytes(std::size_t count, const std::string &what)
+    /// The glyph section, then its line feed.
+    Result<void> glyphs(FontModel &font)
     {
-        if (mRest.size() < count)
-            return failure("The draft ends in " + what);
-        const std::string_view taken = mRest.substr(0, count);
-        mRest.remove_prefix(count);
-        if (mRest.substr(0, 1) != "\n")
-            return failure("No line feed after " + what);
-        mRest.remove_prefix(1);
-        return taken;
+        auto *table = reinterpret_cast<char *>(font.GlyphTable.data());
+        if (mLeft < font.GlyphTable.size() ||
+            mIn.sgetn(table, std::streamsize(font.GlyphTable.size())) !=
+                std::streamsize(font.GlyphTable.size()))
+            return failure("The draft ends in the glyphs");
+        mLeft -= font.GlyphTable.size();
+        return lineFeedAfter("the glyphs");
     }
 
-    bool atEnd() const { return mRest.empty(); }
+    /// Description `position`: its length line, its bytes (kept in `text` or read through)
+    /// and its line feed. Whether it is empty goes to `described`.
+    Result<void> description(int position, Keep keep, std::string &text,
+                             std::bitset<kGlyphPositions> &described)
+    {
+        const std::string what = "description " + std::to_string(position);
+        const Result<std::string> digits = line();
+        if (!digits)
+            return failure(digits.error());
+        const Result<std::int64_t> length =
+            number(what, digits.value(), 0, std::numeric_limits<std::int64_t>::max());
+        if (!length)
+            return failure(length.error());
+        const auto size = std::uint64_t(length.value());
+        if (size > kDraftDescriptionLimit)
+            return failure("Description " + std::to_string(position) + " is too long");
+        if (size > mLeft)
+            return failure("The draft ends in " + what);
+        described[std::size_t(position)] = size != 0;
+        const bool lineFeed =
+            keep == Keep::Descriptions ? readKept(std::size_t(size), text) : readThrough(size);
+        if (lineFeed)
+            return failure("A line feed in " + what);
+        return lineFeedAfter(what);
+    }
+
+    bool atEnd() { return mIn.sgetc() == std::char_traits<char>::eof(); }
 
 private:
+    int take()
+    {
+        const int ch = mIn.sbumpc();
+        if (ch != std::char_traits<char>::eof())
+            --mLeft;
+        return ch;
+    }
+
+    Result<void> lineFeedAfter(const std::string &what)
+    {
+        if (take() != '\n')
+            return failure("No line feed after " + what);
+        return {};
+    }
+
+    /// Reads `size` bytes, which are there, into `text`; whether they hold a line feed.
+    bool readKept(std::size_t size, std::string &text)
+    {
+        text.resize(size);
+        text.resize(std::size_t(
+            std::max<std::streamsize>(mIn.sgetn(text.data(), std::streamsize(size)), 0)));
+        mLeft -= text.size();
+        return text.find('\n') != std::string::npos;
+    }
+
+    /// Reads `size` bytes, which are there, a piece at a time; whether they hold a line feed.
+    bool readThrough(std::uint64_t size)
+    {
+        char piece[16384];
+        bool lineFeed = false;
+        while (size > 0) {
+            const auto wanted = std::streamsize(std::min<std::uint64_t>(size, sizeof piece));
+            const std::streamsize got = mIn.sgetn(piece, wanted);
+            if (got <= 0)
+                break;
+            lineFeed = lineFeed || std::memchr(piece, '\n', std::size_t(got)) != nullptr;
+            size -= std::uint64_t(got);
+            mLeft -= std::size_t(got);
+        }
+        return lineFeed;
+    }
+
     static Result<std::int64_t> number(std::string_view what, std::string_view digits,
                                        std::int64_t low, std::int64_t high)
     {
-        const std::string bad = "Bad number in \"" + std::string(what) + "\"";
+        const auto bad = [what] { return failure("Bad number in \"" + std::string(what) + "\""); };
         if (digits.empty() || digits.size() > 19 || (digits.size() > 1 && digits[0] == '0'))
-            return failure(bad);
+            return bad();
         std::uint64_t value = 0;
         for (char ch : digits) {
             if (ch < '0' || ch > '9')
-                return failure(bad);
+                return bad();
             value = value * 10 + std::uint64_t(ch - '0');
         }
         if (value < std::uint64_t(low) || value > std::uint64_t(high))
@@ -123,49 +196,26 @@ private:
         return std::int64_t(value);
     }
 
-    std::string_view mRest;
+    std::streambuf &mIn;
+    /// The bytes the stream holds beyond what was read.
+    std::size_t mLeft;
 };
 
-} // namespace
-
-std::string writeDraft(const Draft &draft)
+/// Reads the draft of `size` bytes in `in` into `draft`, its descriptions only when `keep`
+/// says so; which are not empty goes to `described` either way.
+Result<void> parseDraft(std::streambuf &in, std::size_t size, Keep keep, Draft &draft,
+                        std::bitset<kGlyphPositions> &described)
 {
-    std::string out;
-    std::size_t size = 200 + draft.font.GlyphTable.size();
-    for (const std::string &description : draft.font.Descriptions)
-        size += description.size() + 12;
-    out.reserve(size);
-    out.append(kMagic).append(" ").append(kVersion).append("\n");
-    out += "editor " + std::to_string(draft.pid) + ' ' + std::to_string(draft.processStart) + '\n';
-    out += "written " + std::to_string(draft.writtenAt) + '\n';
-    out += "position " + std::to_string(draft.font.CurrentPosition) + '\n';
-    out += "count " + std::to_string(draft.font.GlyphCount) + '\n';
-    out += "glyphs\n";
-    out.append(reinterpret_cast<const char *>(draft.font.GlyphTable.data()),
-               draft.font.GlyphTable.size());
-    out += "\ndescriptions\n";
-    for (const std::string &description : draft.font.Descriptions)
-        out.append(std::to_string(description.size()))
-            .append("\n")
-            .append(description)
-            .append("\n");
-    out += "end\n";
-    return out;
-}
-
-Result<Draft> readDraft(std::string_view bytes)
-{
-    DraftParser parser(bytes);
-    Draft draft;
+    DraftParser parser(in, size);
     draft.font.SavedFlag = 0;
 
-    const Result<std::string_view> magic = parser.line();
+    const Result<std::string> magic = parser.line();
     if (!magic || magic.value().substr(0, kMagic.size() + 1) != std::string(kMagic) + ' ')
         return failure("Not a Quillgrid draft");
     if (magic.value().substr(kMagic.size() + 1) != kVersion)
         return failure("A draft of an unknown version");
     if (Result<void> editor = parser.editor(draft); !editor)
-        return failure(editor.error());
+        return editor;
 
     const Result<std::int64_t> written =
         parser.field("written", 0, std::numeric_limits<std::int64_t>::max());
@@ -184,29 +234,134 @@ Result<Draft> readDraft(std::string_view bytes)
         return failure("The position is beyond the glyph count");
 
     if (Result<void> glyphs = parser.expect("glyphs"); !glyphs)
-        return failure(glyphs.error());
-    const Result<std::string_view> table = parser.bytes(draft.font.GlyphTable.size(), "the glyphs");
-    if (!table)
-        return failure(table.error());
-    std::copy(table.value().begin(), table.value().end(), draft.font.GlyphTable.begin());
+        return glyphs;
+    if (Result<void> glyphs = parser.glyphs(draft.font); !glyphs)
+        return glyphs;
 
     if (Result<void> descriptions = parser.expect("descriptions"); !descriptions)
-        return failure(descriptions.error());
+        return descriptions;
     for (int p = 0; p < kGlyphPositions; ++p) {
-        const std::string what = "description " + std::to_string(p);
-        const Result<std::int64_t> length = parser.length(what, std::int64_t(parser.left()));
-        if (!length)
-            return failure(length.error());
-        const Result<std::string_view> text = parser.bytes(std::size_t(length.value()), what);
-        if (!text)
-            return failure(text.error());
-        draft.font.Descriptions[std::size_t(p)] = std::string(text.value());
+        if (Result<void> read =
+                parser.description(p, keep, draft.font.Descriptions[std::size_t(p)], described);
+            !read)
+            return read;
     }
     if (Result<void> end = parser.expect("end"); !end)
-        return failure(end.error());
+        return end;
     if (!parser.atEnd())
         return failure("Bytes after the end of the draft");
+    return {};
+}
+
+/// The bytes `in` holds from where it stands, told by seeking to its end and back.
+Result<std::size_t> bytesLeft(std::istream &in)
+{
+    const std::istream::pos_type here = in.tellg();
+    in.seekg(0, std::ios::end);
+    const std::istream::pos_type end = in.tellg();
+    in.seekg(here);
+    if (here == std::istream::pos_type(-1) || end < here || !in)
+        return failure("The draft cannot be read");
+    return std::size_t(end - here);
+}
+
+} // namespace
+
+std::string writeDraft(const Draft &draft)
+{
+    return writeDraft(draft.font, draft.pid, draft.processStart, draft.writtenAt);
+}
+
+std::string writeDraft(const FontModel &font, std::int64_t pid, std::int64_t processStart,
+                       std::int64_t writtenAt)
+{
+    std::string out;
+    std::size_t size = 200 + font.GlyphTable.size();
+    for (const std::string &description : font.Descriptions)
+        size += description.size() + 12;
+    out.reserve(size);
+    out.append(kMagic).append(" ").append(kVersion).append("\n");
+    out += "editor " + std::to_string(pid) + ' ' + std::to_string(processStart) + '\n';
+    out += "written " + std::to_string(writtenAt) + '\n';
+    out += "position " + std::to_string(font.CurrentPosition) + '\n';
+    out += "count " + std::to_string(font.GlyphCount) + '\n';
+    out += "glyphs\n";
+    out.append(reinterpret_cast<const char *>(font.GlyphTable.data()), font.GlyphTable.size());
+    out += "\ndescriptions\n";
+    for (const std::string &description : font.Descriptions)
+        out.append(std::to_string(description.size()))
+            .append("\n")
+            .append(description)
+            .append("\n");
+    out += "end\n";
+    return out;
+}
+
+Result<Draft> readDraft(std::string_view bytes)
+{
+    ViewBuffer buffer(bytes);
+    Draft draft;
+    std::bitset<kGlyphPositions> described;
+    if (Result<void> read = parseDraft(buffer, bytes.size(), Keep::Descriptions, draft, described);
+        !read)
+        return failure(read.error());
     return draft;
+}
+
+Result<Draft> readDraft(std::istream &in)
+{
+    const Result<std::size_t> size = bytesLeft(in);
+    if (!size)
+        return failure(size.error());
+    Draft draft;
+    std::bitset<kGlyphPositions> described;
+    if (Result<void> read =
+            parseDraft(*in.rdbuf(), size.value(), Keep::Descriptions, draft, described);
+        !read)
+        return failure(read.error());
+    return draft;
+}
+
+Result<DraftSummary> readDraftSummary(std::istream &in)
+{
+    const Result<std::size_t> size = bytesLeft(in);
+    if (!size)
+        return failure(size.error());
+    Draft draft;
+    DraftSummary summary;
+    if (Result<void> read =
+            parseDraft(*in.rdbuf(), size.value(), Keep::Nothing, draft, summary.described);
+        !read)
+        return failure(read.error());
+    summary.pid = draft.pid;
+    summary.processStart = draft.processStart;
+    summary.writtenAt = draft.writtenAt;
+    summary.glyphCount = draft.font.GlyphCount;
+    summary.glyphs = draft.font.GlyphTable;
+    return summary;
+}
+
+Glyph DraftSummary::glyph(int position) const
+{
+    Glyph glyph{};
+    std::copy_n(glyphs.begin() + position * kGlyphColumns, kGlyphColumns, glyph.begin());
+    return glyph;
+}
+
+bool DraftSummary::isUsed(int position) const
+{
+    const Glyph columns = glyph(position);
+    return described[std::size_t(position)] ||
+           std::any_of(columns.begin(), columns.end(),
+                       [](std::uint8_t column) { return column != 0; });
+}
+
+int DraftSummary::usedCount() const
+{
+    int count = 0;
+    for (int p = 0; p < kGlyphPositions; ++p)
+        count += isUsed(p) ? 1 : 0;
+    return count;
 }
 
 } // namespace quillgrid

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "core/fileio/readfile.h"
+#include "core/formats/fontfile.h"
 #include "core/model/fontmodel.h"
 #include "core/result.h"
 
+#include <array>
+#include <bitset>
 #include <cstdint>
+#include <istream>
 #include <string>
 #include <string_view>
 
@@ -14,7 +19,7 @@ namespace quillgrid {
  *
  * The file is a few text lines, then the 1280 glyph bytes as they are, then each of the 256
  * descriptions as its length on a line of its own followed by its bytes and a line feed, so
- * that a description may hold any byte (line feed, carriage return and NUL included):
+ * that a description may hold any byte but the line feed (carriage return and NUL included):
  *
  *   QUILLGRID DRAFT 1
  *   editor 4711 1234567          the writer's process id and its start time since boot
@@ -31,7 +36,8 @@ namespace quillgrid {
  *   ... (256 in all)
  *   end
  *
- * Numbers are decimal, without a sign or leading zeros. Nothing may follow "end".
+ * Numbers are decimal, without a sign or leading zeros. Nothing may follow "end". A
+ * description is one line, as in the font file, and at most kDraftDescriptionLimit bytes.
  */
 struct Draft
 {
@@ -46,10 +52,43 @@ struct Draft
     std::int64_t writtenAt = 0;
 };
 
+/// The longest description a draft may hold: the longest one a font file of kInputByteLimit
+/// bytes holds, so that whatever a draft gives back can be saved and opened again.
+constexpr std::size_t kDraftDescriptionLimit =
+    kInputByteLimit - kGlyphSectionSize - std::size_t(kFilePositions);
+
+/// What a list shows of a draft: everything but the bytes of its descriptions, so that a list
+/// of large drafts holds little.
+struct DraftSummary
+{
+    std::int64_t pid = 0;
+    std::int64_t processStart = 0;
+    std::int64_t writtenAt = 0;
+    int glyphCount = 1;
+    std::array<std::uint8_t, kGlyphPositions * kGlyphColumns> glyphs{};
+    /// The positions whose description is not empty.
+    std::bitset<kGlyphPositions> described;
+
+    Glyph glyph(int position) const;
+    /// A lit pixel or a description, as isUsed() tells of a font.
+    bool isUsed(int position) const;
+    int usedCount() const;
+};
+
 std::string writeDraft(const Draft &draft);
+/// The same for `font` (its SavedFlag aside) and the stamp given, without a copy of the font.
+std::string writeDraft(const FontModel &font, std::int64_t pid, std::int64_t processStart,
+                       std::int64_t writtenAt);
 
 /// Reads a draft from its bytes; fails with a one-line reason for anything but a whole,
 /// well-formed draft.
 Result<Draft> readDraft(std::string_view bytes);
+/// The same from a stream that can tell its size (a file or a string stream), read from where
+/// it stands to its end; only the descriptions are kept of the bytes.
+Result<Draft> readDraft(std::istream &in);
+
+/// Reads a draft as readDraft() does, refusing the same inputs with the same reasons, but
+/// keeps no description: each is read through in small pieces.
+Result<DraftSummary> readDraftSummary(std::istream &in);
 
 } // namespace quillgrid

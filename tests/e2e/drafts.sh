@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Drafts of unsaved drawing, with the real editor on an X server of the test's own: the
 # editor killed with -9, the X server stopped under it, two editors at once, Save as and a
-# normal close, and a draft folder that cannot be made.
-# Usage: drafts.sh QUILLGRID_EXECUTABLE QUILLGRID_CLI   (starts Xvfb itself)
+# normal close, a draft folder that cannot be made, and one that other users may write to.
+# Usage: drafts.sh QUILLGRID_EXECUTABLE QUILLGRID_CLI XPROBE   (starts Xvfb itself)
 set -euo pipefail
 
 editor=$1
 cli=$2
+xprobe=$3
 source "$(dirname "$0")/editor.sh"
 
 work=$(mktemp -d)
@@ -88,6 +89,11 @@ three_cells_shown() {
     printf '%s\n' "0 " "#...." "....." "....." "....." "....." "....." "....." "....." "" \
         "1 " "....." ".#..." "....." "....." "....." "....." "....." "....." "" \
         "2 three cells" "....." "....." "..#.." "....." "....." "....." "....." "....."
+}
+
+# The X primary selection holds exactly TEXT.
+selection_holds() {
+    "$xprobe" selection PRIMARY | grep -qxF "$1"
 }
 
 other_window() {
@@ -227,4 +233,51 @@ wait_until 10 draft_of "$pid" || fail "no draft once the folder could be made"
 [ "$("$cli" show "$work/drawn.qgx")" = "$(printf '%s\n' "0 " "####." "....." "....." "....." \
     "....." "....." "....." ".....")" ] || fail "drawing did not go on: $("$cli" show "$work/drawn.qgx")"
 echo "unwritable draft folder: one error box, the drawing goes on, kept once possible: ok"
-echo "4 passed, 0 failed"
+stop_editor
+
+# --- a draft folder other users may write to ------------------------------------------------
+# Another user swaps the editor's draft for a link to the user's notes. The editor refuses the
+# folder at the start with one box, keeps no draft, and the notes stay as they were.
+rm -rf "$XDG_STATE_HOME"
+mkdir -p "$drafts"
+chmod 0755 "$XDG_STATE_HOME" "$XDG_STATE_HOME/quillgrid"
+chmod 0777 "$drafts"
+notes="$work/notes.txt"
+echo "the user's notes" >"$notes"
+"$editor" &
+pid=$!
+wait_until 10 more_windows_than 1 || fail "no error box for a folder other users may write to"
+box=""
+for candidate in $(xdotool search --onlyvisible --pid "$pid" --name '^Quillgrid$'); do
+    eval "$(xdotool getwindowgeometry --shell "$candidate")"
+    [ "$WIDTH" -ne 289 ] && box=$candidate
+done
+[ -n "$box" ] || fail "no window besides the main window"
+# The draft's name: the process id and its start time since boot (field 22).
+start_time=$(cut -d ' ' -f 22 "/proc/$pid/stat")
+link="$drafts/$pid-$start_time.qgdraft"
+setpriv --reuid=nobody --regid=nogroup --clear-groups ln -s "$notes" "$link"
+xdotool windowfocus --sync "$box"
+# A triple click selects the box's text, which X then holds as the primary selection.
+xdotool mousemove --window "$box" 120 30 click --repeat 3 --delay 80 1
+message="Cannot keep drafts in \"$drafts\" in this run: Other users may write to the folder (mode 0777)"
+wait_until 10 selection_holds "$message" ||
+    fail "the error box says: $("$xprobe" selection PRIMARY || true)"
+xdotool key Return
+wait_until 10 windows_back_to 1 || fail "the error box did not close"
+attach_editor "$pid"
+click_cell 0 0
+press_next
+click_cell 1 1
+type_description "drawn over a shared folder"
+editor_running || fail "the editor ended"
+[ -z "$(other_window)" ] || fail "a second error box"
+save_as "$work/shared.qgx"
+choose_exit
+expect_exit_status_zero
+[ "$(cat "$notes")" = "the user's notes" ] || fail "the notes were overwritten: $(head -c 80 "$notes")"
+[ "$(readlink "$link")" = "$notes" ] || fail "the link was replaced"
+[ "$(ls -A "$drafts")" = "$(basename "$link")" ] ||
+    fail "the editor wrote into the shared folder: $(ls -A "$drafts")"
+echo "a folder other users may write to: one error box, no draft, the linked file untouched: ok"
+echo "5 passed, 0 failed"

@@ -1,5 +1,6 @@
 #include "ui/drafts/draftjournal.h"
 
+#include "core/model/visibletext.h"
 #include "ui/errorbox.h"
 #include "ui/mainwindow/tform1.h"
 #include "ui/qtcompat.h"
@@ -21,9 +22,15 @@ std::string folderOrError(std::string *error)
 } // namespace
 
 DraftJournal::DraftJournal(TForm1 &form, QObject *parent)
-    : QObject(parent), mForm(form), mFolder(folderOrError(&mFolderError)), mDraft(mFolder)
+    : QObject(parent), mForm(form), mFolder(folderOrError(&mFolderError)), mDraft(mFolder),
+      mTimer(this)
 {
+    if (!mFolder.empty()) {
+        if (Result<void> safe = checkDraftFolder(mFolder); !safe)
+            mRefusal = safe.error();
+    }
     mSaved = form.model().SavedFlag != 0;
+    mTimer.setObjectName(QStringLiteral("DraftTimer"));
     mTimer.setSingleShot(true);
     mTimer.setInterval(1000);
     connect(&mTimer, &QTimer::timeout, this, &DraftJournal::write);
@@ -62,8 +69,12 @@ bool DraftJournal::writeNow()
 
 bool DraftJournal::write()
 {
-    Result<void> written = mFolder.empty() ? Result<void>(failure(mFolderError))
-                                           : mDraft.write(Draft{mForm.model(), 0, 0, 0});
+    if (!mRefusal.empty()) {
+        emit writeTried(false);
+        return false;
+    }
+    Result<void> written =
+        mFolder.empty() ? Result<void>(failure(mFolderError)) : mDraft.write(mForm.model());
     emit writeTried(written.ok());
     if (written) {
         mFailureShown = false;
@@ -73,7 +84,7 @@ bool DraftJournal::write()
         mFailureShown = true;
         const QString where =
             mFolder.empty() ? QString()
-                            : QStringLiteral(" in \"%1\"").arg(QFile::decodeName(mFolder.c_str()));
+                            : QStringLiteral(" in \"%1\"").arg(qt::toQString(visibleText(mFolder)));
         showErrorBox(QStringLiteral("Cannot keep a draft%1: %2")
                          .arg(where, qt::fromSystem(written.error())));
     }

@@ -15,10 +15,11 @@ namespace quillgrid {
  * a kill or a lost display loses at most the last second of drawing.
  *
  * A change starts a one-second timer, and the draft is written when it runs out, never inside
- * the handler of the click or key that made the change. The draft is removed when SavedFlag
- * becomes 1 and when the journal ends with the font saved. A failing write shows the error
- * box once and is tried again on the next change; a box is shown again only after a write
- * that succeeded.
+ * the handler of the click or key that made the change; a change while the timer runs does
+ * not put the write off. The draft is removed when SavedFlag becomes 1 and when the journal
+ * ends with the font saved. A failing write shows the error box once and is tried again on
+ * the next change; a box is shown again only after a write that succeeded. A draft folder
+ * that checkDraftFolder() refuses at the start keeps no draft for the whole run.
  */
 class DraftJournal : public QObject
 {
@@ -36,6 +37,8 @@ public:
 
     /// The folder of the drafts, empty when the environment names none.
     const std::string &folder() const { return mFolder; }
+    /// Why no draft is kept in this run (the folder is not safe), else empty.
+    const std::string &refusal() const { return mRefusal; }
     /// The draft file while one is kept, else empty.
     QString draftPath() const;
 
@@ -50,6 +53,7 @@ private:
     TForm1 &mForm;
     std::string mFolder;
     std::string mFolderError;
+    std::string mRefusal;
     OwnDraft mDraft;
     QTimer mTimer;
     bool mSaved = true;

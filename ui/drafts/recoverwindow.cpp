@@ -1,13 +1,12 @@
 #include "ui/drafts/recoverwindow.h"
 
-#include "core/model/usage.h"
+#include "core/model/visibletext.h"
 #include "ui/drafts/draftjournal.h"
 #include "ui/errorbox.h"
 #include "ui/mainwindow/tform1.h"
 #include "ui/qtcompat.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -25,16 +24,8 @@ namespace {
 constexpr int kPictureGlyphs = 16;
 constexpr int kPictureScale = 2;
 
-int usedCount(const FontModel &font)
-{
-    int count = 0;
-    for (int p = 0; p < kGlyphPositions; ++p)
-        count += isUsed(font, p) ? 1 : 0;
-    return count;
-}
-
 /// The first used glyphs side by side, each pixel a square of kPictureScale.
-QPixmap usedGlyphsPicture(const FontModel &font)
+QPixmap usedGlyphsPicture(const DraftSummary &draft)
 {
     const int cell = (kGlyphColumns + 1) * kPictureScale;
     QImage image(kPictureGlyphs * cell, kGlyphRows * kPictureScale,
@@ -43,9 +34,9 @@ QPixmap usedGlyphsPicture(const FontModel &font)
     QPainter painter(&image);
     int drawn = 0;
     for (int p = 0; p < kGlyphPositions && drawn < kPictureGlyphs; ++p) {
-        if (!isUsed(font, p))
+        if (!draft.isUsed(p))
             continue;
-        const Glyph glyph = font.glyph(p);
+        const Glyph glyph = draft.glyph(p);
         for (int c = 0; c < kGlyphColumns; ++c) {
             for (int r = 0; r < kGlyphRows; ++r) {
                 if (isLit(glyph, c, r)) {
@@ -64,10 +55,24 @@ QString writtenText(std::int64_t writtenAt)
     return QDateTime::fromSecsSinceEpoch(writtenAt).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+QString pathText(const std::string &path)
+{
+    return qt::toQString(visibleText(path));
+}
+
+QString waitingText(std::size_t waiting)
+{
+    return waiting == 1 ? QStringLiteral("1 older draft waits: it is offered at a later start, "
+                                         "once these are restored or discarded.")
+                        : QStringLiteral("%1 older drafts wait: they are offered at a later "
+                                         "start, once these are restored or discarded.")
+                              .arg(waiting);
+}
+
 } // namespace
 
-RecoverWindow::RecoverWindow(TForm1 &form, DraftJournal &journal, std::vector<ClaimedDraft> drafts)
-    : QDialog(&form), mForm(form), mJournal(journal), mDrafts(std::move(drafts))
+RecoverWindow::RecoverWindow(TForm1 &form, DraftJournal &journal, DraftClaims claims)
+    : QDialog(&form), mForm(form), mJournal(journal), mDrafts(std::move(claims.drafts))
 {
     setObjectName(QStringLiteral("Recover"));
     setWindowTitle(QStringLiteral("Recover"));
@@ -85,13 +90,13 @@ RecoverWindow::RecoverWindow(TForm1 &form, DraftJournal &journal, std::vector<Cl
     mList->setRootIsDecorated(false);
     mList->setHeaderLabels(
         {QStringLiteral("Written"), QStringLiteral("Positions used"), QStringLiteral("Glyphs")});
-    mList->setIconSize(usedGlyphsPicture(FontModel()).size());
+    mList->setIconSize(usedGlyphsPicture(DraftSummary()).size());
     for (const ClaimedDraft &claimed : mDrafts) {
         auto *item = new QTreeWidgetItem(mList);
-        item->setText(0, writtenText(claimed.draft.writtenAt));
-        item->setText(1, QString::number(usedCount(claimed.draft.font)));
-        item->setIcon(2, QIcon(usedGlyphsPicture(claimed.draft.font)));
-        item->setToolTip(0, QFile::decodeName(claimed.path.c_str()));
+        item->setText(0, writtenText(claimed.summary.writtenAt));
+        item->setText(1, QString::number(claimed.summary.usedCount()));
+        item->setIcon(2, QIcon(usedGlyphsPicture(claimed.summary)));
+        item->setToolTip(0, pathText(claimed.path));
     }
     mList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     // Every column in view, the picture included, without scrolling sideways.
@@ -122,6 +127,12 @@ RecoverWindow::RecoverWindow(TForm1 &form, DraftJournal &journal, std::vector<Cl
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(text);
     layout->addWidget(mList);
+    if (claims.waiting > 0) {
+        auto *waiting = new QLabel(waitingText(claims.waiting), this);
+        waiting->setObjectName(QStringLiteral("WaitingText"));
+        waiting->setWordWrap(true);
+        layout->addWidget(waiting);
+    }
     layout->addLayout(buttons);
     mList->setFocus();
 }
@@ -152,18 +163,24 @@ void RecoverWindow::restore()
         QMessageBox::question(this, windowTitle(),
                               QStringLiteral("The font in the editor is not saved. Replace it "
                                              "with the draft written %1?")
-                                  .arg(writtenText(mDrafts[std::size_t(index)].draft.writtenAt)),
+                                  .arg(writtenText(mDrafts[std::size_t(index)].summary.writtenAt)),
                               QMessageBox::Yes | QMessageBox::No,
                               QMessageBox::No) != QMessageBox::Yes)
         return;
-    mForm.replaceFont(mDrafts[std::size_t(index)].draft.font);
+    const std::string &path = mDrafts[std::size_t(index)].path;
+    Result<Draft> draft = loadDraft(path);
+    if (!draft) {
+        showErrorBox(QStringLiteral("Cannot restore the draft \"%1\": %2")
+                         .arg(pathText(path), qt::fromSystem(draft.error())));
+        return;
+    }
+    mForm.replaceFont(std::move(draft.value().font));
     // The draft file goes only once this editor's own draft holds its font.
     if (!mJournal.writeNow())
         return;
-    if (Result<void> removed = removeDraft(mDrafts[std::size_t(index)].path); !removed)
+    if (Result<void> removed = removeDraft(path); !removed)
         showErrorBox(QStringLiteral("Cannot remove the draft \"%1\": %2")
-                         .arg(QFile::decodeName(mDrafts[std::size_t(index)].path.c_str()),
-                              qt::fromSystem(removed.error())));
+                         .arg(pathText(path), qt::fromSystem(removed.error())));
     forget(index);
 }
 
@@ -176,8 +193,8 @@ void RecoverWindow::discard()
     QMessageBox question(QMessageBox::Question, windowTitle(),
                          QStringLiteral("Discard the draft written %1? Its %2 used positions "
                                         "cannot be brought back.")
-                             .arg(writtenText(claimed.draft.writtenAt))
-                             .arg(usedCount(claimed.draft.font)),
+                             .arg(writtenText(claimed.summary.writtenAt))
+                             .arg(claimed.summary.usedCount()),
                          QMessageBox::NoButton, this);
     QPushButton *discardButton =
         question.addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
@@ -187,9 +204,8 @@ void RecoverWindow::discard()
     if (question.clickedButton() != discardButton)
         return;
     if (Result<void> removed = removeDraft(claimed.path); !removed) {
-        showErrorBox(
-            QStringLiteral("Cannot remove the draft \"%1\": %2")
-                .arg(QFile::decodeName(claimed.path.c_str()), qt::fromSystem(removed.error())));
+        showErrorBox(QStringLiteral("Cannot remove the draft \"%1\": %2")
+                         .arg(pathText(claimed.path), qt::fromSystem(removed.error())));
         return;
     }
     forget(index);
@@ -199,10 +215,15 @@ RecoverWindow *offerDrafts(TForm1 &form, DraftJournal &journal)
 {
     if (journal.folder().empty())
         return nullptr;
-    std::vector<ClaimedDraft> drafts = claimDeadDrafts(journal.folder());
-    if (drafts.empty())
+    if (!journal.refusal().empty()) {
+        showErrorBox(QStringLiteral("Cannot keep drafts in \"%1\" in this run: %2")
+                         .arg(pathText(journal.folder()), qt::fromSystem(journal.refusal())));
         return nullptr;
-    auto *window = new RecoverWindow(form, journal, std::move(drafts));
+    }
+    DraftClaims claims = claimDeadDrafts(journal.folder());
+    if (claims.drafts.empty())
+        return nullptr;
+    auto *window = new RecoverWindow(form, journal, std::move(claims));
     window->show();
     return window;
 }

@@ -15,18 +15,19 @@ namespace quillgrid {
 class DraftJournal;
 
 /**
- * "Recover": the drafts left by editors that ended without saving, newest first. Restore puts
- * the selected one into the main window as an import does and removes its file once this
- * editor's own draft holds the font; Discard removes it after a confirmation. Non-modal and
- * owned by the main window; the drafts stay claimed (offered by no other editor) while it is
- * open, and those neither restored nor discarded are offered again at the next start.
+ * "Recover": the drafts left by editors that ended without saving, newest first. Restore reads
+ * the selected one whole, puts it into the main window as an import does and removes its file
+ * once this editor's own draft holds the font; Discard removes it after a confirmation.
+ * Non-modal and owned by the main window; the drafts stay claimed (offered by no other editor)
+ * while it is open, and those neither restored nor discarded are offered again at the next
+ * start. When more drafts were left than are offered at once, it says how many wait.
  */
 class RecoverWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    RecoverWindow(TForm1 &form, DraftJournal &journal, std::vector<ClaimedDraft> drafts);
+    RecoverWindow(TForm1 &form, DraftJournal &journal, DraftClaims claims);
     ~RecoverWindow() override;
 
 private:
@@ -45,7 +46,8 @@ private:
 };
 
 /// Shows the Recover window over `form` when drafts of editors no longer running are in the
-/// journal's folder; else changes nothing. The window, or null.
+/// journal's folder; else changes nothing. A folder the journal refuses gets the error box
+/// instead. The window, or null.
 RecoverWindow *offerDrafts(TForm1 &form, DraftJournal &journal);
 
 } // namespace quillgrid

@@ -64,7 +64,7 @@ public:
     bool openFontFile(const std::string &localPath);
     /// Makes the glyphs, descriptions and GlyphCount of `font` those being edited, as an
     /// import does: position 0, the undo histories cleared, SavedFlag 0.
-    void replaceFont(const quillgrid::FontModel &font);
+    void replaceFont(quillgrid::FontModel font);
     /// Imports the font file of another format at `path` with the reader's `options` and
     /// replaces the font with it (see replaceFont), counting up to its last used position.
     /// On a failure the error box, and the font as it was. Returns whether it imported.

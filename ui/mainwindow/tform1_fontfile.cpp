@@ -163,10 +163,10 @@ bool TForm1::openFontFile(const std::string &localPath)
     return true;
 }
 
-void TForm1::replaceFont(const FontModel &font)
+void TForm1::replaceFont(FontModel font)
 {
     mModel.GlyphTable = font.GlyphTable;
-    mModel.Descriptions = font.Descriptions;
+    mModel.Descriptions = std::move(font.Descriptions);
     mModel.GlyphCount = font.GlyphCount;
     mModel.CurrentPosition = 0;
     mModel.SavedFlag = 0;

@@ -2,13 +2,17 @@
 // it checks, for every input:
 //  - a refused input has a one-line reason;
 //  - an accepted input is the written form exactly: writing what was read gives the same bytes
-//    (the format has one spelling for each draft), and the editing state is in range.
+//    (the format has one spelling for each draft), and the editing state is in range;
+//  - the summary a list reads refuses the same inputs for the same reasons, and of an accepted
+//    one holds the same header, glyphs and used positions.
 #include "core/formats/draftfile.h"
+#include "core/model/usage.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 using namespace quillgrid;
@@ -29,6 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const std::string input(reinterpret_cast<const char *>(data), size);
     const Result<Draft> draft = readDraft(input);
+    std::istringstream stream(input);
+    const Result<DraftSummary> summary = readDraftSummary(stream);
+    check(summary.ok() == draft.ok() && summary.error() == draft.error(),
+          "the summary and the whole draft disagree");
     if (!draft) {
         check(!draft.error().empty(), "a refusal without a reason");
         check(draft.error().find('\n') == std::string::npos, "a reason of more than one line");
@@ -39,5 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
               font.GlyphCount <= kGlyphPositions && font.SavedFlag == 0,
           "an editing state out of range");
     check(writeDraft(draft.value()) == input, "an accepted draft writes back differently");
+    const DraftSummary &listed = summary.value();
+    check(listed.pid == draft.value().pid && listed.processStart == draft.value().processStart &&
+              listed.writtenAt == draft.value().writtenAt && listed.glyphCount == font.GlyphCount &&
+              listed.glyphs == font.GlyphTable,
+          "the summary's header or glyphs differ");
+    for (int p = 0; p < kGlyphPositions; ++p)
+        check(listed.isUsed(p) == isUsed(font, p), "the summary's used positions differ");
     return 0;
 }

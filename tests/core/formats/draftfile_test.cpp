@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 using namespace quillgrid;
@@ -9,20 +10,22 @@ using namespace std::string_literals;
 
 namespace {
 
-/// A draft with a byte of every value in the glyphs and descriptions that a line-based
-/// reader would break on.
+/// A draft with a byte of every value in the glyphs, and in the descriptions every byte but
+/// the line feed, which ends a description in a font file too.
 Draft hostileDraft()
 {
     Draft draft;
     for (std::size_t i = 0; i < draft.font.GlyphTable.size(); ++i)
         draft.font.GlyphTable[i] = std::uint8_t(i * 37 + 10);
-    draft.font.Descriptions[0] = "line\nfeed";
+    draft.font.Descriptions[0] = "carriage\rreturn";
     draft.font.Descriptions[1] = "nul\0byte"s;
-    draft.font.Descriptions[2] = "cr\r\n";
-    draft.font.Descriptions[3] = "\n\n";
-    draft.font.Descriptions[4] = "12\nend\n";
-    for (int b = 0; b < 256; ++b)
-        draft.font.Descriptions[200] += char(b);
+    draft.font.Descriptions[2] = "cr\r";
+    draft.font.Descriptions[3] = "\r\r";
+    draft.font.Descriptions[4] = "12\rend\r";
+    for (int b = 0; b < 256; ++b) {
+        if (b != '\n')
+            draft.font.Descriptions[200] += char(b);
+    }
     draft.font.Descriptions[255] = "last position";
     draft.font.CurrentPosition = 254;
     draft.font.GlyphCount = 256;
@@ -52,7 +55,7 @@ TEST(DraftFile, HostileBytesRoundTripExactly)
     ASSERT_TRUE(read.ok()) << read.error();
     EXPECT_EQ(read.value().font, draft.font);
     EXPECT_EQ(read.value().font.Descriptions[1], "nul\0byte"s);
-    EXPECT_EQ(read.value().font.Descriptions[200].size(), 256u);
+    EXPECT_EQ(read.value().font.Descriptions[200].size(), 255u);
     EXPECT_EQ(read.value().pid, 2147483647);
     EXPECT_EQ(read.value().processStart, 9223372036854775807);
     EXPECT_EQ(read.value().writtenAt, 1765823400);
@@ -71,6 +74,33 @@ TEST(DraftFile, WritesTheDocumentedLayout)
     draft.processStart = 7;
     draft.writtenAt = 100;
     EXPECT_EQ(writeDraft(draft), smallDraftText());
+}
+
+TEST(DraftFile, ASummaryHoldsAllButTheDescriptions)
+{
+    std::istringstream in(smallDraftText());
+    const Result<DraftSummary> summary = readDraftSummary(in);
+    ASSERT_TRUE(summary.ok()) << summary.error();
+    EXPECT_EQ(summary.value().pid, 42);
+    EXPECT_EQ(summary.value().processStart, 7);
+    EXPECT_EQ(summary.value().writtenAt, 100);
+    EXPECT_EQ(summary.value().glyphCount, 3);
+    EXPECT_EQ(summary.value().glyphs[1279], 0x7E);
+    EXPECT_TRUE(summary.value().described[0]);
+    EXPECT_FALSE(summary.value().described[1]);
+    EXPECT_TRUE(summary.value().described[255]);
+
+    Draft blank;
+    blank.pid = 1;
+    blank.font.setGlyph(9, {0, 0, 4, 0, 0});
+    blank.font.Descriptions[30] = "x";
+    std::istringstream few(writeDraft(blank));
+    const Result<DraftSummary> two = readDraftSummary(few);
+    ASSERT_TRUE(two.ok()) << two.error();
+    EXPECT_EQ(two.value().usedCount(), 2);
+    EXPECT_TRUE(two.value().isUsed(9));
+    EXPECT_TRUE(two.value().isUsed(30));
+    EXPECT_FALSE(two.value().isUsed(10));
 }
 
 TEST(DraftFile, ReadsAHandWrittenDraft)
@@ -130,11 +160,22 @@ TEST(DraftFile, RefusesWhatIsNotAWholeDraftWithAReason)
         {"a CR line end", "count 3\n", "count 3\r\n", "Bad number in \"count\""},
         {"a long header line", "written 100", "written 1" + std::string(80, '0'),
          "A line too long"},
+        // It would end the description in a font file and shift every one after it.
+        {"a line feed in a description", "2\nAB\n", "2\nA\n\n", "A line feed in description 0"},
+        {"a line feed last", "1\nZ\nend\n", "2\nZ\n\nend\n", "A line feed in description 255"},
+        {"a line feed early in a long description", "2\nAB\n",
+         "40000\n\n" + std::string(39999, 'x') + "\n", "A line feed in description 0"},
+        {"a description longer than a font file holds", "1\nZ\nend\n", "67107336\nZ\nend\n",
+         "Description 255 is too long"},
     };
     for (const RefusedCase &refused : cases) {
-        const Result<Draft> read = readDraft(replaced(good, refused.from, refused.to));
+        const std::string bytes = replaced(good, refused.from, refused.to);
+        const Result<Draft> read = readDraft(bytes);
         EXPECT_FALSE(read.ok()) << refused.name;
         EXPECT_EQ(read.error(), refused.reason) << refused.name;
+        // A list refuses it for the same reason without keeping a description.
+        std::istringstream in(bytes);
+        EXPECT_EQ(readDraftSummary(in).error(), refused.reason) << refused.name;
     }
     EXPECT_EQ(readDraft("").error(), "Not a Quillgrid draft");
     EXPECT_EQ(readDraft(good.substr(0, 100)).error(), "The draft ends in the glyphs");

@@ -12,16 +12,23 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
+
+#include <sys/mount.h>
+#include <sys/resource.h>
 
 using namespace quillgrid;
 using namespace quillgrid::test;
@@ -62,8 +69,12 @@ private slots:
     void cleanup();
 
     void draftFollowsUnsavedDrawingAndGoesWithSaving();
+    void aChangeWhileTheTimerRunsDoesNotPutTheDraftOff();
     void unwritableFolderShowsOneErrorBoxAndDrawingGoesOn();
+    void folderOtherUsersMayWriteKeepsNoDraftAfterOneErrorBox();
     void recoverOffersDeadDraftsNewestFirstAndRestores();
+    void manyLeftDraftsOfferTheNewestAndSayHowManyWait();
+    void restoreKeepsTheLeftDraftWhenTheOwnCannotBeWritten();
     void discardAsksFirst();
     void nothingToOfferChangesNothing();
 
@@ -72,6 +83,7 @@ private:
     std::string folder() const;
 
     std::unique_ptr<QTemporaryDir> mState;
+    bool mMounted = false;
     std::unique_ptr<TForm1> mWindow;
     std::unique_ptr<DraftJournal> mJournal;
 };
@@ -90,6 +102,9 @@ void tst_DraftJournal::cleanup()
 {
     mJournal.reset();
     mWindow.reset();
+    if (mMounted)
+        ::umount2(QFile::encodeName(mState->path()).constData(), MNT_DETACH);
+    mMounted = false;
     mState.reset();
 }
 
@@ -178,6 +193,57 @@ void tst_DraftJournal::unwritableFolderShowsOneErrorBoxAndDrawingGoesOn()
     const Result<Draft> draft = draftAt(mJournal->draftPath());
     QVERIFY(draft.ok());
     QCOMPARE(draft.value().font.GlyphTable[1], std::uint8_t(0x07));
+
+    // A failure after that success is told again, once.
+    fs::remove_all(folder());
+    expectErrorBox(&message, &shown);
+    click("P14");
+    QTRY_VERIFY_WITH_TIMEOUT(shown, 5000);
+    QCOMPARE(message, QStringLiteral("Cannot keep a draft in \"%1/drafts\": No such file or "
+                                     "directory")
+                          .arg(blocker));
+    QCOMPARE(tried.count(), 4);
+}
+
+void tst_DraftJournal::aChangeWhileTheTimerRunsDoesNotPutTheDraftOff()
+{
+    // Drawing without a pause must still be kept a second after it began.
+    auto *timer = child<QTimer>(mJournal.get(), "DraftTimer");
+    click("P11");
+    QVERIFY(timer->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(timer->remainingTime() < 500, 3000);
+    click("P12");
+    QVERIFY(timer->isActive());
+    QVERIFY2(timer->remainingTime() < 500, "the second change started the second over");
+}
+
+void tst_DraftJournal::folderOtherUsersMayWriteKeepsNoDraftAfterOneErrorBox()
+{
+    leftDraft(folder(), "1-1.qgdraft", 1765823400, "left");
+    fs::permissions(folder(), fs::perms::all);
+    // The journal looks at the folder as it starts.
+    mJournal = std::make_unique<DraftJournal>(*mWindow);
+    QSignalSpy tried(mJournal.get(), &DraftJournal::writeTried);
+
+    QString message;
+    bool shown = false;
+    expectErrorBox(&message, &shown);
+    QVERIFY(!offerDrafts(*mWindow, *mJournal));
+    QVERIFY(shown);
+    QCOMPARE(message, QStringLiteral("Cannot keep drafts in \"%1\" in this run: Other users may "
+                                     "write to the folder (mode 0777)")
+                          .arg(QString::fromStdString(folder())));
+
+    // Drawing goes on without a draft and without another box.
+    expectErrorBox(&message, &shown);
+    click("P11");
+    QTRY_COMPARE_WITH_TIMEOUT(tried.count(), 1, 3000);
+    QCOMPARE(tried.last().at(0).toBool(), false);
+    QVERIFY(!shown);
+    QVERIFY(mJournal->draftPath().isEmpty());
+    QCOMPARE(
+        QDir(QString::fromStdString(folder())).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+        QStringList{QStringLiteral("1-1.qgdraft")});
 }
 
 void tst_DraftJournal::recoverOffersDeadDraftsNewestFirstAndRestores()
@@ -186,7 +252,7 @@ void tst_DraftJournal::recoverOffersDeadDraftsNewestFirstAndRestores()
     const Draft newest = leftDraft(folder(), "2-2.qgdraft", 1765909800, "newest");
     // A running editor's draft is never offered.
     OwnDraft running(folder());
-    QVERIFY(running.write(Draft{}).ok());
+    QVERIFY(running.write(FontModel{}).ok());
 
     RecoverWindow *window = offerDrafts(*mWindow, *mJournal);
     QVERIFY(window);
@@ -223,10 +289,72 @@ void tst_DraftJournal::recoverOffersDeadDraftsNewestFirstAndRestores()
     QCOMPARE(list->topLevelItemCount(), 1);
 
     // The older one stays claimed while the window is open, and is offered again after.
-    QVERIFY(claimDeadDrafts(folder()).empty());
+    QVERIFY(claimDeadDrafts(folder()).drafts.empty());
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(claimDeadDrafts(folder()).size(), std::size_t(1));
+    QCOMPARE(claimDeadDrafts(folder()).drafts.size(), std::size_t(1));
+}
+
+void tst_DraftJournal::manyLeftDraftsOfferTheNewestAndSayHowManyWait()
+{
+    for (int i = 0; i < 1100; ++i)
+        leftDraft(folder(), std::to_string(i) + "-1.qgdraft", 1765000000 + i, "many");
+    // The usual limit of open files: a lock held for each draft would run out of them.
+    rlimit files{};
+    ::getrlimit(RLIMIT_NOFILE, &files);
+    const rlimit usual{1024, files.rlim_max};
+    ::setrlimit(RLIMIT_NOFILE, &usual);
+
+    RecoverWindow *window = offerDrafts(*mWindow, *mJournal);
+    QVERIFY(window);
+    auto *list = child<QTreeWidget>(window, "DraftList");
+    QCOMPARE(list->topLevelItemCount(), 20);
+    QCOMPARE(list->topLevelItem(0)->text(0),
+             QDateTime::fromSecsSinceEpoch(1765001099).toString("yyyy-MM-dd HH:mm:ss"));
+    QCOMPARE(child<QLabel>(window, "WaitingText")->text(),
+             QStringLiteral("1080 older drafts wait: they are offered at a later start, once "
+                            "these are restored or discarded."));
+    // The event loop can still make what it needs: a thread's event dispatcher, for one.
+    QThread thread;
+    thread.start();
+    QVERIFY(thread.isRunning());
+    thread.quit();
+    QVERIFY(thread.wait(5000));
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ::setrlimit(RLIMIT_NOFILE, &files);
+}
+
+void tst_DraftJournal::restoreKeepsTheLeftDraftWhenTheOwnCannotBeWritten()
+{
+    // The state folder on a small tmpfs, full once the left draft is on it.
+    const QByteArray state = QFile::encodeName(mState->path());
+    mMounted = ::mount("tmpfs", state.constData(), "tmpfs", 0, "size=64k") == 0;
+    if (!mMounted)
+        QSKIP("this test needs the right to mount a tmpfs");
+    const Draft left = leftDraft(folder(), "1-1.qgdraft", 1765823400, "kept");
+    {
+        std::ofstream filler(mState->filePath(QStringLiteral("filler")).toStdString(),
+                             std::ios::binary);
+        const std::string block(512, 'x');
+        while (filler.write(block.data(), std::streamsize(block.size())) && filler.flush()) {
+        }
+    }
+
+    RecoverWindow *window = offerDrafts(*mWindow, *mJournal);
+    QVERIFY(window);
+    QString message;
+    bool shown = false;
+    expectErrorBox(&message, &shown);
+    child<QPushButton>(window, "RestoreButton")->click();
+    QVERIFY(shown);
+    QCOMPARE(message, QStringLiteral("Cannot keep a draft in \"%1\": No space left on device")
+                          .arg(QString::fromStdString(folder())));
+    // The font is in the editor, and the left draft stays, listed, until this one is kept.
+    QCOMPARE(mWindow->model().Descriptions, left.font.Descriptions);
+    QCOMPARE(readFile(folder() + "/1-1.qgdraft"), writeDraft(left));
+    QCOMPARE(child<QTreeWidget>(window, "DraftList")->topLevelItemCount(), 1);
+    QVERIFY(window->isVisible());
 }
 
 void tst_DraftJournal::discardAsksFirst()
@@ -264,7 +392,7 @@ void tst_DraftJournal::nothingToOfferChangesNothing()
     QVERIFY(!offerDrafts(*mWindow, *mJournal));
     QVERIFY(!fs::exists(folder()));
     OwnDraft running(folder());
-    QVERIFY(running.write(Draft{}).ok());
+    QVERIFY(running.write(FontModel{}).ok());
     QVERIFY(!offerDrafts(*mWindow, *mJournal));
     int visible = 0;
     for (QWidget *widget : QApplication::topLevelWidgets())
