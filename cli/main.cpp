@@ -2,9 +2,9 @@
 #include "cli/commands.h"
 #include "core/formats/charsetoption.h"
 #include "core/formats/formatregistry.h"
-#include "core/formats/lcdpanel.h"
-#include "core/formats/pngpicture.h"
-#include "core/formats/positionrange.h"
+#include "core/formats/pictures/lcdpanel.h"
+#include "core/formats/pictures/pngpicture.h"
+#include "core/formats/sourcetables/positionrange.h"
 #include "core/model/visibletext.h"
 
 #include <CLI/CLI.hpp>

@@ -1,6 +1,6 @@
 #include "ui/qtcompat.h"
 
-#include "core/formats/rgbimage.h"
+#include "core/formats/pictures/rgbimage.h"
 
 #include <QFile>
 #include <QStringDecoder>

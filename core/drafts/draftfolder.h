@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/formats/draftfile.h"
+#include "core/formats/quillgrid/draftfile.h"
 #include "core/result.h"
 
 #include <cstddef>

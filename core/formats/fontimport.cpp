@@ -2,7 +2,7 @@
 
 #include "core/fileio/readfile.h"
 #include "core/formats/formatregistry.h"
-#include "core/formats/gzipdata.h"
+#include "core/formats/fontfiles/gzipdata.h"
 
 namespace quillgrid {
 

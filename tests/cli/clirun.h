@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/formats/fontfile.h"
+#include "core/formats/quillgrid/fontfile.h"
 
 #include "testfs.h"
 #include "tests/support/glyphpicture.h"

@@ -2,8 +2,8 @@
 // fonts made here.
 #include "clirun.h"
 
-#include "core/formats/glyphplacer.h"
-#include "core/formats/gzipdata.h"
+#include "core/formats/fontfiles/glyphplacer.h"
+#include "core/formats/fontfiles/gzipdata.h"
 
 #include <chrono>
 #include <cstdint>

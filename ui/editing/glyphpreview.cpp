@@ -1,6 +1,6 @@
 #include "ui/editing/glyphpreview.h"
 
-#include "core/formats/lcdpanel.h"
+#include "core/formats/pictures/lcdpanel.h"
 #include "core/model/fontmodel.h"
 #include "ui/appearance.h"
 #include "ui/qtcompat.h"

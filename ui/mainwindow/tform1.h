@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/formats/asmsource.h"
-#include "core/formats/csource.h"
+#include "core/formats/sourcetables/asmsource.h"
+#include "core/formats/sourcetables/csource.h"
 #include "core/formats/fontformat.h"
 #include "core/model/fontmodel.h"
 

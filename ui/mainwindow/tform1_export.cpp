@@ -1,8 +1,8 @@
 // The source exports of the main window.
 #include "ui/mainwindow/tform1.h"
 
-#include "core/formats/asmsource.h"
-#include "core/formats/csource.h"
+#include "core/formats/sourcetables/asmsource.h"
+#include "core/formats/sourcetables/csource.h"
 #include "ui/dialogs/tform2.h"
 #include "ui/dialogs/tform3.h"
 #include "ui/errorbox.h"

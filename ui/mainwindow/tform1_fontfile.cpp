@@ -1,7 +1,7 @@
 // Save as and Open of the main window.
 #include "ui/mainwindow/tform1.h"
 
-#include "core/formats/fontfile.h"
+#include "core/formats/quillgrid/fontfile.h"
 #include "core/formats/fontimport.h"
 #include "core/model/usage.h"
 #include "ui/editing/glyphediting.h"

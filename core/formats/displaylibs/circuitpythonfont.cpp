@@ -1,4 +1,4 @@
-#include "core/formats/circuitpythonfont.h"
+#include "core/formats/displaylibs/circuitpythonfont.h"
 
 namespace quillgrid {
 

@@ -1,9 +1,9 @@
-#include "core/formats/gfxfont.h"
+#include "core/formats/displaylibs/gfxfont.h"
 
-#include "core/formats/fontfile.h"
-#include "core/formats/glyphplacer.h"
-#include "core/formats/sourcecomment.h"
-#include "core/formats/sourcename.h"
+#include "core/formats/quillgrid/fontfile.h"
+#include "core/formats/fontfiles/glyphplacer.h"
+#include "core/formats/sourcetables/sourcecomment.h"
+#include "core/formats/sourcetables/sourcename.h"
 #include "core/model/texts.h"
 #include "core/model/visibletext.h"
 

@@ -1,6 +1,6 @@
-#include "core/formats/micropythonfont.h"
+#include "core/formats/displaylibs/micropythonfont.h"
 
-#include "core/formats/sourcecomment.h"
+#include "core/formats/sourcetables/sourcecomment.h"
 #include "core/formats/writtentext.h"
 #include "core/model/texts.h"
 #include "core/model/utf8.h"

@@ -1,7 +1,7 @@
-#include "core/formats/bdffont.h"
+#include "core/formats/fontfiles/bdffont.h"
 
 #include "core/formats/charsetoption.h"
-#include "core/formats/freetypefont.h"
+#include "core/formats/fontfiles/freetypefont.h"
 #include "core/model/texts.h"
 #include "core/model/usage.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/formats/fontformat.h"
-#include "core/formats/positionrange.h"
+#include "core/formats/sourcetables/positionrange.h"
 #include "core/model/charset.h"
 #include "core/model/fontmodel.h"
 

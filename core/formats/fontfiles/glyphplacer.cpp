@@ -1,4 +1,4 @@
-#include "core/formats/glyphplacer.h"
+#include "core/formats/fontfiles/glyphplacer.h"
 
 #include <algorithm>
 #include <cstdio>

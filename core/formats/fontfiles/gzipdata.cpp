@@ -1,4 +1,4 @@
-#include "core/formats/gzipdata.h"
+#include "core/formats/fontfiles/gzipdata.h"
 
 #include <zlib.h>
 

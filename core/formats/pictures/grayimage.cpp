@@ -1,7 +1,7 @@
-#include "core/formats/grayimage.h"
+#include "core/formats/pictures/grayimage.h"
 
-#include "core/formats/fontfile.h"
-#include "core/formats/glyphplacer.h"
+#include "core/formats/quillgrid/fontfile.h"
+#include "core/formats/fontfiles/glyphplacer.h"
 
 #include <string>
 

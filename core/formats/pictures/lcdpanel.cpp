@@ -1,8 +1,8 @@
-#include "core/formats/lcdpanel.h"
+#include "core/formats/pictures/lcdpanel.h"
 
 #include "core/formats/charsetoption.h"
-#include "core/formats/pngpicture.h"
-#include "core/formats/pngwriter.h"
+#include "core/formats/pictures/pngpicture.h"
+#include "core/formats/pictures/pngwriter.h"
 
 namespace quillgrid {
 

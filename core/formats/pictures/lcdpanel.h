@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/formats/fontformat.h"
-#include "core/formats/rgbimage.h"
+#include "core/formats/pictures/rgbimage.h"
 #include "core/model/fontmodel.h"
 
 #include <string>

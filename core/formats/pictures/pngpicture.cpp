@@ -1,9 +1,9 @@
-#include "core/formats/pngpicture.h"
+#include "core/formats/pictures/pngpicture.h"
 
 #include "core/formats/charsetoption.h"
-#include "core/formats/grayimage.h"
-#include "core/formats/pngreader.h"
-#include "core/formats/pngwriter.h"
+#include "core/formats/pictures/grayimage.h"
+#include "core/formats/pictures/pngreader.h"
+#include "core/formats/pictures/pngwriter.h"
 #include "core/model/utf8.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "core/formats/pngreader.h"
+#include "core/formats/pictures/pngreader.h"
 
 #include "core/model/visibletext.h"
 

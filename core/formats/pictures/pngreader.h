@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/formats/grayimage.h"
+#include "core/formats/pictures/grayimage.h"
 #include "core/result.h"
 
 #include <string_view>

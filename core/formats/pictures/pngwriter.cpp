@@ -1,4 +1,4 @@
-#include "core/formats/pngwriter.h"
+#include "core/formats/pictures/pngwriter.h"
 
 #include <png.h>
 

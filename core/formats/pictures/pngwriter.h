@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/formats/grayimage.h"
-#include "core/formats/rgbimage.h"
+#include "core/formats/pictures/grayimage.h"
+#include "core/formats/pictures/rgbimage.h"
 #include "core/result.h"
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "core/formats/draftfile.h"
+#include "core/formats/quillgrid/draftfile.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/fileio/readfile.h"
-#include "core/formats/fontfile.h"
+#include "core/formats/quillgrid/fontfile.h"
 #include "core/model/fontmodel.h"
 #include "core/result.h"
 

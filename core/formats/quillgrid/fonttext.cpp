@@ -1,4 +1,4 @@
-#include "core/formats/fonttext.h"
+#include "core/formats/quillgrid/fonttext.h"
 
 #include "core/formats/writtentext.h"
 #include "core/model/usage.h"

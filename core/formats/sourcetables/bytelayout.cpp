@@ -1,6 +1,6 @@
-#include "core/formats/bytelayout.h"
+#include "core/formats/sourcetables/bytelayout.h"
 
-#include "core/formats/sourcename.h"
+#include "core/formats/sourcetables/sourcename.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "core/formats/csource.h"
+#include "core/formats/sourcetables/csource.h"
 
-#include "core/formats/sourcecomment.h"
-#include "core/formats/sourcename.h"
-#include "core/formats/sourcetable.h"
+#include "core/formats/sourcetables/sourcecomment.h"
+#include "core/formats/sourcetables/sourcename.h"
+#include "core/formats/sourcetables/sourcetable.h"
 #include "core/model/texts.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/formats/bytelayout.h"
+#include "core/formats/sourcetables/bytelayout.h"
 #include "core/formats/fontformat.h"
 #include "core/model/fontmodel.h"
 

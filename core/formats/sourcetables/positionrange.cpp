@@ -1,4 +1,4 @@
-#include "core/formats/positionrange.h"
+#include "core/formats/sourcetables/positionrange.h"
 
 #include "core/model/usage.h"
 #include "core/model/visibletext.h"

@@ -1,4 +1,4 @@
-#include "core/formats/sourcecomment.h"
+#include "core/formats/sourcetables/sourcecomment.h"
 
 #include "core/model/maker.h"
 

@@ -1,4 +1,4 @@
-#include "core/formats/sourcename.h"
+#include "core/formats/sourcetables/sourcename.h"
 
 #include <algorithm>
 #include <iterator>

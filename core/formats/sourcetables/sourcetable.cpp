@@ -1,7 +1,7 @@
-#include "core/formats/sourcetable.h"
+#include "core/formats/sourcetables/sourcetable.h"
 
-#include "core/formats/bytelayout.h"
-#include "core/formats/sourcecomment.h"
+#include "core/formats/sourcetables/bytelayout.h"
+#include "core/formats/sourcetables/sourcecomment.h"
 #include "core/model/visibletext.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // Undo and redo, drag strokes, copy and paste, shift, flip, the context menu, the preview
 // and the accessible grid, driven through the real main window.
-#include "core/formats/fontfile.h"
+#include "core/formats/quillgrid/fontfile.h"
 #include "ui/editing/glyphpreview.h"
 #include "ui/editing/gridcell.h"
 #include "ui/mainwindow/tform1.h"

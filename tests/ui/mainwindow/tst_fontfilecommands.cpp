@@ -2,7 +2,7 @@
 #include "testfs.h"
 #include "uitest.h"
 
-#include "core/formats/fontfile.h"
+#include "core/formats/quillgrid/fontfile.h"
 #include "ui/editing/gridcell.h"
 #include "ui/qtcompat.h"
 #include "ui/mainwindow/startup.h"

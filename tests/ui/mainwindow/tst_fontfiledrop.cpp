@@ -1,7 +1,7 @@
 // A font file dropped on the main window opens or is imported; any other drop changes nothing.
 #include "uitest.h"
 
-#include "core/formats/fontfile.h"
+#include "core/formats/quillgrid/fontfile.h"
 #include "ui/mainwindow/startup.h"
 #include "ui/mainwindow/tform1.h"
 

@@ -1,6 +1,6 @@
 // The CircuitPython font file and the MicroPython module, the latter imported by python3.
-#include "core/formats/circuitpythonfont.h"
-#include "core/formats/micropythonfont.h"
+#include "core/formats/displaylibs/circuitpythonfont.h"
+#include "core/formats/displaylibs/micropythonfont.h"
 
 #include "hostilefonts.h"
 #include "testfs.h"

@@ -2,8 +2,8 @@
 // and its bytes walked by a decoder written from u8g2's own description of its font formats.
 #include "core/formats/fontimport.h"
 #include "core/formats/formatregistry.h"
-#include "core/formats/u8g2font.h"
-#include "core/formats/u8x8font.h"
+#include "core/formats/displaylibs/u8g2font.h"
+#include "core/formats/displaylibs/u8x8font.h"
 
 #include "testfs.h"
 #include "tests/support/glyphpicture.h"

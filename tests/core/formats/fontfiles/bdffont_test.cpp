@@ -1,4 +1,4 @@
-#include "core/formats/bdffont.h"
+#include "core/formats/fontfiles/bdffont.h"
 
 #include "exportfixture.h"
 

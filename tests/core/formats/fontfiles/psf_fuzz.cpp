@@ -4,8 +4,8 @@
 //  - an accepted PSF font has a cell, and every table entry names one of its glyphs;
 //  - an import that succeeds lights only pixels the font has, at the positions it maps.
 #include "core/formats/fontimport.h"
-#include "core/formats/gzipdata.h"
-#include "core/formats/psffont.h"
+#include "core/formats/fontfiles/gzipdata.h"
+#include "core/formats/fontfiles/psffont.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The PSF reader and gunzip on fonts made here, byte by byte.
 #include "core/formats/fontimport.h"
-#include "core/formats/gzipdata.h"
-#include "core/formats/psffont.h"
+#include "core/formats/fontfiles/gzipdata.h"
+#include "core/formats/fontfiles/psffont.h"
 
 #include "testfs.h"
 

@@ -1,5 +1,5 @@
 // The LCD module picture, pixel by pixel: margin, cells, the gaps between them, line wrap.
-#include "core/formats/lcdpanel.h"
+#include "core/formats/pictures/lcdpanel.h"
 
 #include <gtest/gtest.h>
 

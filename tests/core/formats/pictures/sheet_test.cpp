@@ -1,9 +1,9 @@
 // Sheet pictures read back: what is not a sheet drawn by renderSheet() is refused, and the
 // PNG decoder takes the colour types other programs save a sheet in.
 #include "core/formats/formatregistry.h"
-#include "core/formats/grayimage.h"
-#include "core/formats/pngreader.h"
-#include "core/formats/pngwriter.h"
+#include "core/formats/pictures/grayimage.h"
+#include "core/formats/pictures/pngreader.h"
+#include "core/formats/pictures/pngwriter.h"
 
 #include "testfs.h"
 

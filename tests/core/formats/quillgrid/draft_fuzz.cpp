@@ -5,7 +5,7 @@
 //    (the format has one spelling for each draft), and the editing state is in range;
 //  - the summary a list reads refuses the same inputs for the same reasons, and of an accepted
 //    one holds the same header, glyphs and used positions.
-#include "core/formats/draftfile.h"
+#include "core/formats/quillgrid/draftfile.h"
 #include "core/model/usage.h"
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "core/formats/draftfile.h"
+#include "core/formats/quillgrid/draftfile.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 //    that written file reads and writes back byte for byte;
 //  - an input that is itself a complete file in the written form writes back unchanged;
 //  - a smaller byte bound either gives the same font or rejects the input.
-#include "core/formats/fontfile.h"
+#include "core/formats/quillgrid/fontfile.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "core/formats/fontfile.h"
+#include "core/formats/quillgrid/fontfile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/formats/asmsource.h"
+#include "core/formats/sourcetables/asmsource.h"
 
 #include "exportfixture.h"
 

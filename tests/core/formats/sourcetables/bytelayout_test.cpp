@@ -1,7 +1,7 @@
 // The row layout: eight bytes per glyph line, written as the column layout writes its five.
-#include "core/formats/asmsource.h"
-#include "core/formats/bytelayout.h"
-#include "core/formats/csource.h"
+#include "core/formats/sourcetables/asmsource.h"
+#include "core/formats/sourcetables/bytelayout.h"
+#include "core/formats/sourcetables/csource.h"
 
 #include "exportfixture.h"
 

@@ -1,4 +1,4 @@
-#include "core/formats/csource.h"
+#include "core/formats/sourcetables/csource.h"
 
 #include "exportfixture.h"
 

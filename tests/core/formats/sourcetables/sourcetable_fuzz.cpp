@@ -6,7 +6,7 @@
 //    spaces.
 // The first byte chooses the language and the options; the rest is the source.
 #include "core/formats/formatregistry.h"
-#include "core/formats/sourcetable.h"
+#include "core/formats/sourcetables/sourcetable.h"
 
 #include "cleanline.h"
 #include "hostilefonts.h"

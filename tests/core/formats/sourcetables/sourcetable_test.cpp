@@ -1,7 +1,7 @@
 // Source tables read back as fonts: tables as people write them, and every export of ours.
-#include "core/formats/fontfile.h"
+#include "core/formats/quillgrid/fontfile.h"
 #include "core/formats/formatregistry.h"
-#include "core/formats/sourcetable.h"
+#include "core/formats/sourcetables/sourcetable.h"
 
 #include "hostilefonts.h"
 

@@ -1,6 +1,6 @@
 // The exports as the user's tools see them: gcc, nasm and avra build them into the font.
-#include "core/formats/asmsource.h"
-#include "core/formats/csource.h"
+#include "core/formats/sourcetables/asmsource.h"
+#include "core/formats/sourcetables/csource.h"
 
 #include "hostilefonts.h"
 #include "testfs.h"
