@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/formats/fontformat.h"
+#include "core/formats/sourcetables/tablescanner.h"
 #include "core/model/fontmodel.h"
 #include "core/result.h"
 
@@ -11,59 +12,6 @@
 #include <vector>
 
 namespace quillgrid {
-
-/// The language a source table is written in, which decides its comments and numbers.
-enum class SourceLanguage {
-    /// C and C++: `{ ... }` array initialisers; `//` and `/* */` comments, preprocessor lines;
-    /// numbers 0x3E, 62, 076 (octal), 0b00111110 and the Arduino macros B00111110.
-    C,
-    /// Assembler: lines of `.db`, `.byte`, `db` or `.data` under a label; `;`, `//` and
-    /// `/* */` comments; numbers 0ABh, $AB, 0xAB, %00111110, 0b00111110 and decimal.
-    Assembler,
-};
-
-/// One source line that holds numbers of a table.
-struct TableLine
-{
-    int line = 0;
-    /// The index of its first number in the table, and how many it holds.
-    std::size_t first = 0;
-    std::size_t count = 0;
-    /// Its comments (joined by a space when there are several); a line may have an empty one.
-    bool commented = false;
-    std::string comment;
-};
-
-/**
- * An array initialiser of a C file, or the data lines under one label of an assembler file.
- *
- * Only the first kTableValueLimit numbers are kept; `total` counts them all. A table that holds
- * anything but numbers, or a number above 255, has the first such fault in `error`, with its
- * line, and its numbers stop there.
- */
-struct SourceTable
-{
-    std::string name;
-    int line = 0;
-    std::size_t total = 0;
-    std::uint32_t largest = 0;
-    std::vector<std::uint8_t> values;
-    std::vector<TableLine> lines;
-    /// C: the sizes of the inner `{ ... }` groups, and whether every number is in one.
-    std::vector<std::size_t> groups;
-    bool allInGroups = true;
-    std::string error;
-};
-
-/// More numbers than any table of 256 glyphs holds; later ones are counted, not kept.
-constexpr std::size_t kTableValueLimit = std::size_t(kGlyphPositions) * kGlyphRows;
-
-/**
- * Finds the tables of a source file, in file order, and hands each to `found` once it ends.
- * Fails only on a comment that does not end, with its line.
- */
-Result<void> scanSourceTables(std::string_view text, SourceLanguage language,
-                              const std::function<void(SourceTable &&)> &found);
 
 /**
  * Reads a font from a source table, as the `c` and `asm` formats do. Options:

@@ -1,0 +1,302 @@
+#include "core/formats/sourcetables/sourcelexer.h"
+
+#include "core/formats/sourcetables/sourcecomment.h"
+
+#include <algorithm>
+
+namespace quillgrid {
+
+namespace {
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+bool isLineEnd(char c)
+{
+    return c == '\n' || c == '\r';
+}
+
+/// The value of `digits` in `base`, saturated far above 255; nothing for a wrong digit.
+std::optional<std::uint32_t> digitValue(std::string_view digits, unsigned base)
+{
+    if (digits.empty())
+        return std::nullopt;
+    std::uint32_t value = 0;
+    for (const char c : digits) {
+        unsigned digit = 0;
+        if (isDigit(c))
+            digit = unsigned(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            digit = unsigned(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            digit = unsigned(c - 'A' + 10);
+        else
+            return std::nullopt;
+        if (digit >= base)
+            return std::nullopt;
+        value = std::min<std::uint32_t>(value * base + digit, 1U << 20);
+    }
+    return value;
+}
+
+std::string withoutDigitSeparators(std::string_view text)
+{
+    std::string plain(text);
+    plain.erase(std::remove(plain.begin(), plain.end(), '\''), plain.end());
+    return plain;
+}
+
+bool startsWithLower(std::string_view text, std::string_view start)
+{
+    if (text.size() < start.size())
+        return false;
+    for (std::size_t i = 0; i < start.size(); ++i) {
+        if (char(text[i] | 0x20) != start[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string lineText(int line)
+{
+    return "line " + std::to_string(line) + ": ";
+}
+
+std::optional<std::uint32_t> cNumber(std::string_view token)
+{
+    // A copy only when there are separators to take out: a number may be most of a file.
+    std::string plain;
+    std::string_view text = token;
+    if (token.find('\'') != std::string_view::npos) {
+        plain = withoutDigitSeparators(token);
+        text = plain;
+    }
+    while (!text.empty() &&
+           (text.back() == 'u' || text.back() == 'U' || text.back() == 'l' || text.back() == 'L'))
+        text.remove_suffix(1);
+    if (startsWithLower(text, "0x"))
+        return digitValue(text.substr(2), 16);
+    if (startsWithLower(text, "0b"))
+        return digitValue(text.substr(2), 2);
+    if (text.size() > 1 && text[0] == '0')
+        return digitValue(text.substr(1), 8);
+    return digitValue(text, 10);
+}
+
+std::optional<std::uint32_t> arduinoBinary(std::string_view token)
+{
+    if (token.size() < 2 || token.size() > 9 || token[0] != 'B')
+        return std::nullopt;
+    return digitValue(token.substr(1), 2);
+}
+
+std::optional<std::uint32_t> asmNumberValue(std::string_view text)
+{
+    const char last = text.empty() ? '\0' : text.back();
+    if ((last == 'h' || last == 'H') && !text.empty() && isDigit(text[0]))
+        return digitValue(text.substr(0, text.size() - 1), 16);
+    if (!text.empty() && text[0] == '$')
+        return digitValue(text.substr(1), 16);
+    if (!text.empty() && text[0] == '%')
+        return digitValue(text.substr(1), 2);
+    if (startsWithLower(text, "0x"))
+        return digitValue(text.substr(2), 16);
+    if (startsWithLower(text, "0b"))
+        return digitValue(text.substr(2), 2);
+    return digitValue(text, 10);
+}
+
+Token Lexer::next()
+{
+    while (mAt < mText.size()) {
+        const char c = mText[mAt];
+        if (isLineEnd(c)) {
+            Token token{TokenKind::LineEnd, mText.substr(mAt, 1), mLine};
+            skipLineEnd();
+            return token;
+        }
+        if (isBlank(c)) {
+            ++mAt;
+            continue;
+        }
+        if (mAtLineStart && c == '#') {
+            skipDirective();
+            continue;
+        }
+        mAtLineStart = false;
+        const char after = mAt + 1 < mText.size() ? mText[mAt + 1] : '\0';
+        if (c == '/' && after == '/') {
+            lineComment(2);
+            continue;
+        }
+        if (c == ';' && mLanguage == SourceLanguage::Assembler) {
+            lineComment(1);
+            continue;
+        }
+        if (c == '/' && after == '*') {
+            if (!blockComment())
+                return {TokenKind::Error, {}, mLine};
+            continue;
+        }
+        if (c == '\\' && mLanguage == SourceLanguage::C && spliceAfter(mAt + 1)) {
+            skipSplice();
+            continue;
+        }
+        return token(c, after);
+    }
+    return {TokenKind::End, {}, mLine};
+}
+
+Token Lexer::token(char c, char after)
+{
+    const std::size_t start = mAt;
+    const bool assembler = mLanguage == SourceLanguage::Assembler;
+    if (c == '"' || c == '\'') {
+        ++mAt;
+        while (mAt < mText.size() && !isLineEnd(mText[mAt]) && mText[mAt] != c)
+            mAt +=
+                mText[mAt] == '\\' && mAt + 1 < mText.size() && !isLineEnd(mText[mAt + 1]) ? 2 : 1;
+        if (mAt < mText.size() && mText[mAt] == c)
+            ++mAt;
+        return {TokenKind::Text, mText.substr(start, mAt - start), mLine};
+    }
+    const bool asmPrefix = assembler && ((c == '$' && digitValue({&after, 1}, 16)) ||
+                                         (c == '%' && (after == '0' || after == '1')));
+    if (isDigit(c) || asmPrefix) {
+        ++mAt;
+        while (mAt < mText.size() && (isLetter(mText[mAt]) || isDigit(mText[mAt]) ||
+                                      (!assembler && digitSeparatorAt(mAt))))
+            ++mAt;
+        return {TokenKind::Number, mText.substr(start, mAt - start), mLine};
+    }
+    if (isLetter(c) || (assembler && c == '.' && isLetter(after))) {
+        ++mAt;
+        while (mAt < mText.size() && (isLetter(mText[mAt]) || isDigit(mText[mAt]) ||
+                                      mText[mAt] == '$' || (assembler && mText[mAt] == '.')))
+            ++mAt;
+        return {TokenKind::Identifier, mText.substr(start, mAt - start), mLine};
+    }
+    ++mAt;
+    return {TokenKind::Punctuation, mText.substr(start, 1), mLine};
+}
+
+bool Lexer::digitSeparatorAt(std::size_t at) const
+{
+    return mText[at] == '\'' && at + 1 < mText.size() &&
+           (isDigit(mText[at + 1]) || isLetter(mText[at + 1]));
+}
+
+void Lexer::skipLineEnd()
+{
+    if (mText[mAt] == '\r' && mAt + 1 < mText.size() && mText[mAt + 1] == '\n')
+        ++mAt;
+    ++mAt;
+    ++mLine;
+    mAtLineStart = true;
+}
+
+bool Lexer::splicedAt(std::size_t at) const
+{
+    while (at > 0 && isBlank(mText[at - 1]))
+        --at;
+    return at > 0 && mText[at - 1] == '\\';
+}
+
+bool Lexer::spliceAfter(std::size_t at) const
+{
+    while (at < mText.size() && isBlank(mText[at]))
+        ++at;
+    return at < mText.size() && isLineEnd(mText[at]);
+}
+
+void Lexer::skipSplice()
+{
+    ++mAt;
+    while (!isLineEnd(mText[mAt]))
+        ++mAt;
+    skipLineEnd();
+    mAtLineStart = false;
+}
+
+void Lexer::skipDirective()
+{
+    while (mAt < mText.size()) {
+        if (isLineEnd(mText[mAt])) {
+            if (!splicedAt(mAt))
+                return;
+            skipLineEnd();
+            continue;
+        }
+        ++mAt;
+    }
+}
+
+void Lexer::lineComment(std::size_t markerSize)
+{
+    const int line = mLine;
+    mAt += markerSize;
+    std::string text;
+    while (mAt < mText.size()) {
+        const std::size_t end = std::min(mText.size(), mText.find_first_of("\r\n", mAt));
+        text.append(mText.substr(mAt, end - mAt));
+        mAt = end;
+        // A C compiler splices the line after a comment that ends in a backslash; the
+        // exports guard against it, other files may mean it.
+        if (mAt == mText.size() || mLanguage != SourceLanguage::C || !splicedAt(mAt))
+            break;
+        skipLineEnd();
+        mAtLineStart = false;
+        text += ' ';
+    }
+    if (!text.empty() && text[0] == ' ')
+        text.erase(0, 1);
+    mOnComment(line, descriptionOfComment(std::move(text), mLanguage == SourceLanguage::C
+                                                               ? SpliceRules::BackslashOrTrigraph
+                                                               : SpliceRules::Backslash));
+}
+
+bool Lexer::blockComment()
+{
+    const int line = mLine;
+    const std::size_t end = mText.find("*/", mAt + 2);
+    if (end == std::string_view::npos) {
+        mError = lineText(line) + "a comment that does not end";
+        return false;
+    }
+    // Line ends become spaces, and blanks and line ends at either end go; the text is
+    // made once, at its size, as a comment may be most of a large file.
+    const std::string_view inside = mText.substr(mAt + 2, end - mAt - 2);
+    const std::size_t first = inside.find_first_not_of(" \t\v\f\r\n");
+    const std::size_t last = inside.find_last_not_of(" \t\v\f\r\n");
+    std::string text;
+    if (first != std::string_view::npos)
+        text.reserve(last - first + 1);
+    for (std::size_t i = 0; i < inside.size(); ++i) {
+        const char c = inside[i];
+        if (c == '\r' && i + 1 < inside.size() && inside[i + 1] == '\n')
+            continue;
+        if (isLineEnd(c))
+            ++mLine;
+        if (first != std::string_view::npos && i >= first && i <= last)
+            text += isLineEnd(c) ? ' ' : c;
+    }
+    mAt = end + 2;
+    mOnComment(line, std::move(text));
+    return true;
+}
+
+} // namespace quillgrid

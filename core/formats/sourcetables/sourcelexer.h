@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace quillgrid {
+
+/// The language a source table is written in, which decides its comments and numbers.
+enum class SourceLanguage {
+    /// C and C++: `{ ... }` array initialisers; `//` and `/* */` comments, preprocessor lines;
+    /// numbers 0x3E, 62, 076 (octal), 0b00111110 and the Arduino macros B00111110.
+    C,
+    /// Assembler: lines of `.db`, `.byte`, `db` or `.data` under a label; `;`, `//` and
+    /// `/* */` comments; numbers 0ABh, $AB, 0xAB, %00111110, 0b00111110 and decimal.
+    Assembler,
+};
+
+/// "line N: ", the start of a reason about that line.
+std::string lineText(int line);
+
+/// A C or C++ integer literal: 0x3E, 0b00111110, 076 (octal), 62, with digit separators and
+/// suffixes; saturated far above 255, nothing when it is none.
+std::optional<std::uint32_t> cNumber(std::string_view token);
+
+/// Arduino's binary.h: B0 .. B11111111.
+std::optional<std::uint32_t> arduinoBinary(std::string_view token);
+
+/// An assembler number: 0ABh, $AB, %00111110, 0xAB, 0b00111110 or decimal.
+std::optional<std::uint32_t> asmNumberValue(std::string_view text);
+
+enum class TokenKind { Identifier, Number, Punctuation, Text, LineEnd, End, Error };
+
+struct Token
+{
+    TokenKind kind = TokenKind::End;
+    std::string_view text;
+    int line = 1;
+};
+
+/// Splits source text into tokens; comments go to `onComment`, preprocessor lines are skipped.
+class Lexer
+{
+public:
+    using CommentSink = std::function<void(int line, std::string text)>;
+
+    Lexer(std::string_view text, SourceLanguage language, CommentSink onComment)
+        : mText(text), mLanguage(language), mOnComment(std::move(onComment))
+    {
+    }
+
+    Token next();
+
+    /// Why next() gave an Error token.
+    const std::string &error() const { return mError; }
+
+private:
+    Token token(char c, char after);
+
+    bool digitSeparatorAt(std::size_t at) const;
+
+    /// Steps over a line end: LF, CR LF or a lone CR, as compilers take them.
+    void skipLineEnd();
+
+    /// True when the line end at `at` follows a backslash and blanks: a line splice.
+    bool splicedAt(std::size_t at) const;
+
+    /// True when only blanks lie between `at` and a line end: a backslash before `at` splices.
+    bool spliceAfter(std::size_t at) const;
+
+    /// A backslash and the line end after it, which a C compiler takes away: the lines go on
+    /// as one, though their numbers still count.
+    void skipSplice();
+
+    /// A preprocessor line (or, in assembler, a comment line of `#`), with its splices.
+    void skipDirective();
+
+    void lineComment(std::size_t markerSize);
+
+    bool blockComment();
+
+    std::string_view mText;
+    SourceLanguage mLanguage;
+    CommentSink mOnComment;
+    std::size_t mAt = 0;
+    int mLine = 1;
+    bool mAtLineStart = true;
+    std::string mError;
+};
+
+} // namespace quillgrid

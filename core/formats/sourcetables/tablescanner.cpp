@@ -1,0 +1,347 @@
+#include "core/formats/sourcetables/tablescanner.h"
+
+#include "core/model/visibletext.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+namespace quillgrid {
+
+namespace {
+
+/// Builds tables from numbers and comments, and hands each out once its last line has ended
+/// or another table has ended after it, so that the comment after its end still reaches it.
+class TableCollector
+{
+public:
+    explicit TableCollector(const std::function<void(SourceTable &&)> &found) : mFound(found) {}
+
+    bool isOpen() const { return mOpen; }
+    SourceTable &current() { return mCurrent; }
+
+    void open(std::string name, int line)
+    {
+        close();
+        mCurrent = SourceTable();
+        mCurrent.name = std::move(name);
+        mCurrent.line = line;
+        mOpen = true;
+    }
+
+    void close()
+    {
+        if (!mOpen)
+            return;
+        handOut();
+        mFinished = std::move(mCurrent);
+        mOpen = false;
+    }
+
+    void fault(int line, const std::string &what)
+    {
+        if (mCurrent.error.empty())
+            mCurrent.error = lineText(line) + what;
+    }
+
+    /// A token that is not a number where one should be: `token` as a message quotes it.
+    void notANumber(const Token &token)
+    {
+        if (token.kind == TokenKind::Identifier || token.kind == TokenKind::Number)
+            fault(token.line, quotedToken(token.text) + " is not a number");
+        else
+            fault(token.line, "\"" + quotedToken(token.text) + "\" where a number should be");
+    }
+
+    void number(std::string_view token, std::optional<std::uint32_t> value, int line)
+    {
+        if (!mCurrent.error.empty())
+            return;
+        if (!value)
+            return fault(line, quotedToken(token) + " is not a number");
+        if (*value > 255)
+            return fault(line, quotedToken(token) + " is above 255");
+        SourceTable &table = mCurrent;
+        table.largest = std::max(table.largest, *value);
+        if (table.total < kTableValueLimit) {
+            table.values.push_back(std::uint8_t(*value));
+            if (table.lines.empty() || table.lines.back().line != line)
+                table.lines.push_back({line, table.total, 0, false, {}});
+            ++table.lines.back().count;
+        }
+        ++table.total;
+    }
+
+    /// A comment that starts on `line`; it goes to that line's table once the line has ended.
+    void comment(int line, std::string text)
+    {
+        if (!mComments.empty() && mComments.back().first == line)
+            (mComments.back().second += ' ') += text;
+        else
+            mComments.emplace_back(line, std::move(text));
+    }
+
+    void lineEnded()
+    {
+        for (auto &[line, text] : mComments) {
+            if (TableLine *target = lineOf(line)) {
+                if (target->commented)
+                    (target->comment += ' ') += text;
+                else
+                    target->comment = std::move(text);
+                target->commented = true;
+            }
+        }
+        mComments.clear();
+        handOut();
+    }
+
+    void end()
+    {
+        close();
+        lineEnded();
+    }
+
+private:
+    void handOut()
+    {
+        if (mFinished)
+            mFound(std::move(*mFinished));
+        mFinished.reset();
+    }
+
+    /// The line of the table that holds numbers on `line`: the open one's, else that of the
+    /// one that ended last. A comment goes to the last table on its line.
+    TableLine *lineOf(int line)
+    {
+        const auto search = [line](SourceTable &table) -> TableLine * {
+            const std::size_t n = table.lines.size();
+            for (std::size_t k = n; k > 0 && k + 2 > n; --k) {
+                if (table.lines[k - 1].line == line)
+                    return &table.lines[k - 1];
+            }
+            return nullptr;
+        };
+        if (mOpen) {
+            if (TableLine *found = search(mCurrent))
+                return found;
+        }
+        return mFinished ? search(*mFinished) : nullptr;
+    }
+
+    const std::function<void(SourceTable &&)> &mFound;
+    SourceTable mCurrent;
+    bool mOpen = false;
+    std::optional<SourceTable> mFinished;
+    std::vector<std::pair<int, std::string>> mComments;
+};
+
+bool isPunctuation(const Token &token, char c)
+{
+    return token.kind == TokenKind::Punctuation && token.text[0] == c;
+}
+
+Result<void> scanC(Lexer &lexer, TableCollector &tables)
+{
+    // Outside a table: the name of the array a statement declares (the word before its first
+    // "["), and whether the last token was "=".
+    std::string name;
+    int nameLine = 0;
+    Token previous;
+    int skipDepth = 0; // inside an initialiser that is not an array's
+    int depth = 0;     // inside a table's braces
+    int parens = 0;
+    std::size_t groupStart = 0;
+
+    for (;;) {
+        const Token token = lexer.next();
+        if (token.kind == TokenKind::Error)
+            return failure(lexer.error());
+        if (token.kind == TokenKind::End)
+            break;
+        if (token.kind == TokenKind::LineEnd) {
+            tables.lineEnded();
+            continue;
+        }
+        if (depth > 0) {
+            SourceTable &table = tables.current();
+            if (isPunctuation(token, '{')) {
+                if (++depth == 2)
+                    groupStart = table.total;
+            } else if (isPunctuation(token, '}')) {
+                if (depth == 2 && table.groups.size() < kTableValueLimit)
+                    table.groups.push_back(table.total - groupStart);
+                if (--depth == 0)
+                    tables.close();
+            } else if (token.kind == TokenKind::Number) {
+                if (depth < 2)
+                    table.allInGroups = false;
+                tables.number(token.text, cNumber(token.text), token.line);
+            } else if (token.kind == TokenKind::Identifier && parens == 0 &&
+                       arduinoBinary(token.text)) {
+                if (depth < 2)
+                    table.allInGroups = false;
+                tables.number(token.text, arduinoBinary(token.text), token.line);
+            } else if (isPunctuation(token, '(')) {
+                ++parens;
+            } else if (isPunctuation(token, ')') && parens > 0) {
+                --parens;
+            } else if (isPunctuation(token, ',') ||
+                       (parens > 0 &&
+                        (token.kind == TokenKind::Identifier || isPunctuation(token, '*')))) {
+                // Separators, and the types of casts.
+            } else {
+                tables.notANumber(token);
+            }
+            continue;
+        }
+        if (skipDepth > 0) {
+            skipDepth += isPunctuation(token, '{') ? 1 : isPunctuation(token, '}') ? -1 : 0;
+            continue;
+        }
+        if (isPunctuation(token, '{')) {
+            if (isPunctuation(previous, '=')) {
+                if (!name.empty()) {
+                    tables.open(name, nameLine);
+                    depth = 1;
+                    parens = 0;
+                } else {
+                    skipDepth = 1;
+                }
+            }
+            name.clear();
+        } else if (isPunctuation(token, ';') || isPunctuation(token, '}')) {
+            name.clear();
+        } else if (isPunctuation(token, '[') && name.empty() &&
+                   previous.kind == TokenKind::Identifier) {
+            name = std::string(previous.text);
+            nameLine = previous.line;
+        }
+        previous = token;
+    }
+    if (depth > 0) {
+        tables.fault(tables.current().line,
+                     "the array " + quotedToken(tables.current().name) + " does not end");
+    }
+    tables.end();
+    return {};
+}
+
+bool isDataDirective(const Token &token)
+{
+    if (token.kind != TokenKind::Identifier || token.text.size() > 5)
+        return false;
+    std::string lower(token.text);
+    for (char &c : lower)
+        c = char(c | 0x20);
+    return lower == ".db" || lower == ".byte" || lower == "db" || lower == ".data";
+}
+
+/// One line of an assembler file, its tokens taken as they come: the first few decide whether
+/// it is a data line, and its numbers go straight to the table, so that a long line is not held.
+class AssemblerLine
+{
+public:
+    explicit AssemblerLine(TableCollector &tables) : mTables(tables) {}
+
+    void add(const Token &token)
+    {
+        if (mMode == Mode::Numbers)
+            return operand(token);
+        if (mMode == Mode::Other)
+            return;
+        mHead.push_back(token);
+        // Enough to tell "label: directive number" from anything else.
+        if (mHead.size() == 4)
+            decide();
+    }
+
+    void end()
+    {
+        if (mMode == Mode::Head)
+            decide();
+        mHead.clear();
+        mMode = Mode::Head;
+    }
+
+private:
+    enum class Mode { Head, Numbers, Other };
+
+    void decide()
+    {
+        const std::vector<Token> &tokens = mHead;
+        const std::size_t n = tokens.size();
+        const bool colonLabel = n >= 2 && tokens[0].kind == TokenKind::Identifier &&
+                                !isDataDirective(tokens[0]) && isPunctuation(tokens[1], ':');
+        const bool bareLabel = n >= 3 && tokens[0].kind == TokenKind::Identifier &&
+                               !isDataDirective(tokens[0]) && isDataDirective(tokens[1]);
+        std::size_t at = 0;
+        if (colonLabel || bareLabel) {
+            mTables.open(std::string(tokens[0].text), tokens[0].line);
+            at = colonLabel ? 2 : 1;
+        }
+        // A directive without numbers (".data" alone opens a section) is no data line.
+        if (at + 1 >= n || !isDataDirective(tokens[at])) {
+            mMode = Mode::Other;
+            return;
+        }
+        if (!mTables.isOpen())
+            mTables.open({}, tokens[at].line);
+        mMode = Mode::Numbers;
+        mWantNumber = true;
+        for (std::size_t k = at + 1; k < n; ++k)
+            operand(tokens[k]);
+    }
+
+    void operand(const Token &token)
+    {
+        if (mWantNumber && token.kind == TokenKind::Number) {
+            mTables.number(token.text, asmNumberValue(token.text), token.line);
+            mWantNumber = false;
+        } else if (!mWantNumber && isPunctuation(token, ',')) {
+            mWantNumber = true;
+        } else {
+            mTables.fault(token.line,
+                          "\"" + quotedToken(token.text) + "\" where a number should be");
+            mMode = Mode::Other;
+        }
+    }
+
+    TableCollector &mTables;
+    std::vector<Token> mHead;
+    Mode mMode = Mode::Head;
+    bool mWantNumber = true;
+};
+
+Result<void> scanAssembler(Lexer &lexer, TableCollector &tables)
+{
+    AssemblerLine line(tables);
+    for (;;) {
+        const Token token = lexer.next();
+        if (token.kind == TokenKind::Error)
+            return failure(lexer.error());
+        if (token.kind == TokenKind::LineEnd || token.kind == TokenKind::End) {
+            line.end();
+            if (token.kind == TokenKind::End)
+                break;
+            tables.lineEnded();
+            continue;
+        }
+        line.add(token);
+    }
+    tables.end();
+    return {};
+}
+
+} // namespace
+
+Result<void> scanSourceTables(std::string_view text, SourceLanguage language,
+                              const std::function<void(SourceTable &&)> &found)
+{
+    TableCollector tables(found);
+    Lexer lexer(text, language,
+                [&](int line, std::string comment) { tables.comment(line, std::move(comment)); });
+    return language == SourceLanguage::C ? scanC(lexer, tables) : scanAssembler(lexer, tables);
+}
+
+} // namespace quillgrid

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/formats/sourcetables/sourcelexer.h"
+#include "core/model/fontmodel.h"
+#include "core/result.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillgrid {
+
+/// One source line that holds numbers of a table.
+struct TableLine
+{
+    int line = 0;
+    /// The index of its first number in the table, and how many it holds.
+    std::size_t first = 0;
+    std::size_t count = 0;
+    /// Its comments (joined by a space when there are several); a line may have an empty one.
+    bool commented = false;
+    std::string comment;
+};
+
+/**
+ * An array initialiser of a C file, or the data lines under one label of an assembler file.
+ *
+ * Only the first kTableValueLimit numbers are kept; `total` counts them all. A table that holds
+ * anything but numbers, or a number above 255, has the first such fault in `error`, with its
+ * line, and its numbers stop there.
+ */
+struct SourceTable
+{
+    std::string name;
+    int line = 0;
+    std::size_t total = 0;
+    std::uint32_t largest = 0;
+    std::vector<std::uint8_t> values;
+    std::vector<TableLine> lines;
+    /// C: the sizes of the inner `{ ... }` groups, and whether every number is in one.
+    std::vector<std::size_t> groups;
+    bool allInGroups = true;
+    std::string error;
+};
+
+/// More numbers than any table of 256 glyphs holds; later ones are counted, not kept.
+constexpr std::size_t kTableValueLimit = std::size_t(kGlyphPositions) * kGlyphRows;
+
+/**
+ * Finds the tables of a source file, in file order, and hands each to `found` once it ends.
+ * Fails only on a comment that does not end, with its line.
+ */
+Result<void> scanSourceTables(std::string_view text, SourceLanguage language,
+                              const std::function<void(SourceTable &&)> &found);
+
+} // namespace quillgrid
