@@ -3,10 +3,11 @@
 #include "core/drafts/draftfolder.h"
 #include "core/fileio/readfile.h"
 #include "core/fileio/safewrite.h"
-#include "core/formats/quillgrid/fontfile.h"
+#include "core/formats/characterlcd/lcdrom.h"
 #include "core/formats/fontimport.h"
-#include "core/formats/quillgrid/fonttext.h"
 #include "core/formats/formatregistry.h"
+#include "core/formats/quillgrid/fontfile.h"
+#include "core/formats/quillgrid/fonttext.h"
 #include "core/model/usage.h"
 #include "core/model/visibletext.h"
 
@@ -124,6 +125,13 @@ namespace {
 /// The font of the input file; the file's bytes are let go before the font file is made.
 Result<FontModel> importInput(const ImportOptions &options)
 {
+    // "rom:a00" names a built-in font, never a file (./rom:a00 is the file).
+    if (isLcdRomInput(options.input)) {
+        const Result<LcdRom> rom = lcdRomOfInput(options.input);
+        if (!rom)
+            return failure(rom.error());
+        return lcdRomFont(rom.value());
+    }
     const Result<std::string> file = readFileBytes(options.input, kInputByteLimit);
     if (!file)
         return failure(file.error());

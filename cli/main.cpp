@@ -1,5 +1,6 @@
 // quillgrid-cli: the font editor's exports, imports and pictures on the command line.
 #include "cli/commands.h"
+#include "core/formats/characterlcd/lcdrom.h"
 #include "core/formats/charsetoption.h"
 #include "core/formats/formatregistry.h"
 #include "core/formats/pictures/lcdpanel.h"
@@ -258,7 +259,10 @@ int main(int argc, char **argv)
                                          " font", declared.inFull("import"));
     FormatArguments importArguments;
     if (declared.inFull("import")) {
-        importCommand->add_option("FONT", importOptions.input, imports + " font, gzipped or not")
+        importCommand
+            ->add_option("FONT", importOptions.input,
+                         imports + " font, gzipped or not; or rom:a00 or rom:a02, the character "
+                                   "ROMs of HD44780 LCD controllers (./rom:a00 is a file)")
             ->required();
         importCommand->add_option("-o,--output", importOptions.output, "Quillgrid font to write")
             ->required();
@@ -266,6 +270,9 @@ int main(int argc, char **argv)
         importArguments.addOptions(importCommand, readOptionsOf(formatsFor(ImportUse)));
         importCommand->callback([&] {
             importOptions.values = importArguments.given();
+            if (isLcdRomInput(importOptions.input) && !importOptions.values.empty())
+                throw CLI::ValidationError(importOptions.input +
+                                           ": a ROM font takes no --format or reading options");
             run = [&] { return importFontFile(importOptions); };
         });
     }
