@@ -42,6 +42,7 @@ TEST_F(CliErrors, UsageErrorsExitTwoAndWriteNothing)
         {"export", "asm", "FONT", "--numbers", "$00"},
         {"export", "c", "FONT", "extra"},
         {"import", "FONT"},
+        {"import", "rom:a00", "-o", "OUT", "--format", "c"}, // a ROM is no file of a format
         {"render", "FONT", "-o", "OUT"},
         {"render", "FONT", "-o", "OUT", "--sheet", "--text", "A"},
         {"render", "FONT", "-o", "OUT", "--text", "A\xC4\x80"}, // U+0100
@@ -122,6 +123,9 @@ TEST_F(CliErrors, InputFailuresExitOneNamingTheFile)
          path("text.pcf"),
          "Not a Quillgrid, C, assembler, GFX, BDF, PCF, PSF or PNG sheet font"},
         {{"import", path("cut.psf"), "-o", path("out")}, path("cut.psf"), "Bad PSF"},
+        {{"import", "rom:a01", "-o", path("out")},
+         "rom:a01",
+         "no LCD ROM is called \"a01\" (a00 or a02)"},
         {{"import", path("cut.gz"), "-o", path("out")}, path("cut.gz"), "gzip"},
         {{"import", "/usr/share/fonts/X11/misc/6x13.pcf.gz", "-o", path("out")},
          "/usr/share/fonts/X11/misc/6x13.pcf.gz",

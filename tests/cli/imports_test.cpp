@@ -104,6 +104,7 @@ struct FontCase
     std::string file;
     std::string a;
     std::string g;
+    std::string warning = "";
 };
 
 const FontCase kInstalledFonts[] = {
@@ -113,17 +114,24 @@ const FontCase kInstalledFonts[] = {
      "..... ..... ..... .##.. #..#. .###. ...#. .##.."},
     {kMisc + "spleen-5x8.pcf.gz", kSpleenA, kSpleenG},
     {kConsole + "spleen-5x8.psfu.gz", kSpleenA, kSpleenG},
+    // The HD44780 ROM with European letters, a row lower than A00's; 0xFF is its last glyph.
+    {"rom:a02", "..... ..#.. .#.#. #...# #...# ##### #...# #...#",
+     "..... ..... ..... .#### #...# .#### ....# .###.",
+     "quillgrid-cli: rom:a02: position 255 is not written: a font file holds positions 0 to 254 "
+     "only\n"},
 };
 
 class CliImport : public CliTest
 {
 protected:
-    /// Imports `file`; the font, with a failure when the import failed.
-    FontModel imported(const std::string &file)
+    /// Imports `file`; the font, with a failure when the import failed or said other than
+    /// `warning`.
+    FontModel imported(const std::string &file, const std::string &warning = "")
     {
         const CliRun result = run({"import", file, "-o", path("out.qgx")});
         EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(result.out + result.err, "");
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, warning);
         return loadFont(path("out.qgx"));
     }
 
@@ -140,13 +148,24 @@ TEST_F(CliImport, InstalledFontsGiveTheirGlyphsAtTheirCodePoints)
 {
     for (const FontCase &c : kInstalledFonts) {
         SCOPED_TRACE(c.file);
-        const FontModel font = imported(c.file);
+        const FontModel font = imported(c.file, c.warning);
         EXPECT_EQ(picture(font.glyph('A')), c.a);
         EXPECT_EQ(picture(font.glyph('g')), c.g);
         EXPECT_EQ(font.Descriptions['A'], "A");
         EXPECT_EQ(font.Descriptions[0xE9], "\xC3\xA9"); // é in UTF-8
         EXPECT_EQ(font.Descriptions[0x0A], "");         // not printable
     }
+}
+
+TEST_F(CliImport, RomNamesAreNoFilesAndAFileOfThatNameIsReachedByItsPath)
+{
+    writeFile(mDir / "rom:a00", "not a font\n");
+    const FontModel rom =
+        imported("rom:a00", "quillgrid-cli: rom:a00: position 255 is not "
+                            "written: a font file holds positions 0 to 254 only\n");
+    EXPECT_EQ(picture(rom.glyph(0x5C)), "#...# .#.#. ##### ..#.. ##### ..#.. ..#.. .....");
+    EXPECT_EQ(rom.Descriptions[0x5C], "\xC2\xA5"); // the yen sign
+    EXPECT_EQ(run({"import", "./rom:a00", "-o", path("file.qgx")}).status, 1);
 }
 
 TEST_F(CliImport, PsfWithoutUnicodeTableGivesGlyphsInFileOrder)

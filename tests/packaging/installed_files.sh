@@ -40,9 +40,12 @@ for size in 32 48 128; do
         fail "the ${size}x$size icon is not $size x $size pixels"
 done
 
-# Both packages carry the MIT licence; the metainfo names it for software centres.
+# Both packages carry the MIT licence, and luma.lcd's notice for the LCD ROM tables; the
+# metainfo names MIT for software centres.
 for package in quillgrid quillgrid-cli; do
     grep -qx 'License: MIT' "$share/doc/$package/copyright" || fail "$package: no MIT licence"
+    grep -qx 'Copyright: 2013-2021 Richard Hull and contributors' "$share/doc/$package/copyright" ||
+        fail "$package: no notice of the LCD ROM tables"
 done
 grep -q '<project_license>MIT</project_license>' "$share/metainfo/$id.metainfo.xml" ||
     fail "the metainfo names no MIT licence"
