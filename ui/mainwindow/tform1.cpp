@@ -414,6 +414,7 @@ void TForm1::showFontSheet()
         connect(mSheet, &FontSheet::countToLastUsedRequested, this, &TForm1::countToLastUsed);
         connect(mSheet, &FontSheet::importRequested, this,
                 qOverload<const QString &, const OptionValues &>(&TForm1::importFontFile));
+        connect(mSheet, &FontSheet::lcdRomRequested, this, &TForm1::newFromLcdRom);
         connect(mSheet, &FontSheet::exportRequested, this, &TForm1::exportFontFile);
     }
     mSheet->show();

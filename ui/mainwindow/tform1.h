@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/formats/characterlcd/lcdrom.h"
 #include "core/formats/sourcetables/asmsource.h"
 #include "core/formats/sourcetables/csource.h"
 #include "core/formats/fontformat.h"
@@ -71,6 +72,9 @@ public:
     bool importFontFile(const QString &path, const quillgrid::OptionValues &options = {});
     /// The same for a path in the bytes the file system takes, which need not be UTF-8.
     bool importFontFile(const std::string &localPath, const quillgrid::OptionValues &options = {});
+    /// Replaces the font with the character ROM's built-in font as an import does (see
+    /// replaceFont), counting up to its last used position.
+    void newFromLcdRom(quillgrid::LcdRom rom);
     /// Writes the font in `format` with the writer's `options` to the file at `path`, through
     /// the safe writer. On a failure the error box, and the file as it was. Returns whether
     /// it wrote. Never touches SavedFlag.

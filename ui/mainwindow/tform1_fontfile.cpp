@@ -1,8 +1,8 @@
 // Save as and Open of the main window.
 #include "ui/mainwindow/tform1.h"
 
-#include "core/formats/quillgrid/fontfile.h"
 #include "core/formats/fontimport.h"
+#include "core/formats/quillgrid/fontfile.h"
 #include "core/model/usage.h"
 #include "ui/editing/glyphediting.h"
 #include "ui/errorbox.h"
@@ -198,6 +198,13 @@ bool TForm1::importFontFile(const std::string &localPath, const OptionValues &op
     font.GlyphCount = usedGlyphCount(font);
     replaceFont(font);
     return true;
+}
+
+void TForm1::newFromLcdRom(LcdRom rom)
+{
+    FontModel font = lcdRomFont(rom);
+    font.GlyphCount = usedGlyphCount(font);
+    replaceFont(std::move(font));
 }
 
 bool TForm1::exportFontFile(const QString &path, const FontFormat &format,

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -286,6 +287,22 @@ FontSheet::FontSheet(const FontModel &model, QWidget *mainWindow)
         menu->addAction(QStringLiteral("&Import..."), this, &FontSheet::importFont);
     importAction->setObjectName(QStringLiteral("ImportFont"));
     importAction->setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_I));
+    QMenu *romMenu = menu->addMenu(QStringLiteral("&New from LCD ROM"));
+    romMenu->setObjectName(QStringLiteral("NewFromLcdRom"));
+    const struct
+    {
+        LcdRom rom;
+        const char *title;
+        const char *objectName;
+    } roms[] = {
+        {LcdRom::A00, "A0&0: English and Japanese", "NewFromLcdRomA00"},
+        {LcdRom::A02, "A0&2: English and European", "NewFromLcdRomA02"},
+    };
+    for (const auto &rom : roms) {
+        QAction *action = romMenu->addAction(QString::fromLatin1(rom.title), this,
+                                             [this, rom = rom.rom] { emit lcdRomRequested(rom); });
+        action->setObjectName(QString::fromLatin1(rom.objectName));
+    }
     QAction *exportAction =
         menu->addAction(QStringLiteral("&Export..."), this, &FontSheet::exportFont);
     exportAction->setObjectName(QStringLiteral("ExportFont"));

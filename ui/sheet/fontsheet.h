@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/formats/characterlcd/lcdrom.h"
 #include "core/formats/fontformat.h"
 
 #include <QMainWindow>
@@ -75,7 +76,8 @@ private:
 
 /**
  * The font sheet: a window beside the main window with the whole font in a SheetTable and
- * the menu "Font": Import..., Export... and Count to last used. It is owned by the main
+ * the menu "Font": Import..., New from LCD ROM (A00 or A02), Export... and Count to last used.
+ * It is owned by the main
  * window, closes with it, and asks it for every change through its signals.
  */
 class FontSheet : public QMainWindow
@@ -95,6 +97,7 @@ signals:
     void copyRequested(int from, int to);
     void countToLastUsedRequested();
     void importRequested(const QString &path, const OptionValues &options);
+    void lcdRomRequested(quillgrid::LcdRom rom);
     void exportRequested(const QString &path, const FontFormat &format,
                          const OptionValues &options);
 

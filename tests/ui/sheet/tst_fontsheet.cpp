@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -64,6 +65,8 @@ private slots:
     void importThroughTheMenu_data();
     void importThroughTheMenu();
     void failedImportChangesNothing();
+    void newFromLcdRomThroughTheMenu_data();
+    void newFromLcdRomThroughTheMenu();
     void exportThroughTheMenu();
     void failedExportChangesNothing();
 
@@ -551,6 +554,47 @@ void tst_FontSheet::failedImportChangesNothing()
     // The history of position 12 is still there.
     run("undo");
     QCOMPARE(mWindow->model().glyph(12), Glyph{});
+}
+
+void tst_FontSheet::newFromLcdRomThroughTheMenu_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<Glyph>("glyph72");
+    QTest::addColumn<QString>("description92");
+
+    QTest::newRow("A00") << "NewFromLcdRomA00" << Glyph{0x7F, 0x08, 0x08, 0x08, 0x7F}
+                         << QStringLiteral("\u00A5"); // the yen sign
+    QTest::newRow("A02: letters a row lower")
+        << "NewFromLcdRomA02" << Glyph{0xFE, 0x10, 0x10, 0x10, 0xFE} << "\\";
+}
+
+void tst_FontSheet::newFromLcdRomThroughTheMenu()
+{
+    QFETCH(QString, action);
+    QFETCH(Glyph, glyph72);
+    QFETCH(QString, description92);
+
+    auto *menu = sheet()->findChild<QMenu *>(QStringLiteral("NewFromLcdRom"));
+    QVERIFY(menu);
+    QCOMPARE(menu->title(), QStringLiteral("&New from LCD ROM"));
+    QVERIFY(menu->findChild<QAction *>(action));
+    // A drawing and a step to undo before, to be replaced.
+    run("click 7");
+    run("cell P01");
+    triggerMenu(sheet(), action.toLatin1().constData());
+
+    const FontModel &model = mWindow->model();
+    QTRY_COMPARE(model.glyph(72), glyph72);
+    QCOMPARE(QString::fromStdString(model.Descriptions[92]), description92);
+    QCOMPARE(model.glyph(7), Glyph{}); // a CGRAM code
+    QCOMPARE(model.CurrentPosition, 0);
+    QCOMPARE(model.GlyphCount, 256);
+    QCOMPARE(model.SavedFlag, 0);
+    QCOMPARE(child<QLabel>(mWindow.get(), "SimplePanel")->text(),
+             QStringLiteral("Number of fonts : 256"));
+    run("click 7");
+    run("undo");
+    QCOMPARE(model.glyph(7), Glyph{});
 }
 
 void tst_FontSheet::exportThroughTheMenu()
