@@ -185,8 +185,9 @@ TEST_F(CliOutputs, ALegalFontAtTheSizeLimitIsReadWithoutCopiesAndOneByteMoreIsRe
         shell("{ ulimit -v 190000; ulimit -t 2; \"$CLI\" " + c.command +
               " 2>err; echo $? >status; } | wc -c >count");
         EXPECT_EQ(readFile(mDir / "status"), "0\n") << readFile(mDir / "err");
-        if (!c.count.empty())
+        if (!c.count.empty()) {
             EXPECT_EQ(readFile(mDir / "count"), c.count + "\n");
+        }
     }
     const CliRun over =
         run({"render", "over.qgx", "--sheet", "-o", "sheet2.png"}, "ulimit -v 60000; ");
