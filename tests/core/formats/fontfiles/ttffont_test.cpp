@@ -9,6 +9,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,11 @@ public:
         Glyph cell{};
         const FT_UInt index = FT_Get_Char_Index(mFace, codePoint);
         EXPECT_NE(index, 0u) << "no glyph for " << codePoint;
+        // Outer contours clockwise, as TrueType has them.
+        EXPECT_EQ(FT_Load_Glyph(mFace, index, FT_LOAD_NO_SCALE), 0);
+        if (mFace->glyph->outline.n_contours > 0)
+            EXPECT_EQ(FT_Outline_Get_Orientation(&mFace->glyph->outline), FT_ORIENTATION_TRUETYPE)
+                << codePoint;
         EXPECT_EQ(FT_Load_Glyph(mFace, index, FT_LOAD_TARGET_MONO | FT_LOAD_RENDER), 0);
         const FT_GlyphSlot slot = mFace->glyph;
         EXPECT_EQ(slot->advance.x, 6 * 64) << codePoint;
