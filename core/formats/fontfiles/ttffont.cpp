@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <ctime>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -448,15 +447,6 @@ std::string assemble(std::vector<std::pair<std::string, std::string>> tables)
     return font.data();
 }
 
-/// Now, or SOURCE_DATE_EPOCH where a reproducible build sets it, in seconds since 1904.
-std::uint64_t madeTime()
-{
-    constexpr std::uint64_t kUnixEpoch = 2082844800;
-    const char *epoch = std::getenv("SOURCE_DATE_EPOCH");
-    const std::optional<long long> fixed = epoch ? optionNumber(epoch) : std::nullopt;
-    return kUnixEpoch + std::uint64_t(fixed ? *fixed : std::max<long long>(std::time(nullptr), 0));
-}
-
 Result<std::string> makeTtfFont(const FontModel &font, const OptionValues &options)
 {
     const Result<Charset> charset = charsetOf(options);
@@ -504,10 +494,11 @@ std::string ttfFont(const FontModel &font, const Charset &charset, const std::st
     head.u32(0x5F0F3CF5);
     head.u16(0x000B); // baseline at y = 0, left side bearing at x = 0, whole pixels per em
     head.u16(kUnitsPerEm);
-    const std::uint64_t made = madeTime();
-    for (int i = 0; i < 2; ++i) { // created and modified
-        head.u32(std::uint32_t(made >> 32));
-        head.u32(std::uint32_t(made));
+    // Created and modified at the Unix epoch, 1970-01-01: the same font gives the same bytes
+    // (an earlier date reads as a Unix time to some tools).
+    for (int i = 0; i < 2; ++i) {
+        head.u32(0);
+        head.u32(2082844800); // seconds from 1904, the format's epoch
     }
     head.i16(fontBox.xMin);
     head.i16(fontBox.yMin);
