@@ -143,6 +143,30 @@ TEST(TtfExport, FreeTypeDrawsEveryGlyphAsTheFontsPixels)
     }
 }
 
+TEST(TtfExport, TheCharacterMapFollowsTheCharacterSet)
+{
+    // KOI8-R holds А Б Ц at 0xE1 .. 0xE3 and В at 0xF7: consecutive characters whose glyphs
+    // are not consecutive.
+    const struct
+    {
+        FT_ULong codePoint;
+        int position;
+        Glyph glyph;
+    } cases[] = {
+        {0x0410, 0xE1, {0x01, 0x00, 0x00, 0x00, 0x00}},
+        {0x0411, 0xE2, {0x00, 0x02, 0x00, 0x00, 0x00}},
+        {0x0426, 0xE3, {0x00, 0x00, 0x04, 0x00, 0x00}},
+        {0x0412, 0xF7, {0x00, 0x00, 0x00, 0x08, 0x00}},
+    };
+    FontModel font;
+    for (const auto &c : cases)
+        font.setGlyph(c.position, c.glyph);
+    FreeTypeFace face(ttfExport(font, {{"charset", "koi8-r"}}));
+    ASSERT_NE(face.face(), nullptr);
+    for (const auto &c : cases)
+        EXPECT_EQ(picture(face.glyph(c.codePoint)), picture(c.glyph)) << c.codePoint;
+}
+
 TEST(TtfExport, FontToolsReadsEveryTableAndFindsTheMetricsItWouldWrite)
 {
     FontModel font;
