@@ -498,7 +498,7 @@ std::string ttfFont(const FontModel &font, const Charset &charset, const std::st
     // (an earlier date reads as a Unix time to some tools).
     for (int i = 0; i < 2; ++i) {
         head.u32(0);
-        head.u32(2082844800); // seconds from 1904, the format's epoch
+        head.u32(2082844800); // 1970-01-01 in seconds from 1904
     }
     head.i16(fontBox.xMin);
     head.i16(fontBox.yMin);
