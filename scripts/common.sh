@@ -8,7 +8,7 @@ PACKAGES=(
     cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-liberation fonts-dejavu-core
     libgtest-dev googletest
     xvfb xauth xdotool x11-utils
-    nasm avra gcc clang libclang-rt-14-dev python3
+    nasm avra gcc clang libclang-rt-14-dev python3 python3-fonttools
     libfreetype-dev libpng-dev zlib1g-dev libcli11-dev xfonts-base xfonts-utils fonts-spleen fontconfig
     python3-luma.lcd
     x11-session-utils x11-xserver-utils libsm-dev libice-dev openbox dbus-daemon at-spi2-core

@@ -11,6 +11,7 @@
 #include "core/formats/displaylibs/micropythonfont.h"
 #include "core/formats/pictures/pngpicture.h"
 #include "core/formats/fontfiles/psffont.h"
+#include "core/formats/fontfiles/ttffont.h"
 #include "core/formats/displaylibs/u8g2font.h"
 #include "core/formats/displaylibs/u8x8font.h"
 
@@ -28,6 +29,7 @@ const std::vector<FontFormat> &fontFormats()
         u8g2Format(),
         u8x8Format(),
         bdfFormat(),
+        ttfFormat(),
         circuitPythonFormat(),
         microPythonFormat(),
         pcfFormat(),

@@ -144,6 +144,8 @@ TEST_F(CliExports, FirstAndLastChooseThePositionsAndContradictionsAreUsageErrors
          "const GFXfont Big PROGMEM = {\n  (uint8_t  *)BigBitmaps,\n  (GFXglyph *)BigGlyphs,\n"
          "  0x41, 0x41, 8 };\n"},
         {{"micropython", "--first", "92"}, 0, "FIRST = 92\nLAST = 200\n"},
+        // The family name in the name table, in UTF-16BE.
+        {{"ttf", "--name", "Test Font"}, 0, std::string("\0T\0e\0s\0t\0 \0F\0o\0n\0t", 18)},
         {{"micropython", "--last", "1"},
          0,
          "FIRST = 0\nLAST = 1\nFONT = (\n    b'\\x01\\x00\\x00\\x00\\x80'  # 0x00\n"
@@ -172,6 +174,9 @@ TEST_F(CliExports, FirstAndLastChooseThePositionsAndContradictionsAreUsageErrors
         {{"c", "--name", "class"}, 2, "--name: must not be a C or C++ keyword (\"class\" is one)"},
         {{"c", "--name", "9fonts"}, 2, "--name: must be a C identifier"},
         {{"asm", "--name", ""}, 2, "--name: must be a C identifier"},
+        // A TrueType family name is text of its own, in the name table's ASCII.
+        {{"ttf", "--name", ""}, 2, "--name: must be 1 to 63 printable ASCII characters"},
+        {{"ttf", "--name", "caf\xC3\xA9"}, 2, "--name: must be 1 to 63 printable ASCII characters"},
         // Beyond what the font uses.
         {{"c", "--first", "201"}, 1, "The first position (201) comes after the last used (200)"},
         {{"bdf", "--first", "201"}, 1, "No used position in 201 .. 255 to write"},

@@ -99,6 +99,8 @@ TEST(FormatRegistry, ListsEachFormatOnceWithItsDocumentedOptionDefaults)
         {"u8x8", {".h"}, "fonts_u8x8.h", ExportUse, false, true, {u8x8Name, first, last}},
         {"bdf", {".bdf", ".bdf.gz"}, "fonts.bdf", ExportUse | ImportUse, true, true,
          {charset, first, last}},
+        {"ttf", {".ttf"}, "fonts.ttf", ExportUse, false, true,
+         {{"name", "Quillgrid Fonts", {}, 0, 0}, charset}},
         {"circuitpython", {".bin"}, "font5x8.bin", ExportUse, false, true, {}},
         {"micropython", {".py"}, "fonts.py", ExportUse, false, true, {first, last}},
         {"pcf", {".pcf", ".pcf.gz"}, "fonts.pcf", ImportUse, true, false, {}},
@@ -135,7 +137,7 @@ TEST(FormatRegistry, ListsEachFormatOnceWithItsDocumentedOptionDefaults)
     EXPECT_EQ(titleList(formatsFor(ImportUse), "or"),
               "Quillgrid, C, assembler, GFX, BDF, PCF, PSF or PNG sheet");
     EXPECT_EQ(titleList(formatsFor(ExportUse), "or"),
-              "C, assembler, GFX, u8g2, u8x8, BDF, CircuitPython or MicroPython");
+              "C, assembler, GFX, u8g2, u8x8, BDF, TrueType, CircuitPython or MicroPython");
 }
 
 TEST(FormatRegistry, AnOptionLeftOutWritesAsItsDefaultGiven)
