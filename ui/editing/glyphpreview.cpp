@@ -350,7 +350,6 @@ void GlyphPreview::showMissing()
 void GlyphPreview::fitToScreen()
 {
     // The sizes of the display chosen, not those of the one before it.
-    mPictures->widget()->layout()->activate();
     mPictures->updateGeometry();
     layout()->invalidate();
     layout()->activate();

@@ -530,7 +530,9 @@ void tst_GlyphEditing::contextMenuHoldsItsCommands()
     QCOMPARE(action("CopyGlyph")->shortcut(), QKeySequence("Ctrl+C"));
     QCOMPARE(action("PasteGlyph")->shortcut(), QKeySequence("Ctrl+V"));
 
-    // Each entry shows its key, as the menu draws it, whatever the desktop's habit.
+    // Each entry shows its key, as the menu draws it, also where the desktop hides the keys
+    // of context menus.
+    QCoreApplication::setAttribute(Qt::AA_DontShowShortcutsInContextMenus, true);
     struct DrawnMenu : QMenu
     {
         using QMenu::initStyleOption;
@@ -546,6 +548,7 @@ void tst_GlyphEditing::contextMenuHoldsItsCommands()
                                    "Paste glyph\tCtrl+V", "Shift up", "Shift down", "Shift left",
                                    "Shift right", "Flip horizontally", "Flip vertically",
                                    "Preview\tCtrl+Shift+P", "&Font sheet\tCtrl+Shift+F"}));
+    QCoreApplication::setAttribute(Qt::AA_DontShowShortcutsInContextMenus, false);
     menu->hide();
 }
 
@@ -728,7 +731,8 @@ void tst_GlyphEditing::previewStaysOnTheScreenAndShrinksBack()
     QTRY_VERIFY(pictures->horizontalScrollBar()->isVisible());
     QCOMPARE(pictures->horizontalScrollBar()->maximum() + pictures->viewport()->width(),
              (222 * 6 - 1) * 4); // all 222 characters, four times larger, can be scrolled to
-    QCOMPARE(child<QWidget>(preview, "PreviewMagnified")->height(), 32); // not cut by the bar
+    QTRY_COMPARE(pictures->viewport()->height(),
+                 pictures->widget()->height()); // none under the bar
 
     display->setCurrentText("LCD 40 x 2");
     QTRY_VERIFY(child<QWidget>(preview, "PreviewLcd")->width() >= 729); // 243 dots, three each
