@@ -354,11 +354,20 @@ void GlyphPreview::fitToScreen()
     layout()->invalidate();
     layout()->activate();
     QSize size = sizeHint();
-    if (const QScreen *screen = this->screen()) {
-        const int frame = isVisible() ? frameGeometry().width() - geometry().width() : 0;
-        size.setWidth(std::min(size.width(), screen->availableGeometry().width() - frame));
+    const QScreen *screen = this->screen();
+    if (!screen) {
+        resize(size.expandedTo(minimumSizeHint()));
+        return;
     }
-    resize(size.expandedTo(minimumSizeHint()));
+    const QRect area = screen->availableGeometry();
+    const int frame = isVisible() ? frameGeometry().width() - geometry().width() : 0;
+    size.setWidth(std::min(size.width(), area.width() - frame));
+    size = size.expandedTo(minimumSizeHint());
+    resize(size);
+    // Grown past the right edge of the screen, the window comes back onto it.
+    const int width = size.width() + frame;
+    if (isVisible() && pos().x() + width > area.x() + area.width())
+        move(std::max(area.x(), area.x() + area.width() - width), pos().y());
 }
 
 } // namespace quillgrid

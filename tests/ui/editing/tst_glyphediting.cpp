@@ -734,10 +734,16 @@ void tst_GlyphEditing::previewStaysOnTheScreenAndShrinksBack()
     QTRY_COMPARE(pictures->viewport()->height(),
                  pictures->widget()->height()); // none under the bar
 
+    // Near the right edge of the screen, growing for a wider module brings it back onto it.
+    const QRect area = preview->screen()->availableGeometry();
+    preview->move(area.right() - 300, area.top());
+    QTRY_COMPARE(preview->pos().x(), area.right() - 300);
     display->setCurrentText("LCD 40 x 2");
     QTRY_VERIFY(child<QWidget>(preview, "PreviewLcd")->width() >= 729); // 243 dots, three each
     const int wide = preview->width();
     QVERIFY(preview->frameGeometry().width() <= screenWidth);
+    QTRY_VERIFY(preview->frameGeometry().right() <= area.right());
+    QVERIFY(preview->frameGeometry().left() >= area.left());
     display->setCurrentText("LCD 8 x 1");
     QTRY_VERIFY(preview->width() < wide);
     display->setCurrentText("Plain strip");
