@@ -86,9 +86,9 @@ private:
 QString characterName(uint character)
 {
     QString name = QStringLiteral("U+%1").arg(character, 4, 16, QLatin1Char('0')).toUpper();
-    const QString shown = QString::fromUcs4(reinterpret_cast<const char32_t *>(&character), 1);
-    if (QChar::isPrint(char32_t(character)) && !QChar::isSpace(char32_t(character)))
-        name += QLatin1Char(' ') + shown;
+    const char32_t code = character;
+    if (QChar::isPrint(code) && !QChar::isSpace(code))
+        name += QLatin1Char(' ') + QString::fromUcs4(&code, 1);
     return name;
 }
 

@@ -597,6 +597,9 @@ void tst_GlyphEditing::previewDrawsTheTextInTheFontAndClosesWithTheWindow()
     QVERIFY(!QApplication::activeModalWidget());
     auto *text = child<QLineEdit>(preview, "PreviewText");
     QCOMPARE(text->text(), "Quillgrid 0123 ABC abc");
+    // A new font has none of its 18 characters: the first four are named, the rest counted.
+    QCOMPARE(child<QLabel>(preview, "PreviewMissing")->text(),
+             "No glyph in the font for U+0051 Q, U+0075 u, U+0069 i, U+006C l and 14 more");
 
     // Position 0, a character beyond position 255, position 0 again.
     text->setText(QString(QChar(0)) + QChar(0x263A) + QChar(0));
