@@ -189,8 +189,7 @@ int listDraftFiles()
             text += "unreadable: " + listing.error + '\n';
             continue;
         }
-        text += localTime(listing.writtenAt) + "  " + std::to_string(listing.usedPositions) +
-                " used positions";
+        text += localTime(listing.writtenAt) + "  " + usedPositionsText(listing.usedPositions);
         text += listing.inUse ? "  (its editor is running)\n" : "\n";
     }
     return emit({}, {},

@@ -12,6 +12,11 @@ bool isUsed(const FontModel &font, int position)
     return !font.Descriptions[std::size_t(position)].empty();
 }
 
+bool lacksGlyph(const FontModel &font, int position)
+{
+    return position < 0 || position > kLastPosition || !isUsed(font, position);
+}
+
 int usedGlyphCount(const FontModel &font)
 {
     for (int position = kLastPosition; position > 0; --position) {
@@ -19,6 +24,11 @@ int usedGlyphCount(const FontModel &font)
             return position + 1;
     }
     return 1;
+}
+
+std::string usedPositionsText(int count)
+{
+    return std::to_string(count) + (count == 1 ? " used position" : " used positions");
 }
 
 } // namespace quillgrid

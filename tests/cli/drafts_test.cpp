@@ -96,7 +96,7 @@ TEST_F(DraftsCommand, ListsNewestFirstWithTimeAndUsedPositions)
     EXPECT_EQ(listed.status, 0) << listed.err;
     EXPECT_EQ(listed.out, newest + "  2025-12-16 18:30:00  4 used positions\n" + older +
                               "  2025-12-15 18:30:00  3 used positions\n" + running.path() +
-                              "  2025-12-06 05:46:40  1 used positions  (its editor is running)\n" +
+                              "  2025-12-06 05:46:40  1 used position  (its editor is running)\n" +
                               broken + "  unreadable: A draft of an unknown version\n");
     // A list makes no file: no lock file for the drafts of editors that are gone.
     EXPECT_EQ(namesIn(folder()), before);
@@ -171,10 +171,10 @@ TEST_F(DraftsCommand, LargeAndManyDraftsAreListedAndRestoredInBoundedMemoryAndTi
 
     const CliRun large = drafts({}, bounds);
     EXPECT_EQ(large.status, 0) << large.err;
-    EXPECT_EQ(large.out, folder() + "/1-1.qgdraft  2025-12-15 18:30:00  1 used positions\n" +
-                             folder() + "/2-1.qgdraft  2025-12-15 18:30:00  1 used positions\n" +
-                             folder() + "/3-1.qgdraft  2025-12-15 18:30:00  1 used positions\n" +
-                             folder() + "/4-1.qgdraft  2025-12-15 18:30:00  1 used positions\n");
+    EXPECT_EQ(large.out, folder() + "/1-1.qgdraft  2025-12-15 18:30:00  1 used position\n" +
+                             folder() + "/2-1.qgdraft  2025-12-15 18:30:00  1 used position\n" +
+                             folder() + "/3-1.qgdraft  2025-12-15 18:30:00  1 used position\n" +
+                             folder() + "/4-1.qgdraft  2025-12-15 18:30:00  1 used position\n");
     const CliRun restored = drafts({"--restore", "1-1.qgdraft", "-o", "large.qgx"}, bounds);
     EXPECT_EQ(restored.status, 0) << restored.err;
     std::error_code missing;

@@ -105,6 +105,31 @@ TEST_F(CliRender, TextDrawsGlyphsWithABlankColumnBetween)
     }
 }
 
+TEST_F(CliRender, CharacterWithoutAGlyphIsAGrayBox)
+{
+    // "z" is blank and has no description: its cell is outlined in gray, its inside blank.
+    ASSERT_EQ(run({"render", saveFont(twoLetters()), "--text", "zA", "--scale", "1", "-o",
+                   path("text.png")})
+                  .status,
+              0);
+    const Decoded image = decodePng(path("text.png"));
+    ASSERT_EQ(image.width, 11u);
+    const struct
+    {
+        int x;
+        int y;
+        int gray;
+    } probes[] = {
+        {0, 0, 128}, {2, 0, 128}, {4, 0, 128}, {0, 4, 128}, {4, 4, 128}, {2, 7, 128},
+        {4, 7, 128}, {1, 1, 255}, {2, 4, 255}, {3, 6, 255}, {5, 0, 255}, // the gap
+        {6, 0, 255}, {6, 1, 0},   {10, 3, 0},                            // "A" as it is
+    };
+    for (const auto &probe : probes) {
+        EXPECT_EQ(image.rows[std::size_t(probe.y)][std::size_t(probe.x)], probe.gray)
+            << "pixel " << probe.x << ", " << probe.y;
+    }
+}
+
 TEST_F(CliRender, SheetPutsPositionsInASixteenBySixteenTable)
 {
     const FontModel font = twoLetters();

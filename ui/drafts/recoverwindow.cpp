@@ -1,5 +1,6 @@
 #include "ui/drafts/recoverwindow.h"
 
+#include "core/model/usage.h"
 #include "core/model/visibletext.h"
 #include "ui/drafts/draftjournal.h"
 #include "ui/errorbox.h"
@@ -190,12 +191,12 @@ void RecoverWindow::discard()
     if (index < 0)
         return;
     const ClaimedDraft &claimed = mDrafts[std::size_t(index)];
-    QMessageBox question(QMessageBox::Question, windowTitle(),
-                         QStringLiteral("Discard the draft written %1? Its %2 used positions "
-                                        "cannot be brought back.")
-                             .arg(writtenText(claimed.summary.writtenAt))
-                             .arg(claimed.summary.usedCount()),
-                         QMessageBox::NoButton, this);
+    QMessageBox question(
+        QMessageBox::Question, windowTitle(),
+        QStringLiteral("Discard the draft written %1? Its %2 cannot be brought back.")
+            .arg(writtenText(claimed.summary.writtenAt),
+                 qt::toQString(usedPositionsText(claimed.summary.usedCount()))),
+        QMessageBox::NoButton, this);
     QPushButton *discardButton =
         question.addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
     question.addButton(QMessageBox::Cancel);

@@ -20,6 +20,8 @@
 #include <QMenu>
 #include <QUndoGroup>
 
+#include <utility>
+
 namespace quillgrid {
 
 namespace {
@@ -103,12 +105,18 @@ void GlyphEditing::buildMenu()
     addCommand("FlipHorizontally", "Flip horizontally", &GlyphEditing::flipHorizontally);
     addCommand("FlipVertically", "Flip vertically", &GlyphEditing::flipVertically);
     mMenu->addSeparator();
-    addCommand("ShowPreview", "Preview", &GlyphEditing::showPreview);
+    QAction *preview = addCommand("ShowPreview", "Preview", &GlyphEditing::showPreview);
     QAction *sheet = addCommand("ShowFontSheet", "&Font sheet", &GlyphEditing::requestFontSheet);
     // Not among the keys the description field keeps for itself: it has no use for them.
-    mCommands.removeOne(sheet);
-    sheet->setShortcut(ctrl(Qt::Key_F, Qt::ShiftModifier));
-    mWindow->addAction(sheet);
+    const std::pair<QAction *, Qt::Key> windowKeys[] = {{preview, Qt::Key_P}, {sheet, Qt::Key_F}};
+    for (const auto &[action, key] : windowKeys) {
+        mCommands.removeOne(action);
+        action->setShortcut(ctrl(key, Qt::ShiftModifier));
+        mWindow->addAction(action);
+    }
+    // A context menu hides shortcuts on some desktops; this one is where they are learnt.
+    for (QAction *action : mMenu->actions())
+        action->setShortcutVisibleInContextMenu(true);
 
     // Undo and redo follow the history of the position on the grid, the group's active stack.
     const QUndoGroup *group = mHistory->group();

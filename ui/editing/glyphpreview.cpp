@@ -2,32 +2,105 @@
 
 #include "core/formats/pictures/lcdpanel.h"
 #include "core/model/fontmodel.h"
+#include "core/model/usage.h"
 #include "ui/appearance.h"
 #include "ui/qtcompat.h"
 
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quillgrid {
 
 namespace {
 
-constexpr int kMagnification = 4;
-// Screen pixels per dot of an LCD module: a 40 x 2 module stays within a small screen.
+constexpr int kLeastMagnification = 4;
+// Screen pixels per dot of an LCD module: the least, and what a new window asks for; a
+// 40 x 2 module at three stays within a small screen.
+constexpr int kLeastLcdScale = 2;
 constexpr int kLcdScale = 3;
 // Font pixels from one glyph to the next: its five columns and one blank column.
 constexpr int kCellAdvance = kGlyphColumns + 1;
+// The characters the line under the pictures names before it only counts the rest.
+constexpr int kNamedMissing = 4;
+
+const QColor kMissingColor(kLcdMissingDot.red, kLcdMissingDot.green, kLcdMissingDot.blue);
+
+/// The largest whole scale at which `picture` fits `room`, and never less than `least`.
+int fittingScale(QSize picture, QSize room, int least)
+{
+    if (picture.isEmpty())
+        return least;
+    return std::max(least,
+                    std::min(room.width() / picture.width(), room.height() / picture.height()));
+}
+
+/// The pictures, scrolled sideways when they are wider than the window; the window grows by
+/// the scroll bar's height while it shows, so that the pictures always get their full height.
+class PictureArea : public QScrollArea
+{
+public:
+    explicit PictureArea(QWidget *parent) : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        horizontalScrollBar()->installEventFilter(this);
+    }
+
+    QSize sizeHint() const override { return widget()->sizeHint() + QSize(0, scrollBarHeight()); }
+
+    QSize minimumSizeHint() const override
+    {
+        return {0, widget()->minimumSizeHint().height() + scrollBarHeight()};
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == horizontalScrollBar() &&
+            (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    int scrollBarHeight() const
+    {
+        const QScrollBar *bar = horizontalScrollBar();
+        // The bar's own container is what shows and hides.
+        return bar->isVisibleTo(this) ? bar->sizeHint().height() : 0;
+    }
+};
+
+/// "U+263A ☺", or only the code for a character that shows nothing by itself.
+QString characterName(uint character)
+{
+    QString name = QStringLiteral("U+%1").arg(character, 4, 16, QLatin1Char('0')).toUpper();
+    const char32_t code = character;
+    if (QChar::isPrint(code) && !QChar::isSpace(code))
+        name += QLatin1Char(' ') + QString::fromUcs4(&code, 1);
+    return name;
+}
 
 } // namespace
 
-GlyphStrip::GlyphStrip(const FontModel &model, int scale, QWidget *parent)
-    : QWidget(parent), mModel(model), mScale(scale)
+GlyphStrip::GlyphStrip(const FontModel &model, int leastScale, bool grows, QWidget *parent)
+    : QWidget(parent), mModel(model), mLeastScale(leastScale), mGrows(grows)
 {
-    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    if (grows)
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    else
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 void GlyphStrip::setText(const QString &text)
@@ -37,48 +110,59 @@ void GlyphStrip::setText(const QString &text)
     update();
 }
 
-QSize GlyphStrip::sizeHint() const
+QSize GlyphStrip::unscaledSize() const
 {
     const int cells = std::max<int>(1, int(mCharacters.size()));
-    return {(cells * kCellAdvance - 1) * mScale, kGlyphRows * mScale};
+    return {cells * kCellAdvance - 1, kGlyphRows};
+}
+
+int GlyphStrip::scale() const
+{
+    return mGrows ? fittingScale(unscaledSize(), size(), mLeastScale) : mLeastScale;
+}
+
+QSize GlyphStrip::sizeHint() const
+{
+    return unscaledSize() * mLeastScale;
 }
 
 void GlyphStrip::paintEvent(QPaintEvent *)
 {
+    const int scale = this->scale();
     QPainter painter(this);
-    painter.fillRect(rect(), kUnlitColor);
+    painter.fillRect(QRect(QPoint(0, 0), unscaledSize() * scale), kUnlitColor);
     for (qsizetype i = 0; i < mCharacters.size(); ++i) {
-        // A character beyond the last position has no glyph: its cell stays blank.
-        const uint position = mCharacters[i];
-        if (position > uint(kLastPosition))
-            continue;
-        const Glyph glyph = mModel.glyph(int(position));
+        // A character's code point is its position.
+        const uint character = mCharacters[i];
+        const bool missing = character > uint(kLastPosition) || lacksGlyph(mModel, int(character));
+        const Glyph glyph = missing ? kMissingGlyphBox : mModel.glyph(int(character));
         for (int c = 0; c < kGlyphColumns; ++c) {
             for (int r = 0; r < kGlyphRows; ++r) {
                 if (isLit(glyph, c, r)) {
-                    painter.fillRect((int(i) * kCellAdvance + c) * mScale, r * mScale, mScale,
-                                     mScale, kLitColor);
+                    painter.fillRect((int(i) * kCellAdvance + c) * scale, r * scale, scale, scale,
+                                     missing ? kMissingColor : kLitColor);
                 }
             }
         }
     }
 }
 
-LcdView::LcdView(const FontModel &model, int scale, QWidget *parent)
-    : QWidget(parent), mModel(model), mScale(scale)
+LcdView::LcdView(const FontModel &model, QWidget *parent) : QWidget(parent), mModel(model)
 {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
 void LcdView::setModule(const QString &module, const QString &look)
 {
     mModule = module;
     mLook = look;
+    updateGeometry();
     refresh();
 }
 
 void LcdView::setText(const QString &text)
 {
-    // As in the strip, a character's code point is its position; beyond 255 the cell is blank.
+    // As in the strip, a character's code point is its position; beyond 255 it has no glyph.
     mPositions.clear();
     for (const uint character : text.toUcs4())
         mPositions.push_back(character <= uint(kLastPosition) ? int(character) : -1);
@@ -87,23 +171,48 @@ void LcdView::setText(const QString &text)
 
 void LcdView::refresh()
 {
-    const LcdModule *module = findLcdModule(mModule.toStdString());
-    const LcdLook *look = findLcdLook(mLook.toStdString());
-    if (!module || !look)
-        return;
-    mPicture = qt::toQImage(renderLcd(mModel, mPositions, *module, *look, mScale));
-    setFixedSize(mPicture.size());
+    mPictureCurrent = false;
     update();
+}
+
+QSize LcdView::unscaledSize() const
+{
+    const LcdModule *module = findLcdModule(mModule.toStdString());
+    return module ? QSize(lcdWidth(*module), lcdHeight(*module)) : QSize();
+}
+
+int LcdView::scale() const
+{
+    return fittingScale(unscaledSize(), size(), kLeastLcdScale);
+}
+
+QSize LcdView::sizeHint() const
+{
+    return unscaledSize() * kLcdScale;
+}
+
+QSize LcdView::minimumSizeHint() const
+{
+    return unscaledSize() * kLeastLcdScale;
 }
 
 void LcdView::paintEvent(QPaintEvent *)
 {
+    const LcdModule *module = findLcdModule(mModule.toStdString());
+    const LcdLook *look = findLcdLook(mLook.toStdString());
+    if (!module || !look)
+        return;
+    const int scale = this->scale();
+    if (!mPictureCurrent || mPicture.size() != unscaledSize() * scale) {
+        mPicture = qt::toQImage(renderLcd(mModel, mPositions, *module, *look, scale));
+        mPictureCurrent = true;
+    }
     QPainter painter(this);
     painter.drawImage(0, 0, mPicture);
 }
 
 GlyphPreview::GlyphPreview(const FontModel &model, QWidget *mainWindow)
-    : QWidget(mainWindow, Qt::Window)
+    : QWidget(mainWindow, Qt::Window), mModel(model)
 {
     setObjectName(QStringLiteral("GlyphPreview"));
     setWindowTitle(QStringLiteral("Preview"));
@@ -111,15 +220,30 @@ GlyphPreview::GlyphPreview(const FontModel &model, QWidget *mainWindow)
     mText = new QLineEdit(this);
     mText->setObjectName(QStringLiteral("PreviewText"));
     mText->setAccessibleName(QStringLiteral("Preview text"));
-    mActualSize = new GlyphStrip(model, 1, this);
+
+    auto *pictures = new QWidget;
+    mActualSize = new GlyphStrip(model, 1, false, pictures);
     mActualSize->setObjectName(QStringLiteral("PreviewActualSize"));
     mActualSize->setAccessibleName(QStringLiteral("Preview at real size"));
-    mMagnified = new GlyphStrip(model, kMagnification, this);
+    mMagnified = new GlyphStrip(model, kLeastMagnification, true, pictures);
     mMagnified->setObjectName(QStringLiteral("PreviewMagnified"));
-    mMagnified->setAccessibleName(QStringLiteral("Preview four times larger"));
-    mLcd = new LcdView(model, kLcdScale, this);
+    mMagnified->setAccessibleName(QStringLiteral("Preview magnified"));
+    mLcd = new LcdView(model, pictures);
     mLcd->setObjectName(QStringLiteral("PreviewLcd"));
     mLcd->setAccessibleName(QStringLiteral("Preview on an LCD module"));
+    auto *picturesLayout = new QVBoxLayout(pictures);
+    picturesLayout->setContentsMargins(0, 0, 0, 0);
+    picturesLayout->addWidget(mActualSize);
+    picturesLayout->addWidget(mMagnified);
+    picturesLayout->addWidget(mLcd);
+    mPictures = new PictureArea(this);
+    mPictures->setObjectName(QStringLiteral("PreviewPictures"));
+    mPictures->setWidget(pictures);
+
+    // A long list of names must not widen the window: the line shows what fits, its tip all.
+    mMissing = new QLabel(this);
+    mMissing->setObjectName(QStringLiteral("PreviewMissing"));
+    mMissing->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     // The choices come from the core's lists, as the command line's do.
     mDisplay = new QComboBox(this);
@@ -141,15 +265,12 @@ GlyphPreview::GlyphPreview(const FontModel &model, QWidget *mainWindow)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(mText);
     layout->addLayout(choices);
-    layout->addWidget(mActualSize);
-    layout->addWidget(mMagnified);
-    layout->addWidget(mLcd);
-    layout->addStretch();
-    layout->setSizeConstraint(QLayout::SetMinimumSize);
+    layout->addWidget(mPictures, 1);
+    layout->addWidget(mMissing);
 
     connect(mText, &QLineEdit::textChanged, this, &GlyphPreview::showText);
     connect(mDisplay, &QComboBox::currentIndexChanged, this, &GlyphPreview::showDisplay);
-    connect(mLook, &QComboBox::currentIndexChanged, this, &GlyphPreview::showDisplay);
+    connect(mLook, &QComboBox::currentIndexChanged, this, &GlyphPreview::showLook);
     mText->setText(QStringLiteral("Quillgrid 0123 ABC abc"));
     showDisplay();
 
@@ -162,6 +283,7 @@ void GlyphPreview::refresh()
     mActualSize->update();
     mMagnified->update();
     mLcd->refresh();
+    showMissing();
 }
 
 bool GlyphPreview::eventFilter(QObject *watched, QEvent *event)
@@ -174,9 +296,12 @@ bool GlyphPreview::eventFilter(QObject *watched, QEvent *event)
 
 void GlyphPreview::showText(const QString &text)
 {
+    // The window keeps its size: a longer text draws smaller, down to its least scale, and
+    // then scrolls.
     mActualSize->setText(text);
     mMagnified->setText(text);
     mLcd->setText(text);
+    showMissing();
 }
 
 void GlyphPreview::showDisplay()
@@ -189,6 +314,60 @@ void GlyphPreview::showDisplay()
     mLcd->setVisible(onLcd);
     if (onLcd)
         mLcd->setModule(module, mLook->currentData().toString());
+    fitToScreen();
+}
+
+void GlyphPreview::showLook()
+{
+    if (!mDisplay->currentData().toString().isEmpty())
+        mLcd->setModule(mDisplay->currentData().toString(), mLook->currentData().toString());
+}
+
+void GlyphPreview::showMissing()
+{
+    QStringList names;
+    for (const uint character : mText->text().toUcs4()) {
+        const QString name = characterName(character);
+        if ((character > uint(kLastPosition) || lacksGlyph(mModel, int(character))) &&
+            !names.contains(name))
+            names << name;
+    }
+    // The line keeps its place when it is empty: drawing must not make the pictures jump.
+    if (names.isEmpty()) {
+        mMissing->clear();
+        mMissing->setToolTip({});
+        return;
+    }
+    const QString all = QStringLiteral("No glyph in the font for %1").arg(names.join(", "));
+    QString shown = QStringLiteral("No glyph in the font for %1")
+                        .arg(QStringList(names.mid(0, kNamedMissing)).join(", "));
+    if (names.size() > kNamedMissing)
+        shown += QStringLiteral(" and %1 more").arg(names.size() - kNamedMissing);
+    mMissing->setText(shown);
+    mMissing->setToolTip(all);
+}
+
+void GlyphPreview::fitToScreen()
+{
+    // The sizes of the display chosen, not those of the one before it.
+    mPictures->updateGeometry();
+    layout()->invalidate();
+    layout()->activate();
+    QSize size = sizeHint();
+    const QScreen *screen = this->screen();
+    if (!screen) {
+        resize(size.expandedTo(minimumSizeHint()));
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    const int frame = isVisible() ? frameGeometry().width() - geometry().width() : 0;
+    size.setWidth(std::min(size.width(), area.width() - frame));
+    size = size.expandedTo(minimumSizeHint());
+    resize(size);
+    // Grown past the right edge of the screen, the window comes back onto it.
+    const int width = size.width() + frame;
+    if (isVisible() && pos().x() + width > area.x() + area.width())
+        move(std::max(area.x(), area.x() + area.width() - width), pos().y());
 }
 
 } // namespace quillgrid

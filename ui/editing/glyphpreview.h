@@ -6,22 +6,28 @@
 #include <vector>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
+class QScrollArea;
 
 namespace quillgrid {
 
 struct FontModel;
 
-/// A line of text drawn in the font being edited, at one screen pixel per font pixel or
-/// larger; one blank column separates neighbouring glyphs.
+/// A line of text drawn in the font being edited; one blank column separates neighbouring
+/// glyphs, and a character the font lacks is drawn as a box in a colour of its own. A strip
+/// that grows draws each font pixel as the largest whole square that lets the line fit its
+/// size, never smaller than its least scale; one that does not stays at its least scale.
 class GlyphStrip : public QWidget
 {
     Q_OBJECT
 
 public:
-    GlyphStrip(const FontModel &model, int scale, QWidget *parent = nullptr);
+    GlyphStrip(const FontModel &model, int leastScale, bool grows, QWidget *parent = nullptr);
 
     void setText(const QString &text);
+    /// Screen pixels per font pixel at the strip's present size.
+    int scale() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -29,41 +35,52 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QSize unscaledSize() const;
+
     const FontModel &mModel;
-    int mScale;
+    int mLeastScale;
+    bool mGrows;
     QList<uint> mCharacters;
 };
 
-/// A text drawn in the font being edited on a character LCD module, as the core draws it.
+/// A text drawn in the font being edited on a character LCD module, as the core draws it,
+/// each dot the largest whole square that lets the module fit the view's size.
 class LcdView : public QWidget
 {
     Q_OBJECT
 
 public:
-    LcdView(const FontModel &model, int scale, QWidget *parent = nullptr);
+    LcdView(const FontModel &model, QWidget *parent = nullptr);
 
     /// The module and look by their names in the core's lists.
     void setModule(const QString &module, const QString &look);
     void setText(const QString &text);
     /// Draws the picture again from the font.
     void refresh();
-    QSize sizeHint() const override { return mPicture.size(); }
+    /// Screen pixels per dot at the view's present size.
+    int scale() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QSize unscaledSize() const;
+
     const FontModel &mModel;
-    int mScale;
     QString mModule;
     QString mLook;
     std::vector<int> mPositions;
     QImage mPicture;
+    bool mPictureCurrent = false;
 };
 
 /// A window beside the main window that shows a text of its own in the font being edited:
-/// as a plain strip at real size and four times larger, or on a character LCD module in the
-/// look chosen. It is owned by the main window and closes with it.
+/// as a plain strip at real size and magnified, or on a character LCD module in the look
+/// chosen. The pictures grow with the window; a text too long for the window scrolls
+/// sideways. A line under the pictures names the characters the font lacks. It is owned by the
+/// main window and closes with it.
 class GlyphPreview : public QWidget
 {
     Q_OBJECT
@@ -80,13 +97,20 @@ protected:
 private:
     void showText(const QString &text);
     void showDisplay();
+    void showLook();
+    void showMissing();
+    /// The size the pictures ask for, no wider than the screen leaves room for.
+    void fitToScreen();
 
+    const FontModel &mModel;
     QLineEdit *mText;
     QComboBox *mDisplay;
     QComboBox *mLook;
+    QScrollArea *mPictures;
     GlyphStrip *mActualSize;
     GlyphStrip *mMagnified;
     LcdView *mLcd;
+    QLabel *mMissing;
 };
 
 } // namespace quillgrid

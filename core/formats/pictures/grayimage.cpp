@@ -1,7 +1,8 @@
 #include "core/formats/pictures/grayimage.h"
 
-#include "core/formats/quillgrid/fontfile.h"
 #include "core/formats/fontfiles/glyphplacer.h"
+#include "core/formats/quillgrid/fontfile.h"
+#include "core/model/usage.h"
 
 #include <string>
 
@@ -25,7 +26,8 @@ GrayImage blankImage(int width, int height)
 }
 
 /// Draws the glyph with its top-left pixel at (left, top) in unscaled pixels.
-void drawGlyph(GrayImage &image, const Glyph &glyph, int left, int top, int scale)
+void drawGlyph(GrayImage &image, const Glyph &glyph, int left, int top, int scale,
+               std::uint8_t shade = kLitGray)
 {
     for (int c = 0; c < kGlyphColumns; ++c) {
         for (int r = 0; r < kGlyphRows; ++r) {
@@ -35,7 +37,7 @@ void drawGlyph(GrayImage &image, const Glyph &glyph, int left, int top, int scal
                 const std::size_t row =
                     std::size_t((top + r) * scale + dy) * std::size_t(image.width);
                 for (int dx = 0; dx < scale; ++dx)
-                    image.pixels[row + std::size_t((left + c) * scale + dx)] = kLitGray;
+                    image.pixels[row + std::size_t((left + c) * scale + dx)] = shade;
             }
         }
     }
@@ -102,8 +104,13 @@ GrayImage renderText(const FontModel &font, const std::vector<int> &positions, i
 {
     const int count = int(positions.size());
     GrayImage image = blankImage((count * kPitchX - 1) * scale, kGlyphRows * scale);
-    for (int i = 0; i < count; ++i)
-        drawGlyph(image, font.glyph(positions[std::size_t(i)]), i * kPitchX, 0, scale);
+    for (int i = 0; i < count; ++i) {
+        const int position = positions[std::size_t(i)];
+        if (lacksGlyph(font, position))
+            drawGlyph(image, kMissingGlyphBox, i * kPitchX, 0, scale, kMissingGray);
+        else
+            drawGlyph(image, font.glyph(position), i * kPitchX, 0, scale);
+    }
     return image;
 }
 

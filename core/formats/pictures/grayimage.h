@@ -24,6 +24,8 @@ struct GrayImage
 
 constexpr std::uint8_t kLitGray = 0;
 constexpr std::uint8_t kUnlitGray = 255;
+/// The box drawn for a character that lacks its glyph: never a gray of the font's own pixels.
+constexpr std::uint8_t kMissingGray = 128;
 
 /**
  * All 256 positions as a 16 x 16 table: position p in cell column p % 16, cell row p / 16,
@@ -45,7 +47,8 @@ constexpr int kSheetHeight = 16 * (kGlyphRows + 1) - 1;
  */
 Result<FontModel> sheetFont(const GrayImage &image, int scale);
 
-/// The glyphs at `positions` side by side, one blank column between them, scaled.
+/// The glyphs at `positions` side by side, one blank column between them, scaled; a position
+/// that lacks its glyph is drawn as kMissingGlyphBox in kMissingGray.
 GrayImage renderText(const FontModel &font, const std::vector<int> &positions, int scale);
 
 } // namespace quillgrid

@@ -3,6 +3,7 @@
 #include "core/formats/charsetoption.h"
 #include "core/formats/pictures/pngpicture.h"
 #include "core/formats/pictures/pngwriter.h"
+#include "core/model/usage.h"
 
 namespace quillgrid {
 
@@ -96,14 +97,16 @@ RgbImage renderLcd(const FontModel &font, const std::vector<int> &positions,
     for (int cell = 0; cell < cells; ++cell) {
         const int left = kLcdMargin + cell % module.columns * kLcdPitchX;
         const int top = kLcdMargin + cell / module.columns * kLcdPitchY;
-        const bool shown = std::size_t(cell) < positions.size() &&
-                           positions[std::size_t(cell)] >= 0 &&
-                           positions[std::size_t(cell)] <= kLastPosition;
-        const Glyph glyph = shown ? font.glyph(positions[std::size_t(cell)]) : Glyph{};
+        const bool inText = std::size_t(cell) < positions.size();
+        const bool missing = inText && lacksGlyph(font, positions[std::size_t(cell)]);
+        const Glyph glyph = !inText   ? Glyph{}
+                            : missing ? kMissingGlyphBox
+                                      : font.glyph(positions[std::size_t(cell)]);
+        const Rgb lit = missing ? kLcdMissingDot : look.lit;
         for (int c = 0; c < kGlyphColumns; ++c) {
             for (int r = 0; r < kGlyphRows; ++r) {
                 image.fill((left + c) * scale, (top + r) * scale, scale, scale,
-                           isLit(glyph, c, r) ? look.lit : look.unlit);
+                           isLit(glyph, c, r) ? lit : look.unlit);
             }
         }
     }

@@ -66,11 +66,14 @@ constexpr int lcdHeight(const LcdModule &module)
     return 2 * kLcdMargin + module.lines * kLcdPitchY - 1;
 }
 
+/// The dots of kMissingGlyphBox, whatever the look: no module lights a dot in this colour.
+constexpr Rgb kLcdMissingDot{230, 40, 40};
+
 /**
  * The module showing the glyphs at `positions`, cell after cell, wrapped from the end of one
- * line to the start of the next; what does not fit is left out, and cells beyond the text,
- * like a position outside 0 .. 255, show every dot off. Each dot is a `scale` x `scale`
- * square.
+ * line to the start of the next; what does not fit is left out, and cells beyond the text
+ * show every dot off. A position that lacks its glyph (lacksGlyph) shows kMissingGlyphBox in
+ * kLcdMissingDot. Each dot is a `scale` x `scale` square.
  */
 RgbImage renderLcd(const FontModel &font, const std::vector<int> &positions,
                    const LcdModule &module, const LcdLook &look, int scale);

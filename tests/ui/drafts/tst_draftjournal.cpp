@@ -359,7 +359,9 @@ void tst_DraftJournal::restoreKeepsTheLeftDraftWhenTheOwnCannotBeWritten()
 
 void tst_DraftJournal::discardAsksFirst()
 {
-    leftDraft(folder(), "1-1.qgdraft", 1765823400, "only");
+    Draft left = leftDraft(folder(), "1-1.qgdraft", 1765823400, "only");
+    left.font.Descriptions[255].clear(); // one used position left
+    writeFile(folder() + "/1-1.qgdraft", writeDraft(left));
     RecoverWindow *window = offerDrafts(*mWindow, *mJournal);
     QVERIFY(window);
     QPointer<RecoverWindow> alive(window);
@@ -371,6 +373,7 @@ void tst_DraftJournal::discardAsksFirst()
     });
     child<QPushButton>(window, "DiscardButton")->click();
     QVERIFY(asked.startsWith("Discard the draft written"));
+    QVERIFY2(asked.endsWith("? Its 1 used position cannot be brought back."), qPrintable(asked));
     QVERIFY(fs::exists(folder() + "/1-1.qgdraft"));
 
     whenModalOpens<QMessageBox>([](QMessageBox *box) {

@@ -18,6 +18,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleOptionMenuItem>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -53,6 +57,8 @@ private slots:
     void previewDrawsTheTextInTheFontAndClosesWithTheWindow();
     void gridCellsAreNamedAndCheckedForScreenReaders();
     void previewShowsTheTextOnAnLcdModule();
+    void previewStaysOnTheScreenAndShrinksBack();
+    void previewPicturesGrowWithTheWindowInWholePixels();
     void keyboardDrawsAsClicksDo_data();
     void keyboardDrawsAsClicksDo();
     void keyboardLeavesTheTabOrderAlone();
@@ -523,6 +529,26 @@ void tst_GlyphEditing::contextMenuHoldsItsCommands()
              QList<QKeySequence>({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
     QCOMPARE(action("CopyGlyph")->shortcut(), QKeySequence("Ctrl+C"));
     QCOMPARE(action("PasteGlyph")->shortcut(), QKeySequence("Ctrl+V"));
+
+    // Each entry shows its key, as the menu draws it, also where the desktop hides the keys
+    // of context menus.
+    QCoreApplication::setAttribute(Qt::AA_DontShowShortcutsInContextMenus, true);
+    struct DrawnMenu : QMenu
+    {
+        using QMenu::initStyleOption;
+    };
+    QStringList entries;
+    for (QAction *entry : menu->actions()) {
+        QStyleOptionMenuItem option;
+        static_cast<DrawnMenu *>(menu)->initStyleOption(&option, entry);
+        if (!entry->isSeparator())
+            entries << option.text;
+    }
+    QCOMPARE(entries, QStringList({"Undo\tCtrl+Z", "Redo\tCtrl+Shift+Z", "Copy glyph\tCtrl+C",
+                                   "Paste glyph\tCtrl+V", "Shift up", "Shift down", "Shift left",
+                                   "Shift right", "Flip horizontally", "Flip vertically",
+                                   "Preview\tCtrl+Shift+P", "&Font sheet\tCtrl+Shift+F"}));
+    QCoreApplication::setAttribute(Qt::AA_DontShowShortcutsInContextMenus, false);
     menu->hide();
 }
 
@@ -563,7 +589,7 @@ void tst_GlyphEditing::descriptionFieldKeepsItsOwnKeys()
 
 void tst_GlyphEditing::previewDrawsTheTextInTheFontAndClosesWithTheWindow()
 {
-    trigger("ShowPreview");
+    keys(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
     auto *preview = child<GlyphPreview>(mWindow.get(), "GlyphPreview");
     QVERIFY(preview->isVisible());
     QVERIFY(preview->isWindow());
@@ -571,6 +597,9 @@ void tst_GlyphEditing::previewDrawsTheTextInTheFontAndClosesWithTheWindow()
     QVERIFY(!QApplication::activeModalWidget());
     auto *text = child<QLineEdit>(preview, "PreviewText");
     QCOMPARE(text->text(), "Quillgrid 0123 ABC abc");
+    // A new font has none of its 18 characters: the first four are named, the rest counted.
+    QCOMPARE(child<QLabel>(preview, "PreviewMissing")->text(),
+             "No glyph in the font for U+0051 Q, U+0075 u, U+0069 i, U+006C l and 14 more");
 
     // Position 0, a character beyond position 255, position 0 again.
     text->setText(QString(QChar(0)) + QChar(0x263A) + QChar(0));
@@ -587,10 +616,16 @@ void tst_GlyphEditing::previewDrawsTheTextInTheFontAndClosesWithTheWindow()
     QCOMPARE(small.pixelColor(0, 0), lit);
     QCOMPARE(small.pixelColor(4, 7), lit);
     QCOMPARE(small.pixelColor(5, 0), unlit); // the blank column between glyphs
+    // The character with no glyph: a box in a colour no glyph is drawn in, named under it.
+    const QColor missing(230, 40, 40);
     for (int x = 6; x < 11; ++x) {
-        for (int y = 0; y < 8; ++y)
-            QCOMPARE(small.pixelColor(x, y), unlit); // the character with no glyph
+        for (int y = 0; y < 8; ++y) {
+            const bool outline = x == 6 || x == 10 || y == 0 || y == 7;
+            QCOMPARE(small.pixelColor(x, y), outline ? missing : unlit);
+        }
     }
+    QCOMPARE(child<QLabel>(preview, "PreviewMissing")->text(),
+             QString::fromUtf8("No glyph in the font for U+263A \u263A"));
     QCOMPARE(small.pixelColor(12, 0), lit);
     QCOMPARE(small.pixelColor(16, 7), lit);
 
@@ -671,12 +706,87 @@ void tst_GlyphEditing::previewShowsTheTextOnAnLcdModule()
     QCOMPARE(image.pixelColor(24, 6), lit);   // the second cell
     QCOMPARE(image.pixelColor(42, 6), unlit); // the third cell, beyond the text
 
-    run("ctrl+z"); // it follows the font
-    QCOMPARE(lcd->grab().toImage().pixelColor(6, 6), unlit);
+    run("ctrl+z"); // it follows the font: position 0, blank and undescribed, has no glyph
+    QCOMPARE(lcd->grab().toImage().pixelColor(6, 6), QColor(230, 40, 40));
+    QCOMPARE(lcd->grab().toImage().pixelColor(9, 9), unlit);
+    QCOMPARE(child<QLabel>(preview, "PreviewMissing")->text(), "No glyph in the font for U+0000");
 
     display->setCurrentText("Plain strip");
     QVERIFY(!lcd->isVisible());
     QVERIFY(child<QWidget>(preview, "PreviewActualSize")->isVisible());
+}
+
+void tst_GlyphEditing::previewStaysOnTheScreenAndShrinksBack()
+{
+    trigger("ShowPreview");
+    auto *preview = child<GlyphPreview>(mWindow.get(), "GlyphPreview");
+    auto *display = child<QComboBox>(preview, "PreviewDisplay");
+    const int screenWidth = preview->screen()->availableGeometry().width();
+    const int startWidth = preview->width();
+
+    // Typed character by character, a long text neither widens the window nor is cut: the
+    // pictures scroll sideways.
+    QTest::keyClicks(child<QLineEdit>(preview, "PreviewText"), QString(200, QLatin1Char('W')));
+    QCoreApplication::processEvents();
+    QCOMPARE(preview->width(), startWidth);
+    QVERIFY(preview->frameGeometry().width() <= screenWidth);
+    auto *pictures = child<QScrollArea>(preview, "PreviewPictures");
+    QTRY_VERIFY(pictures->horizontalScrollBar()->isVisible());
+    QCOMPARE(pictures->horizontalScrollBar()->maximum() + pictures->viewport()->width(),
+             (222 * 6 - 1) * 4); // all 222 characters, four times larger, can be scrolled to
+    QTRY_COMPARE(pictures->viewport()->height(),
+                 pictures->widget()->height()); // none under the bar
+
+    // Near the right edge of the screen, growing for a wider module brings it back onto it.
+    const QRect area = preview->screen()->availableGeometry();
+    preview->move(area.right() - 300, area.top());
+    QTRY_COMPARE(preview->pos().x(), area.right() - 300);
+    display->setCurrentText("LCD 40 x 2");
+    QTRY_VERIFY(child<QWidget>(preview, "PreviewLcd")->width() >= 729); // 243 dots, three each
+    const int wide = preview->width();
+    QVERIFY(preview->frameGeometry().width() <= screenWidth);
+    QTRY_VERIFY(preview->frameGeometry().right() <= area.right());
+    QVERIFY(preview->frameGeometry().left() >= area.left());
+    display->setCurrentText("LCD 8 x 1");
+    QTRY_VERIFY(preview->width() < wide);
+    display->setCurrentText("Plain strip");
+    QTRY_VERIFY(preview->frameGeometry().width() <= screenWidth);
+    QVERIFY(preview->width() > wide); // as wide as the screen lets the long text be
+}
+
+void tst_GlyphEditing::previewPicturesGrowWithTheWindowInWholePixels()
+{
+    trigger("ShowPreview");
+    auto *preview = child<GlyphPreview>(mWindow.get(), "GlyphPreview");
+    child<QLineEdit>(preview, "PreviewText")->setText(QString(2, QChar(0)));
+    run("click P01"); // position 0: its top-left dot alone
+    auto *magnified = child<GlyphStrip>(preview, "PreviewMagnified");
+    QCOMPARE(magnified->scale(), 4);
+    preview->resize(700, 500);
+    QTRY_VERIFY(magnified->scale() > 4);
+    int s = magnified->scale();
+    QImage image = magnified->grab().toImage();
+    QCOMPARE(image.pixelColor(s - 1, s - 1), QColor(0, 0, 0));
+    QCOMPARE(image.pixelColor(s, s - 1), QColor(128, 128, 128));
+    QCOMPARE(image.pixelColor(s - 1, s), QColor(128, 128, 128));
+
+    child<QComboBox>(preview, "PreviewDisplay")->setCurrentText("LCD 8 x 1");
+    auto *lcd = child<LcdView>(preview, "PreviewLcd");
+    QCOMPARE(lcd->scale(), 3);
+    preview->resize(700, 500);
+    QTRY_VERIFY(lcd->scale() > 3);
+    s = lcd->scale();
+    image = lcd->grab().toImage();
+    QVERIFY(image.width() >= 51 * s);
+    const QColor glass(150, 180, 40);
+    const QColor unlit(138, 168, 34);
+    const QColor lit(36, 52, 18);
+    QCOMPARE(image.pixelColor(2 * s - 1, 2 * s), glass); // the margin, two dots wide
+    QCOMPARE(image.pixelColor(2 * s, 2 * s), lit);       // the dot, a square of s
+    QCOMPARE(image.pixelColor(3 * s - 1, 3 * s - 1), lit);
+    QCOMPARE(image.pixelColor(3 * s, 2 * s), unlit);
+    QCOMPARE(image.pixelColor(2 * s, 3 * s), unlit);
+    QCOMPARE(image.pixelColor(51 * s - 1, 12 * s - 1), glass);
 }
 
 void tst_GlyphEditing::keyboardDrawsAsClicksDo_data()

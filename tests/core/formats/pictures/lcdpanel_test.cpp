@@ -91,17 +91,27 @@ TEST(LcdPanel, ModulesAndTheirSizes)
 
 TEST(LcdPanel, CellsSitInTheMarginWithAGlassPixelBetween)
 {
-    // Positions 300 and -1 have no glyph: their cells show every dot off.
-    const RgbImage image = renderLcd(twoGlyphs(), {1, 2, 300, -1, 255}, module("8x1"), green(), 1);
+    // Positions 300 and -1 have no glyph, nor has 4, blank with no description: their cells
+    // show a box in the colour of a missing glyph. Position 3, blank and described, is a blank
+    // that is meant.
+    FontModel font = twoGlyphs();
+    font.Descriptions[3] = "space";
+    const RgbImage image = renderLcd(font, {1, 2, 300, -1, 255, 3, 4}, module("8x1"), green(), 1);
+    const Rgb missing{230, 40, 40};
     expectPixels(image, {
-                            {0, 0, kGlass},  {1, 1, kGlass},  {1, 2, kGlass},  // margin
-                            {2, 2, kLit},    {6, 2, kLit},    {2, 9, kLit},    // cell 0: 2..6, 2..9
-                            {6, 9, kLit},    {7, 2, kGlass},  {7, 9, kGlass},  // gap at 7
-                            {8, 2, kLit},    {9, 2, kUnlit},  {8, 3, kUnlit},  // cell 1 at 8
-                            {12, 9, kUnlit}, {13, 5, kGlass}, {14, 2, kUnlit}, // cell 2 at 14
-                            {20, 2, kUnlit}, {26, 2, kLit},   {30, 9, kLit},   // cells 3, 4
-                            {32, 2, kUnlit}, {44, 2, kUnlit}, {48, 9, kUnlit}, // cells 5 .. 7
-                            {49, 9, kGlass}, {50, 0, kGlass}, {44, 10, kGlass}, {48, 11, kGlass},
+                            {0, 0, kGlass},   {1, 1, kGlass},   {1, 2, kGlass}, // margin
+                            {2, 2, kLit},     {6, 2, kLit},     {2, 9, kLit}, // cell 0: 2..6, 2..9
+                            {6, 9, kLit},     {7, 2, kGlass},   {7, 9, kGlass},   // gap at 7
+                            {8, 2, kLit},     {9, 2, kUnlit},   {8, 3, kUnlit},   // cell 1 at 8
+                            {12, 9, kUnlit},  {13, 5, kGlass},  {14, 2, missing}, // cell 2 at 14
+                            {16, 2, missing}, {14, 5, missing}, {18, 9, missing}, // its outline
+                            {15, 3, kUnlit},  {16, 5, kUnlit},  {17, 8, kUnlit},  // inside it
+                            {20, 2, missing}, {22, 9, missing}, {22, 5, kUnlit},  // cell 3
+                            {26, 2, kLit},    {30, 9, kLit},                      // cell 4
+                            {32, 2, kUnlit},  {36, 9, kUnlit},                    // cell 5
+                            {38, 2, missing}, {42, 9, missing}, {40, 5, kUnlit},  // cell 6
+                            {44, 2, kUnlit},  {48, 9, kUnlit},                    // cell 7, no text
+                            {49, 9, kGlass},  {50, 0, kGlass},  {44, 10, kGlass}, {48, 11, kGlass},
                         });
 }
 
