@@ -14,6 +14,8 @@
 #include "core/formats/fontfiles/ttffont.h"
 #include "core/formats/displaylibs/u8g2font.h"
 #include "core/formats/displaylibs/u8x8font.h"
+#include "core/formats/displaylibs/zephyrfont.h"
+#include "core/formats/displaylibs/qmkfont.h"
 
 namespace quillgrid {
 
@@ -32,6 +34,8 @@ const std::vector<FontFormat> &fontFormats()
         ttfFormat(),
         circuitPythonFormat(),
         microPythonFormat(),
+        zephyrFormat(),
+        qmkFormat(),
         pcfFormat(),
         psfFormat(),
         fontTextFormat(),

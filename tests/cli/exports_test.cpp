@@ -144,6 +144,14 @@ TEST_F(CliExports, FirstAndLastChooseThePositionsAndContradictionsAreUsageErrors
          "const GFXfont Big PROGMEM = {\n  (uint8_t  *)BigBitmaps,\n  (GFXglyph *)BigGlyphs,\n"
          "  0x41, 0x41, 8 };\n"},
         {{"micropython", "--first", "92"}, 0, "FIRST = 92\nLAST = 200\n"},
+        {{"zephyr", "--first", "199", "--name", "lcd"},
+         0,
+         "  0xFF, 0x00, 0xAB, 0x00, 0xFF, // 0xC8 char201\n};\n\n"
+         "FONT_ENTRY_DEFINE(lcd, 5, 8, CFB_FONT_MONO_VPACKED, lcd_data, 199, 200);\n"},
+        {{"qmk"}, 0, "  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, // 0xDF\n};\n"},
+        {{"qmk", "--first", "199", "--last", "201"},
+         0,
+         "= {\n  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, // 0xC7\n"},
         // The family name in the name table, in UTF-16BE.
         {{"ttf", "--name", "Test Font"}, 0, std::string("\0T\0e\0s\0t\0 \0F\0o\0n\0t", 18)},
         {{"micropython", "--last", "1"},
@@ -170,6 +178,7 @@ TEST_F(CliExports, FirstAndLastChooseThePositionsAndContradictionsAreUsageErrors
         {{"gfx", "--name", "a;system(\"x\")"}, 2, "--name: must be a C identifier"},
         {{"gfx", "--name", "a\nb"}, 2, "--name: must be a C identifier"},
         {{"gfx", "--name", ""}, 2, "--name: must be a C identifier"},
+        {{"zephyr", "--name", "a b"}, 2, "--name: must be a C identifier"},
         {{"gfx", "--name", "int"}, 2, "--name: must not be a C or C++ keyword (\"int\" is one)"},
         {{"c", "--name", "class"}, 2, "--name: must not be a C or C++ keyword (\"class\" is one)"},
         {{"c", "--name", "9fonts"}, 2, "--name: must be a C identifier"},
@@ -181,6 +190,8 @@ TEST_F(CliExports, FirstAndLastChooseThePositionsAndContradictionsAreUsageErrors
         {{"c", "--first", "201"}, 1, "The first position (201) comes after the last used (200)"},
         {{"bdf", "--first", "201"}, 1, "No used position in 201 .. 255 to write"},
         {{"gfx", "--first", "201"}, 1, "The first position (201) comes after the last used (200)"},
+        {{"zephyr", "--first", "201"}, 1, "comes after the last used (200)"},
+        {{"qmk", "--first", "224"}, 1, "The first position (224) comes after the last (223)"},
     };
     const std::string font = saveFont(scatteredFont());
     for (const Case &c : cases) {

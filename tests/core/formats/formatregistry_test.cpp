@@ -103,6 +103,10 @@ TEST(FormatRegistry, ListsEachFormatOnceWithItsDocumentedOptionDefaults)
          {{"name", "Quillgrid Fonts", {}, 0, 0}, charset}},
         {"circuitpython", {".bin"}, "font5x8.bin", ExportUse, false, true, {}},
         {"micropython", {".py"}, "fonts.py", ExportUse, false, true, {first, last}},
+        {"zephyr", {".c"}, "fonts_zephyr.c", ExportUse, false, true,
+         {{"name", "font5x8", {}, 0, 0}, first, last}},
+        {"qmk", {".c"}, "glcdfont.c", ExportUse, false, true,
+         {{"first", "0", {}, 0, 255}, {"last", "223", {}, 0, 255}}},
         {"pcf", {".pcf", ".pcf.gz"}, "fonts.pcf", ImportUse, true, false, {}},
         {"psf", {".psf", ".psfu", ".psf.gz", ".psfu.gz"}, "fonts.psf", ImportUse, true, false, {}},
         {"text", {".txt"}, "fonts.txt", 0, false, true, {}},
@@ -137,7 +141,8 @@ TEST(FormatRegistry, ListsEachFormatOnceWithItsDocumentedOptionDefaults)
     EXPECT_EQ(titleList(formatsFor(ImportUse), "or"),
               "Quillgrid, C, assembler, GFX, BDF, PCF, PSF or PNG sheet");
     EXPECT_EQ(titleList(formatsFor(ExportUse), "or"),
-              "C, assembler, GFX, u8g2, u8x8, BDF, TrueType, CircuitPython or MicroPython");
+              "C, assembler, GFX, u8g2, u8x8, BDF, TrueType, CircuitPython, MicroPython, Zephyr or "
+              "QMK");
 }
 
 TEST(FormatRegistry, AnOptionLeftOutWritesAsItsDefaultGiven)
