@@ -203,8 +203,9 @@ TEST_F(CliExports, FirstAndLastChooseThePositionsAndContradictionsAreUsageErrors
         EXPECT_EQ(result.status, c.status) << result.err;
         const std::string &text = c.status == 0 ? result.out : result.err;
         EXPECT_NE(text.find(c.expected), std::string::npos) << text;
-        if (c.status != 0)
+        if (c.status != 0) {
             EXPECT_EQ(result.out, "");
+        }
     }
 }
 
