@@ -1,7 +1,7 @@
 #include "core/formats/displaylibs/gfxfont.h"
 
-#include "core/formats/quillgrid/fontfile.h"
 #include "core/formats/fontfiles/glyphplacer.h"
+#include "core/formats/quillgrid/fontfile.h"
 #include "core/formats/sourcetables/sourcecomment.h"
 #include "core/formats/sourcetables/sourcename.h"
 #include "core/model/texts.h"
@@ -765,9 +765,8 @@ FontFormat gfxFormat()
     // Beside a C table's fonts.h in the same build.
     format.fileName = "fonts_gfx.h";
     format.uses = ExportUse | ImportUse;
-    format.options = {sourceNameOption(kDefaultName, "Font name: NAME, NAMEBitmaps, NAMEGlyphs")};
-    for (FormatOption &option : usedRangeOptions())
-        format.options.push_back(std::move(option));
+    format.options = namedUsedRangeOptions(
+        sourceNameOption(kDefaultName, "Font name: NAME, NAMEBitmaps, NAMEGlyphs"));
     format.writeTo = writeGfxFontText;
     format.read = readGfxFont;
     format.recognises = recognisesGfxFont;

@@ -421,9 +421,7 @@ FontFormat u8g2Format()
     format.suffixes = {".h"};
     format.fileName = "fonts_u8g2.h";
     format.uses = ExportUse;
-    format.options = {tableNameOption(kDefaultName)};
-    for (FormatOption &option : usedRangeOptions())
-        format.options.push_back(std::move(option));
+    format.options = namedUsedRangeOptions(tableNameOption(kDefaultName));
     format.writeTo = writeMade<writeU8g2Text>;
     return format;
 }

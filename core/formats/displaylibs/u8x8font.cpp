@@ -47,9 +47,7 @@ FontFormat u8x8Format()
     format.suffixes = {".h"};
     format.fileName = "fonts_u8x8.h";
     format.uses = ExportUse;
-    format.options = {tableNameOption(kDefaultName)};
-    for (FormatOption &option : usedRangeOptions())
-        format.options.push_back(std::move(option));
+    format.options = namedUsedRangeOptions(tableNameOption(kDefaultName));
     format.writeTo = writeMade<writeU8x8Text>;
     return format;
 }

@@ -50,9 +50,8 @@ FontFormat zephyrFormat()
     format.suffixes = {".c"};
     format.fileName = "fonts_zephyr.c";
     format.uses = ExportUse;
-    format.options = {sourceNameOption(kDefaultName, "Font name: NAME, NAME_data")};
-    for (FormatOption &option : usedRangeOptions())
-        format.options.push_back(std::move(option));
+    format.options =
+        namedUsedRangeOptions(sourceNameOption(kDefaultName, "Font name: NAME, NAME_data"));
     format.writeTo = writeZephyrText;
     return format;
 }

@@ -4,6 +4,7 @@
 #include "core/model/visibletext.h"
 
 #include <string>
+#include <utility>
 
 namespace quillgrid {
 
@@ -21,6 +22,14 @@ std::vector<FormatOption> usedRangeOptions()
 {
     return {firstPositionOption("First position to write (default: the first used position)"),
             lastPositionOption("Last position to write (default: the last used position)")};
+}
+
+std::vector<FormatOption> namedUsedRangeOptions(FormatOption nameOption)
+{
+    std::vector<FormatOption> options = {std::move(nameOption)};
+    for (FormatOption &option : usedRangeOptions())
+        options.push_back(std::move(option));
+    return options;
 }
 
 Result<PositionRange> usedPositions(const FontModel &font)

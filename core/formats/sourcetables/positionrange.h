@@ -23,6 +23,8 @@ FormatOption firstPositionOption(const std::string &help);
 FormatOption lastPositionOption(const std::string &help);
 /// `--first` and `--last` of an export that writes its used positions by default (usedRange).
 std::vector<FormatOption> usedRangeOptions();
+/// `nameOption`, then usedRangeOptions(): the options of an export of one named font.
+std::vector<FormatOption> namedUsedRangeOptions(FormatOption nameOption);
 
 /// The first and last used positions of `font`; a failure when no position is used.
 Result<PositionRange> usedPositions(const FontModel &font);
