@@ -1,8 +1,8 @@
 #include "core/formats/fontimport.h"
 
 #include "core/fileio/readfile.h"
-#include "core/formats/formatregistry.h"
 #include "core/formats/fontfiles/gzipdata.h"
+#include "core/formats/formatregistry.h"
 
 namespace quillgrid {
 

@@ -1,10 +1,10 @@
 // The command line's exports are the writers' output for the same font and options.
 #include "clirun.h"
 
-#include "core/formats/sourcetables/asmsource.h"
 #include "core/formats/fontfiles/bdffont.h"
-#include "core/formats/sourcetables/csource.h"
 #include "core/formats/quillgrid/fonttext.h"
+#include "core/formats/sourcetables/asmsource.h"
+#include "core/formats/sourcetables/csource.h"
 
 #include <functional>
 

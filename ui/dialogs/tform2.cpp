@@ -1,8 +1,8 @@
 #include "ui/dialogs/tform2.h"
 
 #include "ui/mainwindow/controls.h"
-#include "ui/qtcompat.h"
 #include "ui/mainwindow/tform1.h"
+#include "ui/qtcompat.h"
 
 #include <QGroupBox>
 #include <QLabel>

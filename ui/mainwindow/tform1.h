@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/formats/characterlcd/lcdrom.h"
+#include "core/formats/fontformat.h"
 #include "core/formats/sourcetables/asmsource.h"
 #include "core/formats/sourcetables/csource.h"
-#include "core/formats/fontformat.h"
 #include "core/model/fontmodel.h"
 
 #include <QMainWindow>

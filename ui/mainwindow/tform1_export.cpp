@@ -6,8 +6,8 @@
 #include "ui/dialogs/tform2.h"
 #include "ui/dialogs/tform3.h"
 #include "ui/errorbox.h"
-#include "ui/qtcompat.h"
 #include "ui/mainwindow/savefile.h"
+#include "ui/qtcompat.h"
 
 #include <sstream>
 

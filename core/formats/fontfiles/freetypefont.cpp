@@ -1,10 +1,10 @@
 #include "core/formats/fontfiles/freetypefont.h"
 
-#include "core/formats/fontfiles/bdffont.h"
 #include "core/formats/charsetoption.h"
-#include "core/formats/quillgrid/fontfile.h"
-#include "core/formats/formatregistry.h"
+#include "core/formats/fontfiles/bdffont.h"
 #include "core/formats/fontfiles/glyphplacer.h"
+#include "core/formats/formatregistry.h"
+#include "core/formats/quillgrid/fontfile.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -1,8 +1,8 @@
 #include "core/formats/fontfiles/psffont.h"
 
 #include "core/formats/charsetoption.h"
-#include "core/formats/quillgrid/fontfile.h"
 #include "core/formats/fontfiles/glyphplacer.h"
+#include "core/formats/quillgrid/fontfile.h"
 #include "core/model/utf8.h"
 
 namespace quillgrid {

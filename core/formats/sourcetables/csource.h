@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/formats/sourcetables/bytelayout.h"
 #include "core/formats/fontformat.h"
+#include "core/formats/sourcetables/bytelayout.h"
 #include "core/model/fontmodel.h"
 
 #include <ostream>

@@ -4,9 +4,9 @@
 //  - a refused input gives a reason of one clean line (see isCleanLine);
 //  - an accepted font gives each position nothing or its own character as description, and
 //    leaves the last position, which no font file holds, empty.
-#include "core/formats/quillgrid/fontfile.h"
-#include "core/formats/fontimport.h"
 #include "core/formats/fontfiles/glyphplacer.h"
+#include "core/formats/fontimport.h"
+#include "core/formats/quillgrid/fontfile.h"
 
 #include "cleanline.h"
 

@@ -1,8 +1,8 @@
+#include "testfs.h"
 #include "ui/dialogs/tform2.h"
 #include "ui/dialogs/tform3.h"
-#include "testfs.h"
-#include "ui/mainwindow/tform1.h"
 #include "ui/dialogs/tform4.h"
+#include "ui/mainwindow/tform1.h"
 #include "uitest.h"
 
 #include <QDir>

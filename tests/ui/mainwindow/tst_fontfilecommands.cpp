@@ -4,9 +4,9 @@
 
 #include "core/formats/quillgrid/fontfile.h"
 #include "ui/editing/gridcell.h"
-#include "ui/qtcompat.h"
 #include "ui/mainwindow/startup.h"
 #include "ui/mainwindow/tform1.h"
+#include "ui/qtcompat.h"
 
 #include <QClipboard>
 #include <QDir>

@@ -1,9 +1,9 @@
 // The u8g2 and u8x8 exports read back as the libraries read them: the C text built by gcc,
 // and its bytes walked by a decoder written from u8g2's own description of its font formats.
-#include "core/formats/fontimport.h"
-#include "core/formats/formatregistry.h"
 #include "core/formats/displaylibs/u8g2font.h"
 #include "core/formats/displaylibs/u8x8font.h"
+#include "core/formats/fontimport.h"
+#include "core/formats/formatregistry.h"
 
 #include "testfs.h"
 #include "tests/support/glyphpicture.h"

@@ -3,9 +3,9 @@
 //  - a refused input gives a reason;
 //  - an accepted PSF font has a cell, and every table entry names one of its glyphs;
 //  - an import that succeeds lights only pixels the font has, at the positions it maps.
-#include "core/formats/fontimport.h"
 #include "core/formats/fontfiles/gzipdata.h"
 #include "core/formats/fontfiles/psffont.h"
+#include "core/formats/fontimport.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The PSF reader and gunzip on fonts made here, byte by byte.
-#include "core/formats/fontimport.h"
 #include "core/formats/fontfiles/gzipdata.h"
 #include "core/formats/fontfiles/psffont.h"
+#include "core/formats/fontimport.h"
 
 #include "testfs.h"
 

@@ -5,10 +5,10 @@
 //  - an accepted one is a sheet: drawn again at its scale, every pixel of positions 0 .. 254
 //    is dark exactly where the picture is dark, and the last cell, which no font file holds,
 //    stays empty in the font.
-#include "core/formats/quillgrid/fontfile.h"
 #include "core/formats/formatregistry.h"
 #include "core/formats/pictures/grayimage.h"
 #include "core/formats/pictures/pngreader.h"
+#include "core/formats/quillgrid/fontfile.h"
 
 #include "cleanline.h"
 

@@ -1,6 +1,6 @@
 // Source tables read back as fonts: tables as people write them, and every export of ours.
-#include "core/formats/quillgrid/fontfile.h"
 #include "core/formats/formatregistry.h"
+#include "core/formats/quillgrid/fontfile.h"
 #include "core/formats/sourcetables/sourcetable.h"
 
 #include "hostilefonts.h"
