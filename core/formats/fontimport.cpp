@@ -1,8 +1,8 @@
 #include "core/formats/fontimport.h"
 
 #include "core/fileio/readfile.h"
-#include "core/formats/formatregistry.h"
 #include "core/formats/fontfiles/gzipdata.h"
+#include "core/formats/formatregistry.h"
 
 namespace quillgrid {
 
@@ -44,6 +44,15 @@ const FontFormat *chooseFormat(std::string_view data, std::string fileName,
 }
 
 } // namespace
+
+const FontFormat *importFormat(const std::string &bytes, const std::string &fileName,
+                               const OptionValues &options)
+{
+    if (!isGzip(bytes))
+        return chooseFormat(bytes, fileName, options);
+    const Result<std::string> unpacked = gunzip(bytes, kInputByteLimit);
+    return unpacked ? chooseFormat(unpacked.value(), fileName, options) : nullptr;
+}
 
 Result<FontModel> importFont(const std::string &bytes, const std::string &fileName,
                              const OptionValues &options)
