@@ -45,6 +45,15 @@ const FontFormat *chooseFormat(std::string_view data, std::string fileName,
 
 } // namespace
 
+const FontFormat *importFormat(const std::string &bytes, const std::string &fileName,
+                               const OptionValues &options)
+{
+    if (!isGzip(bytes))
+        return chooseFormat(bytes, fileName, options);
+    const Result<std::string> unpacked = gunzip(bytes, kInputByteLimit);
+    return unpacked ? chooseFormat(unpacked.value(), fileName, options) : nullptr;
+}
+
 Result<FontModel> importFont(const std::string &bytes, const std::string &fileName,
                              const OptionValues &options)
 {

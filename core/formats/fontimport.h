@@ -24,4 +24,9 @@ namespace quillgrid {
 Result<FontModel> importFont(const std::string &bytes, const std::string &fileName = {},
                              const OptionValues &options = {});
 
+/// The format importFont() would read `bytes` with, as it chooses it; nullptr when none
+/// would, or the bytes do not unpack.
+const FontFormat *importFormat(const std::string &bytes, const std::string &fileName = {},
+                               const OptionValues &options = {});
+
 } // namespace quillgrid

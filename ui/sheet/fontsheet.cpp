@@ -3,7 +3,6 @@
 #include "core/model/fontmodel.h"
 #include "ui/appearance.h"
 #include "ui/qtcompat.h"
-#include "ui/sheet/formatdialog.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -340,8 +339,12 @@ void FontSheet::importFont()
 void FontSheet::exportFont()
 {
     FormatDialog dialog(FormatDialog::Export, this);
-    if (dialog.exec() == QDialog::Accepted)
-        emit exportRequested(dialog.path(), *dialog.format(), dialog.values());
+    if (mLastExport)
+        dialog.restore(*mLastExport);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    mLastExport = dialog.choice();
+    emit exportRequested(dialog.path(), *dialog.format(), dialog.values());
 }
 
 } // namespace quillgrid

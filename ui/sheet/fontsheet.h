@@ -2,9 +2,12 @@
 
 #include "core/formats/characterlcd/lcdrom.h"
 #include "core/formats/fontformat.h"
+#include "ui/sheet/formatdialog.h"
 
 #include <QMainWindow>
 #include <QWidget>
+
+#include <optional>
 
 namespace quillgrid {
 
@@ -78,7 +81,8 @@ private:
  * The font sheet: a window beside the main window with the whole font in a SheetTable and
  * the menu "Font": Import..., New from LCD ROM (A00 or A02), Export... and Count to last used.
  * It is owned by the main
- * window, closes with it, and asks it for every change through its signals.
+ * window, closes with it, and asks it for every change through its signals. Export... starts
+ * from the file, format and options of the last export while the editor runs.
  */
 class FontSheet : public QMainWindow
 {
@@ -109,6 +113,7 @@ private:
     void exportFont();
 
     SheetTable *mTable;
+    std::optional<FormatDialog::Choice> mLastExport;
 };
 
 } // namespace quillgrid

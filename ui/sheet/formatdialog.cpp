@@ -1,21 +1,25 @@
 #include "ui/sheet/formatdialog.h"
 
+#include "core/fileio/readfile.h"
+#include "core/formats/fontimport.h"
 #include "core/formats/formatregistry.h"
 #include "ui/qtcompat.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include <set>
+#include <algorithm>
 
 namespace quillgrid {
 
@@ -32,13 +36,24 @@ QString labelOf(const FormatOption &option)
     return label;
 }
 
-/// "C (*.h *.c)" for the file dialog.
-QString filterOf(const FontFormat &format)
+/// "*.h *.c" for the file dialog.
+QStringList patternsOf(const FontFormat &format)
 {
     QStringList patterns;
     for (const std::string &suffix : format.suffixes)
         patterns << QLatin1Char('*') + qt::toQString(suffix);
-    return QStringLiteral("%1 (%2)").arg(qt::toQString(format.title), patterns.join(' '));
+    return patterns;
+}
+
+/// The suffix of `format` that `path` ends in, or an empty text.
+QString suffixIn(const QString &path, const FontFormat &format)
+{
+    for (const std::string &suffix : format.suffixes) {
+        const QString text = qt::toQString(suffix);
+        if (path.endsWith(text, Qt::CaseInsensitive) && path.size() > text.size())
+            return text;
+    }
+    return {};
 }
 
 } // namespace
@@ -63,26 +78,19 @@ FormatDialog::FormatDialog(Use use, QWidget *parent) : QDialog(parent), mUse(use
     mOptions = new QStackedWidget(this);
     mOptions->setObjectName(QStringLiteral("FormatOptions"));
 
-    if (use == Import) {
-        // "auto" leaves the choice to the bytes and the name, and may end at any reader: it
-        // offers every reader's options, each name once.
-        std::vector<FormatOption> all;
-        std::set<std::string> names;
-        for (const FontFormat &format : fontFormats()) {
-            if (!format.canRead())
-                continue;
-            for (const FormatOption &option : format.readOptions) {
-                if (names.insert(option.name).second)
-                    all.push_back(option);
-            }
-        }
-        addPage(nullptr, all);
-    }
+    // "auto" leaves the choice to the bytes and the name: the options shown are those of the
+    // format the file is recognised as, none before.
+    if (use == Import)
+        addPage(nullptr, {});
     for (const FontFormat &format : fontFormats()) {
         if (use == Import ? format.canRead() : format.canWrite())
             addPage(&format, use == Import ? format.readOptions : format.options);
     }
-    connect(mFormat, &QComboBox::currentIndexChanged, mOptions, &QStackedWidget::setCurrentIndex);
+    connect(mFormat, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!mPicking)
+            mHandChosen = index;
+        showOptions();
+    });
     connect(mFormat, &QComboBox::currentIndexChanged, this, &FormatDialog::updateButtons);
     mRefusal = new QLabel(this);
     mRefusal->setObjectName(QStringLiteral("OptionRefusal"));
@@ -92,7 +100,7 @@ FormatDialog::FormatDialog(Use use, QWidget *parent) : QDialog(parent), mUse(use
     mButtons->button(QDialogButtonBox::Ok)->setText(windowTitle());
     connect(mButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(mButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(mPath, &QLineEdit::textChanged, this, &FormatDialog::updateButtons);
+    connect(mPath, &QLineEdit::textChanged, this, &FormatDialog::pathChanged);
     connect(browse, &QPushButton::clicked, this, &FormatDialog::browse);
 
     auto *form = new QFormLayout;
@@ -185,12 +193,110 @@ const FontFormat *FormatDialog::format() const
     return mPages[std::size_t(mFormat->currentIndex())].format;
 }
 
+const FormatDialog::Page &FormatDialog::shownPage() const
+{
+    return mPages[std::size_t(format() ? mFormat->currentIndex() : mRecognised)];
+}
+
+FormatDialog::Choice FormatDialog::choice() const
+{
+    return {mPath->text(), format() ? format()->name : std::string(kAutoFormat), values()};
+}
+
+void FormatDialog::restore(const Choice &choice)
+{
+    // The file first: its suffix must not overrule the format chosen with it.
+    mPath->setText(choice.path);
+    const int index = mFormat->findData(qt::toQString(choice.format));
+    if (index < 0)
+        return;
+    mFormat->setCurrentIndex(index);
+    for (const Field &field : mPages[std::size_t(index)].fields) {
+        const auto given = choice.options.find(field.option.name);
+        if (given == choice.options.end())
+            continue;
+        const QString value = qt::toQString(given->second);
+        if (auto *box = qobject_cast<QComboBox *>(field.editor))
+            box->setCurrentIndex(std::max(0, box->findData(value)));
+        else if (auto *box = qobject_cast<QSpinBox *>(field.editor))
+            box->setValue(value.toInt());
+        else if (auto *line = qobject_cast<QLineEdit *>(field.editor))
+            line->setText(value);
+    }
+}
+
+std::vector<int> FormatDialog::formatsOfName(const QString &path) const
+{
+    std::vector<int> found;
+    for (std::size_t i = 0; i < mPages.size(); ++i) {
+        if (mPages[i].format && !suffixIn(path, *mPages[i].format).isEmpty())
+            found.push_back(int(i));
+    }
+    return found;
+}
+
+void FormatDialog::pathChanged()
+{
+    if (mUse == Export) {
+        // "x.txt2" passes through "x.txt": a suffix typed past gives the format back.
+        const std::vector<int> found = formatsOfName(mPath->text());
+        int picked = mHandChosen;
+        if (!found.empty())
+            picked = std::find(found.begin(), found.end(), mFormat->currentIndex()) == found.end()
+                         ? found.front()
+                         : mFormat->currentIndex();
+        mPicking = true;
+        mFormat->setCurrentIndex(picked);
+        mPicking = false;
+    } else {
+        mRecognised = 0;
+        const QString path = mPath->text();
+        const Result<std::string> bytes = readInputFile(qt::toBytes(path), FileKinds::Regular);
+        if (!path.isEmpty() && bytes) {
+            if (const FontFormat *recognised = importFormat(bytes.value(), qt::toBytes(path))) {
+                for (std::size_t i = 1; i < mPages.size(); ++i) {
+                    if (mPages[i].format == recognised)
+                        mRecognised = int(i);
+                }
+            }
+        }
+        showOptions();
+    }
+    updateButtons();
+}
+
+void FormatDialog::showOptions()
+{
+    const Page &page = shownPage();
+    mOptions->setCurrentIndex(int(&page - mPages.data()));
+    updateButtons();
+}
+
+void FormatDialog::accept()
+{
+    const QString path = mPath->text();
+    const std::vector<int> found = formatsOfName(path);
+    if (mUse == Export && !found.empty() && suffixIn(path, *format()).isEmpty()) {
+        const FontFormat &other = *mPages[std::size_t(found.front())].format;
+        const QString question =
+            QStringLiteral("The name \"%1\" ends in \"%2\", a suffix of %3, not of %4.\n"
+                           "Export as %4 all the same?")
+                .arg(QFileInfo(path).fileName(), suffixIn(path, other), qt::toQString(other.title),
+                     qt::toQString(format()->title));
+        if (QMessageBox::question(this, windowTitle(), question,
+                                  QMessageBox::Yes | QMessageBox::Cancel,
+                                  QMessageBox::Cancel) != QMessageBox::Yes)
+            return;
+    }
+    QDialog::accept();
+}
+
 OptionValues FormatDialog::values() const
 {
     OptionValues values;
-    const Page &page = mPages[std::size_t(mFormat->currentIndex())];
+    const Page &page = shownPage();
     if (mUse == Import)
-        values["format"] = page.format ? page.format->name : kAutoFormat;
+        values["format"] = format() ? format()->name : kAutoFormat;
     for (const Field &field : page.fields) {
         QString value;
         if (const auto *box = qobject_cast<QComboBox *>(field.editor)) {
@@ -207,13 +313,28 @@ OptionValues FormatDialog::values() const
     return values;
 }
 
-void FormatDialog::browse()
+QStringList FormatDialog::fileFilters() const
 {
     QStringList filters;
-    if (const FontFormat *chosen = format())
-        filters << filterOf(*chosen);
-    filters << QStringLiteral("All files (*)");
-    const QString filter = filters.join(QStringLiteral(";;"));
+    if (const FontFormat *chosen = format()) {
+        filters << QStringLiteral("%1 (%2)").arg(qt::toQString(chosen->title),
+                                                 patternsOf(*chosen).join(' '));
+    } else {
+        QStringList patterns;
+        for (const Page &page : mPages) {
+            for (const QString &pattern : page.format ? patternsOf(*page.format) : QStringList()) {
+                if (!patterns.contains(pattern))
+                    patterns << pattern;
+            }
+        }
+        filters << QStringLiteral("Importable fonts (%1)").arg(patterns.join(' '));
+    }
+    return filters << QStringLiteral("All files (*)");
+}
+
+void FormatDialog::browse()
+{
+    const QString filter = fileFilters().join(QStringLiteral(";;"));
     // Qt's own dialog, as Open and Save as use.
     const QString chosenPath =
         mUse == Import ? QFileDialog::getOpenFileName(this, windowTitle(), mPath->text(), filter,
@@ -226,8 +347,7 @@ void FormatDialog::browse()
 
 QString FormatDialog::refusal() const
 {
-    const Page &page = mPages[std::size_t(mFormat->currentIndex())];
-    for (const Field &field : page.fields) {
+    for (const Field &field : shownPage().fields) {
         const auto *line = qobject_cast<const QLineEdit *>(field.editor);
         // An empty text leaves the option out.
         if (!field.option.check || !line || line->text().isEmpty())

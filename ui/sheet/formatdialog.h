@@ -21,6 +21,12 @@ namespace quillgrid {
  * edit for a text, each named after its option. An option left at "default" or empty is left
  * out, as on the command line. While a text is one its option refuses (a name that is no C
  * identifier), the dialog says why and its button stays disabled.
+ *
+ * An export's file name picks the format its suffix belongs to (the first in the list when
+ * several share it), unless the chosen one has that suffix too; exporting under a suffix of
+ * another format only is asked about first. An import with "auto" shows the options of the
+ * format the chosen file is recognised as. Browse... offers the chosen format's suffixes (for
+ * "auto", every importable one), then all files.
  */
 class FormatDialog : public QDialog
 {
@@ -29,7 +35,21 @@ class FormatDialog : public QDialog
 public:
     enum Use { Import, Export };
 
+    /// What was given, to start the next dialog of the same use with.
+    struct Choice
+    {
+        QString path;
+        std::string format;
+        OptionValues options;
+    };
+
     FormatDialog(Use use, QWidget *parent = nullptr);
+
+    Choice choice() const;
+    /// Starts from an earlier choice: its file, format and options.
+    void restore(const Choice &choice);
+    /// Asks first when the file's suffix belongs to other formats only.
+    void accept() override;
 
     QString path() const;
     /// The chosen format; nullptr for "auto".
@@ -49,6 +69,13 @@ private:
         std::vector<Field> fields;
     };
 
+    /// The page of the options shown: the chosen format's, or for "auto" the recognised one's.
+    const Page &shownPage() const;
+    /// The formats whose suffixes the file name ends in, as indexes of the list.
+    std::vector<int> formatsOfName(const QString &path) const;
+    void pathChanged();
+    void showOptions();
+    QStringList fileFilters() const;
     void addPage(const FontFormat *format, const std::vector<FormatOption> &options);
     QWidget *makeEditor(const FormatOption &option);
     void browse();
@@ -63,6 +90,13 @@ private:
     QLabel *mRefusal;
     QDialogButtonBox *mButtons;
     std::vector<Page> mPages;
+    /// For an import with "auto": the page of the format the file is recognised as; 0 (no
+    /// options) when none is.
+    int mRecognised = 0;
+    /// The format last chosen by hand (or restored), which a name of no format's suffix
+    /// returns to; -1 while the choice is being made from the name.
+    int mHandChosen = 0;
+    bool mPicking = false;
 };
 
 } // namespace quillgrid

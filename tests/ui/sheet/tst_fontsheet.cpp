@@ -13,10 +13,12 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -69,6 +71,15 @@ private slots:
     void newFromLcdRomThroughTheMenu();
     void exportThroughTheMenu();
     void failedExportChangesNothing();
+    void exportStartsFromTheLastOne();
+    void fileNamePicksTheFormat_data();
+    void fileNamePicksTheFormat();
+    void anotherFormatsSuffixIsAskedAbout_data();
+    void anotherFormatsSuffixIsAskedAbout();
+    void browseFiltersByTheFormat_data();
+    void browseFiltersByTheFormat();
+    void importShowsTheOptionsOfItsFormat_data();
+    void importShowsTheOptionsOfItsFormat();
 
 private:
     FontSheet *sheet() { return mWindow->findChild<FontSheet *>(QStringLiteral("FontSheet")); }
@@ -396,15 +407,6 @@ void tst_FontSheet::dialogsOfferTheRegistrysFormatsOnce()
             QCOMPARE(layout->count(), 3);
             QCOMPARE(child<QSpinBox>(page, "first")->maximum(), 255);
             QCOMPARE(child<QLineEdit>(page, "table")->text(), "");
-            // "auto" may end at any reader: every reader's options, each once.
-            formats->setCurrentIndex(0);
-            const QList<QWidget *> editors = pages->currentWidget()->findChildren<QWidget *>(
-                QString(), Qt::FindDirectChildrenOnly);
-            QStringList optionNames;
-            for (const QWidget *editor : editors)
-                optionNames << editor->objectName();
-            for (const char *name : {"layout", "first", "table", "charset"})
-                QCOMPARE(optionNames.count(QLatin1String(name)), 1);
         } else {
             QCOMPARE(child<QLineEdit>(page, "name")->text(), "fonts");
             // A name the writer would refuse keeps the button disabled and says why.
@@ -432,6 +434,7 @@ void tst_FontSheet::answerDialog(const QString &path, const QString &format,
 {
     *answered = false;
     whenModalOpens<FormatDialog>([=](FormatDialog *dialog) {
+        child<QLineEdit>(dialog, "FilePath")->clear();
         QTest::keyClicks(child<QLineEdit>(dialog, "FilePath"), path);
         auto *formats = child<QComboBox>(dialog, "FormatChoice");
         formats->setCurrentIndex(formats->findData(format));
@@ -684,6 +687,232 @@ void tst_FontSheet::failedExportChangesNothing()
              qPrintable(text));
     QVERIFY(!QFile::exists(missing));
     QVERIFY(mWindow->model() == before);
+}
+
+void tst_FontSheet::exportStartsFromTheLastOne()
+{
+    bool answered = false;
+    const QString cPath = mTemp->filePath("tiny.h");
+    answerDialog(cPath, "c", {"name=tiny", "layout=rows"}, &answered);
+    triggerMenu(sheet(), "ExportFont");
+    QVERIFY(answered);
+    QVERIFY(QFile::exists(cPath));
+
+    // Again: C, its options and the file as given; the file dialog starts there too.
+    QString format;
+    QString name;
+    QString layout;
+    QString path;
+    whenModalOpens<FormatDialog>([&](FormatDialog *dialog) {
+        format = child<QComboBox>(dialog, "FormatChoice")->currentData().toString();
+        QWidget *page = child<QStackedWidget>(dialog, "FormatOptions")->currentWidget();
+        name = child<QLineEdit>(page, "name")->text();
+        layout = child<QComboBox>(page, "layout")->currentText();
+        path = child<QLineEdit>(dialog, "FilePath")->text();
+        dialog->reject();
+    });
+    triggerMenu(sheet(), "ExportFont");
+    QCOMPARE(format, "c");
+    QCOMPARE(name, "tiny");
+    QCOMPARE(layout, "rows");
+    QCOMPARE(path, cPath);
+
+    // A cancelled dialog leaves the last export as it was.
+    whenModalOpens<FormatDialog>([](FormatDialog *dialog) {
+        auto *formats = child<QComboBox>(dialog, "FormatChoice");
+        formats->setCurrentIndex(formats->findData("bdf"));
+        dialog->reject();
+    });
+    triggerMenu(sheet(), "ExportFont");
+    whenModalOpens<FormatDialog>([&](FormatDialog *dialog) {
+        format = child<QComboBox>(dialog, "FormatChoice")->currentData().toString();
+        dialog->reject();
+    });
+    triggerMenu(sheet(), "ExportFont");
+    QCOMPARE(format, "c");
+}
+
+void tst_FontSheet::fileNamePicksTheFormat_data()
+{
+    QTest::addColumn<QString>("before"); // the format chosen before the name is typed
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("format");
+
+    QTest::newRow(".h: C, the first of its formats") << "qgx"
+                                                     << "x.h"
+                                                     << "c";
+    QTest::newRow(".bdf: BDF") << "c"
+                               << "x.bdf"
+                               << "bdf";
+    QTest::newRow("in capitals") << "qgx"
+                                 << "FONT.BDF"
+                                 << "bdf";
+    QTest::newRow("two parts: .bdf.gz") << "qgx"
+                                        << "x.bdf.gz"
+                                        << "bdf";
+    QTest::newRow("a suffix of the chosen format keeps it") << "zephyr"
+                                                            << "x.c"
+                                                            << "zephyr";
+    QTest::newRow("a picture: .png keeps the text picture") << "picture"
+                                                            << "x.png"
+                                                            << "picture";
+    QTest::newRow("an unknown suffix keeps the format") << "bdf"
+                                                        << "x.font"
+                                                        << "bdf";
+    QTest::newRow("typed on past a suffix: back to the format before") << "bdf"
+                                                                       << "x.txt2"
+                                                                       << "bdf";
+    QTest::newRow("a suffix alone is no name") << "bdf"
+                                               << ".h"
+                                               << "bdf";
+}
+
+void tst_FontSheet::fileNamePicksTheFormat()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, typed);
+    QFETCH(QString, format);
+
+    FormatDialog dialog(FormatDialog::Export);
+    auto *formats = child<QComboBox>(&dialog, "FormatChoice");
+    formats->setCurrentIndex(formats->findData(before));
+    QTest::keyClicks(child<QLineEdit>(&dialog, "FilePath"), typed);
+    QCOMPARE(formats->currentData().toString(), format);
+    QCOMPARE(child<QStackedWidget>(&dialog, "FormatOptions")->currentWidget()->objectName(),
+             format);
+}
+
+void tst_FontSheet::anotherFormatsSuffixIsAskedAbout_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("format"); // chosen by hand after the name
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("accepted");
+
+    const QString hAsBdf = "The name \"x.h\" ends in \".h\", a suffix of C, not of BDF.\n"
+                           "Export as BDF all the same?";
+    QTest::newRow("Cancel stays") << "x.h"
+                                  << "bdf" << hAsBdf << QMessageBox::Cancel << false;
+    QTest::newRow("Yes exports") << "x.h"
+                                 << "bdf" << hAsBdf << QMessageBox::Yes << true;
+    QTest::newRow("another format of the same suffix: no question")
+        << "x.h"
+        << "u8g2"
+        << "" << QMessageBox::Cancel << true;
+    QTest::newRow("an unknown suffix: no question") << "x.font"
+                                                    << "bdf"
+                                                    << "" << QMessageBox::Cancel << true;
+}
+
+void tst_FontSheet::anotherFormatsSuffixIsAskedAbout()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, format);
+    QFETCH(QString, question);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, accepted);
+
+    FormatDialog dialog(FormatDialog::Export);
+    QTest::keyClicks(child<QLineEdit>(&dialog, "FilePath"), typed);
+    auto *formats = child<QComboBox>(&dialog, "FormatChoice");
+    formats->setCurrentIndex(formats->findData(format));
+    QString asked;
+    bool cancelIsDefault = false;
+    whenModalOpens<QMessageBox>([&](QMessageBox *box) {
+        asked = box->text();
+        cancelIsDefault = box->defaultButton() == box->button(QMessageBox::Cancel);
+        QTest::mouseClick(box->button(answer), Qt::LeftButton);
+    });
+    QTest::mouseClick(dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
+                      Qt::LeftButton);
+    QCOMPARE(asked, question);
+    QCOMPARE(cancelIsDefault, !question.isEmpty());
+    QCOMPARE(dialog.result() == QDialog::Accepted, accepted);
+}
+
+void tst_FontSheet::browseFiltersByTheFormat_data()
+{
+    QTest::addColumn<int>("use");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QStringList>("filters");
+
+    QTest::newRow("export C") << int(FormatDialog::Export) << "c"
+                              << QStringList{"C (*.h *.c *.cpp *.hpp *.ino)", "All files (*)"};
+    QTest::newRow("import PSF") << int(FormatDialog::Import) << "psf"
+                                << QStringList{"PSF (*.psf *.psfu *.psf.gz *.psfu.gz)",
+                                               "All files (*)"};
+    QTest::newRow("import auto: every importable suffix once")
+        << int(FormatDialog::Import) << "auto"
+        << QStringList{
+               "Importable fonts (*.qgx *.h *.c *.cpp *.hpp *.ino *.asm *.inc *.def *.s *.S "
+               "*.bdf *.bdf.gz *.pcf *.pcf.gz *.psf *.psfu *.psf.gz *.psfu.gz *.png)",
+               "All files (*)"};
+}
+
+void tst_FontSheet::browseFiltersByTheFormat()
+{
+    QFETCH(int, use);
+    QFETCH(QString, format);
+    QFETCH(QStringList, filters);
+
+    FormatDialog dialog{FormatDialog::Use(use)};
+    auto *formats = child<QComboBox>(&dialog, "FormatChoice");
+    formats->setCurrentIndex(formats->findData(format));
+    QStringList offered;
+    whenModalOpens<QFileDialog>([&offered](QFileDialog *files) {
+        offered = files->nameFilters();
+        files->reject();
+    });
+    QTest::mouseClick(child<QPushButton>(&dialog, "Browse"), Qt::LeftButton);
+    QCOMPARE(offered, filters);
+}
+
+void tst_FontSheet::importShowsTheOptionsOfItsFormat_data()
+{
+    QTest::addColumn<QString>("file"); // in the temporary folder, or a path
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QStringList>("options");
+
+    const QString pcf = "/usr/share/fonts/X11/misc/5x8.pcf.gz";
+    QTest::newRow("auto, a PCF file: its options only") << pcf << "auto"
+                                                        << "pcf" << QStringList{"charset"};
+    QTest::newRow("auto, a C table by its name") << "table.h"
+                                                 << "auto"
+                                                 << "c" << QStringList{"layout", "first", "table"};
+    QTest::newRow("auto, no such file: none") << "missing.h"
+                                              << "auto"
+                                              << "auto" << QStringList{};
+    QTest::newRow("chosen: its options, whatever the file")
+        << pcf << "c"
+        << "c" << QStringList{"layout", "first", "table"};
+}
+
+void tst_FontSheet::importShowsTheOptionsOfItsFormat()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, format);
+    QFETCH(QString, page);
+    QFETCH(QStringList, options);
+
+    const QString path = file.startsWith('/') ? file : mTemp->filePath(file);
+    if (file == "table.h")
+        write(path, "static const unsigned char f[] = {0x7C, 0x12, 0x12, 0x7C, 0x00};\n");
+    FormatDialog dialog(FormatDialog::Import);
+    auto *formats = child<QComboBox>(&dialog, "FormatChoice");
+    formats->setCurrentIndex(formats->findData(format));
+    QTest::keyClicks(child<QLineEdit>(&dialog, "FilePath"), path);
+    QWidget *shown = child<QStackedWidget>(&dialog, "FormatOptions")->currentWidget();
+    QCOMPARE(shown->objectName(), page);
+    QStringList names;
+    for (const QWidget *editor :
+         shown->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!editor->objectName().isEmpty())
+            names << editor->objectName();
+    }
+    QCOMPARE(names, options);
+    QCOMPARE(QString::fromStdString(dialog.values().at("format")), format);
 }
 
 QUILLGRID_TEST_MAIN(tst_FontSheet)
