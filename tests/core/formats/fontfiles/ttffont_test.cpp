@@ -61,8 +61,9 @@ public:
         EXPECT_EQ(FT_New_Memory_Face(mLibrary, reinterpret_cast<const FT_Byte *>(mBytes.data()),
                                      FT_Long(mBytes.size()), 0, &mFace),
                   0);
-        if (mFace)
+        if (mFace) {
             EXPECT_EQ(FT_Set_Pixel_Sizes(mFace, 0, 8), 0);
+        }
     }
     ~FreeTypeFace()
     {
@@ -84,9 +85,10 @@ public:
         EXPECT_NE(index, 0u) << "no glyph for " << codePoint;
         // Outer contours clockwise, as TrueType has them.
         EXPECT_EQ(FT_Load_Glyph(mFace, index, FT_LOAD_NO_SCALE), 0);
-        if (mFace->glyph->outline.n_contours > 0)
+        if (mFace->glyph->outline.n_contours > 0) {
             EXPECT_EQ(FT_Outline_Get_Orientation(&mFace->glyph->outline), FT_ORIENTATION_TRUETYPE)
                 << codePoint;
+        }
         EXPECT_EQ(FT_Load_Glyph(mFace, index, FT_LOAD_TARGET_MONO | FT_LOAD_RENDER), 0);
         const FT_GlyphSlot slot = mFace->glyph;
         EXPECT_EQ(slot->advance.x, 6 * 64) << codePoint;
