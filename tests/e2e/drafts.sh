@@ -91,11 +91,6 @@ three_cells_shown() {
         "2 three cells" "....." "....." "..#.." "....." "....." "....." "....." "....."
 }
 
-# The X primary selection holds exactly TEXT.
-selection_holds() {
-    "$xprobe" selection PRIMARY | grep -qxF "$1"
-}
-
 other_window() {
     xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$window" | head -n 1
 }
@@ -257,14 +252,7 @@ done
 start_time=$(cut -d ' ' -f 22 "/proc/$pid/stat")
 link="$drafts/$pid-$start_time.qgdraft"
 setpriv --reuid=nobody --regid=nogroup --clear-groups ln -s "$notes" "$link"
-xdotool windowfocus --sync "$box"
-# A triple click selects the box's text, which X then holds as the primary selection.
-xdotool mousemove --window "$box" 120 30 click --repeat 3 --delay 80 1
-message="Cannot keep drafts in \"$drafts\" in this run: Other users may write to the folder (mode 0777)"
-wait_until 10 selection_holds "$message" ||
-    fail "the error box says: $("$xprobe" selection PRIMARY || true)"
-xdotool key Return
-wait_until 10 windows_back_to 1 || fail "the error box did not close"
+expect_error_box "$box" "Cannot keep drafts in \"$drafts\" in this run: Other users may write to the folder (mode 0777)"
 attach_editor "$pid"
 click_cell 0 0
 press_next

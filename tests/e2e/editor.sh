@@ -54,6 +54,22 @@ windows_back_to() {
 }
 
 # Waits for the main window of the editor running as $pid and takes its measure.
+# The X primary selection holds exactly TEXT (read by $xprobe, which the test sets).
+selection_holds() {
+    "$xprobe" selection PRIMARY | grep -qxF "$1"
+}
+
+# The error box BOX says MESSAGE: a triple click selects its text, which X then holds as the
+# primary selection; Return closes it and the editor is left with its main window.
+expect_error_box() {
+    xdotool windowfocus --sync "$1"
+    xdotool mousemove --window "$1" 120 30 click --repeat 3 --delay 80 1
+    wait_until 10 selection_holds "$2" ||
+        fail "the error box says: $("$xprobe" selection PRIMARY || true)"
+    xdotool key Return
+    wait_until 10 windows_back_to 1 || fail "the error box did not close"
+}
+
 attach_editor() {
     pid=$1
     wait_until 10 has_window '^Quillgrid$' || fail "the main window did not appear"

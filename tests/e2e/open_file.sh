@@ -39,10 +39,6 @@ grid_picture() {
     echo "$picture"
 }
 
-selection_holds() {
-    "$xprobe" selection PRIMARY | grep -qxF "$1"
-}
-
 grid_is() {
     [ "$(grid_picture)" = "$1" ]
 }
@@ -83,14 +79,7 @@ for candidate in $(xdotool search --onlyvisible --pid "$pid" --name '^Quillgrid$
     [ "$WIDTH" -ne 289 ] && box=$candidate
 done
 [ -n "$box" ] || fail "no window besides the main window"
-xdotool windowfocus --sync "$box"
-# A triple click selects the box's text, which X then holds as the primary selection.
-xdotool mousemove --window "$box" 120 30 click --repeat 3 --delay 80 1
-message="Cannot open the file \"$work/missing.qgx\": No such file or directory"
-wait_until 10 selection_holds "$message" ||
-    fail "the error box says: $("$xprobe" selection PRIMARY || true)"
-xdotool key Return
-wait_until 10 windows_back_to 1 || fail "the error box did not close"
+expect_error_box "$box" "Cannot open the file \"$work/missing.qgx\": No such file or directory"
 attach_editor "$pid"
 grid_is "$blank" || fail "the grid shows $(grid_picture) after a failed open"
 stop_editor
