@@ -250,6 +250,17 @@ FormatOption firstPositionOption()
     return first;
 }
 
+FormatOption headerSkipOption()
+{
+    FormatOption skip{"skip",
+                      "Numbers (bytes, in a binary) before the first glyph (default: those of "
+                      "a header the reader knows, else none)",
+                      {}, {}};
+    skip.minimum = 0;
+    skip.maximum = 1 << 26;
+    return skip;
+}
+
 FormatOption tableChoiceOption()
 {
     return {"table", "Array or label of the table to read (default: the first)", {}, {}};

@@ -29,6 +29,8 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
 // The options of `import` that the source-table readers take.
 FormatOption importLayoutOption();
 FormatOption firstPositionOption();
+/// `--skip N`: numbers (or a binary's bytes) before the glyphs; read by every reader of tables.
+FormatOption headerSkipOption();
 FormatOption tableChoiceOption();
 std::vector<FormatOption> sourceTableReadOptions();
 
