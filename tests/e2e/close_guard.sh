@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Drives the built editor in a real X server from outside, as a user would:
 # a drawn glyph keeps File > Exit from closing the window; a fresh editor exits at once.
-# Usage: close_guard.sh QUILLGRID_EXECUTABLE   (run under xvfb-run)
+# Usage: close_guard.sh QUILLGRID_EXECUTABLE   (run under with_xvfb.sh)
 set -euo pipefail
 
 editor=$1

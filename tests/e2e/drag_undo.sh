@@ -2,7 +2,7 @@
 # Drives the built editor in a real X server from outside, as a user would: a drag along
 # the top row of the grid paints the whole row, and Ctrl+Z takes the stroke back in one step.
 # The glyph is read back from font files saved with File > Save as... after each step.
-# Usage: drag_undo.sh QUILLGRID_EXECUTABLE   (run under xvfb-run)
+# Usage: drag_undo.sh QUILLGRID_EXECUTABLE   (run under with_xvfb.sh)
 set -euo pipefail
 
 editor=$(realpath "$1")

@@ -2,7 +2,7 @@
 # No window of a file dialog stays on the screen once the dialog has closed, whichever way
 # the name went in: typed while the completion list shows and taken with Enter, or picked
 # from the list; in Open and in Save as. Under openbox, as users run it.
-# Usage: file_dialogs.sh QUILLGRID_EXECUTABLE   (run under xvfb-run)
+# Usage: file_dialogs.sh QUILLGRID_EXECUTABLE   (run under with_xvfb.sh)
 set -euo pipefail
 
 editor=$(realpath "$1")

@@ -3,7 +3,7 @@
 # click on position 65 makes it the main window's position and counts it; minimised and
 # restored with the main window, it shows again. What the windows show is read as a screen
 # reader reads it, over AT-SPI, on a session bus of the test's own.
-# Usage: font_sheet.sh ATSPI_FIND QUILLGRID_EXECUTABLE   (run under xvfb-run)
+# Usage: font_sheet.sh ATSPI_FIND QUILLGRID_EXECUTABLE   (run under with_xvfb.sh)
 set -euo pipefail
 
 if [ -z "${FONT_SHEET_SESSION:-}" ]; then

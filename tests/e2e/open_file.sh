@@ -3,7 +3,7 @@
 # on the grid, also under a name that is not UTF-8; a missing one shows Open's error box, then
 # the window; a wrong command line ends with status 2 before any window is mapped, the help
 # and the version with status 0.
-# Usage: open_file.sh XPROBE QUILLGRID_EXECUTABLE   (run under xvfb-run)
+# Usage: open_file.sh XPROBE QUILLGRID_EXECUTABLE   (run under with_xvfb.sh)
 set -euo pipefail
 
 xprobe=$(realpath "$1")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A log-out or shut-down through a real X session manager, with each save type: refused
 # after a cell click, let through by a fresh editor, which then ends with status 0.
-# Usage: session_logout.sh SESSION_MANAGER QUILLGRID_EXECUTABLE   (run under xvfb-run)
+# Usage: session_logout.sh SESSION_MANAGER QUILLGRID_EXECUTABLE   (run under with_xvfb.sh)
 set -euo pipefail
 
 manager=$1

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The editor's windows as a window manager (openbox) sees them: exact captions, secondary
 # windows transient for the main window, frames placed and sized where they were designed.
-# Usage: windows.sh QUILLGRID_EXECUTABLE   (run under xvfb-run)
+# Usage: windows.sh QUILLGRID_EXECUTABLE   (run under with_xvfb.sh)
 set -euo pipefail
 
 editor=$1

@@ -2,7 +2,7 @@
 # The editor's package depends on Qt 6 Widgets and on what Qt loads at run time; unpacked on
 # its own, its program starts and shows its window with the application icon, and its desktop
 # entry names a program and an icon that the package holds.
-# Usage: deb_editor.sh DEBS_DIR   (run under xvfb-run)
+# Usage: deb_editor.sh DEBS_DIR   (run under with_xvfb.sh)
 set -euo pipefail
 debs=$1
 deb=$(echo "$debs"/quillgrid_*.deb)
