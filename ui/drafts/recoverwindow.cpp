@@ -4,6 +4,7 @@
 #include "core/model/visibletext.h"
 #include "ui/drafts/draftjournal.h"
 #include "ui/errorbox.h"
+#include "ui/help/helpwindow.h"
 #include "ui/mainwindow/tform1.h"
 #include "ui/qtcompat.h"
 
@@ -77,6 +78,7 @@ RecoverWindow::RecoverWindow(TForm1 &form, DraftJournal &journal, DraftClaims cl
 {
     setObjectName(QStringLiteral("Recover"));
     setWindowTitle(QStringLiteral("Recover"));
+    addHelpKey(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
 

@@ -10,6 +10,7 @@
 #include "ui/editing/gridcell.h"
 #include "ui/editing/gridkeyboard.h"
 #include "ui/editing/gridstroke.h"
+#include "ui/help/helpwindow.h"
 #include "ui/qtcompat.h"
 
 #include <QAction>
@@ -107,11 +108,16 @@ void GlyphEditing::buildMenu()
     mMenu->addSeparator();
     QAction *preview = addCommand("ShowPreview", "Preview", &GlyphEditing::showPreview);
     QAction *sheet = addCommand("ShowFontSheet", "&Font sheet", &GlyphEditing::requestFontSheet);
+    mMenu->addSeparator();
+    QAction *help = addCommand("ShowHelp", "Help", &GlyphEditing::showHelp);
     // Not among the keys the description field keeps for itself: it has no use for them.
-    const std::pair<QAction *, Qt::Key> windowKeys[] = {{preview, Qt::Key_P}, {sheet, Qt::Key_F}};
-    for (const auto &[action, key] : windowKeys) {
+    const std::pair<QAction *, QKeySequence> windowKeys[] = {
+        {preview, ctrl(Qt::Key_P, Qt::ShiftModifier)},
+        {sheet, ctrl(Qt::Key_F, Qt::ShiftModifier)},
+        {help, QKeySequence(Qt::Key_F1)}};
+    for (const auto &[action, keys] : windowKeys) {
         mCommands.removeOne(action);
-        action->setShortcut(ctrl(key, Qt::ShiftModifier));
+        action->setShortcut(keys);
         mWindow->addAction(action);
     }
     // A context menu hides shortcuts on some desktops; this one is where they are learnt.
@@ -230,6 +236,11 @@ void GlyphEditing::showPreview()
     mPreview->show();
     mPreview->raise();
     mPreview->activateWindow();
+}
+
+void GlyphEditing::showHelp()
+{
+    HelpWindow::showFrom(mWindow);
 }
 
 void GlyphEditing::requestFontSheet()

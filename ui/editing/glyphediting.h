@@ -83,6 +83,7 @@ private:
     void flipVertically();
     void showPreview();
     void requestFontSheet();
+    void showHelp();
 
     void showContextMenu(const QPoint &position);
     bool isShortcut(const QKeySequence &keys) const;

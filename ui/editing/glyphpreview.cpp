@@ -4,6 +4,7 @@
 #include "core/model/fontmodel.h"
 #include "core/model/usage.h"
 #include "ui/appearance.h"
+#include "ui/help/helpwindow.h"
 #include "ui/qtcompat.h"
 
 #include <QComboBox>
@@ -216,6 +217,7 @@ GlyphPreview::GlyphPreview(const FontModel &model, QWidget *mainWindow)
 {
     setObjectName(QStringLiteral("GlyphPreview"));
     setWindowTitle(QStringLiteral("Preview"));
+    addHelpKey(this);
 
     mText = new QLineEdit(this);
     mText->setObjectName(QStringLiteral("PreviewText"));

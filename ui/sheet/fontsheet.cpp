@@ -2,7 +2,9 @@
 
 #include "core/model/fontmodel.h"
 #include "ui/appearance.h"
+#include "ui/help/helpwindow.h"
 #include "ui/qtcompat.h"
+#include "ui/sheet/exportmemory.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -274,6 +276,7 @@ FontSheet::FontSheet(const FontModel &model, QWidget *mainWindow)
 {
     setObjectName(QStringLiteral("FontSheet"));
     setWindowTitle(QStringLiteral("Font"));
+    addHelpKey(this);
 
     mTable = new SheetTable(model, this);
     setCentralWidget(mTable);
@@ -286,30 +289,45 @@ FontSheet::FontSheet(const FontModel &model, QWidget *mainWindow)
         menu->addAction(QStringLiteral("&Import..."), this, &FontSheet::importFont);
     importAction->setObjectName(QStringLiteral("ImportFont"));
     importAction->setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_I));
+    importAction->setToolTip(QStringLiteral(
+        "Replaces the font with one read from a file of any format Quillgrid reads."));
     QMenu *romMenu = menu->addMenu(QStringLiteral("&New from LCD ROM"));
     romMenu->setObjectName(QStringLiteral("NewFromLcdRom"));
+    romMenu->menuAction()->setToolTip(
+        QStringLiteral("Replaces the font with a character ROM of HD44780 LCD modules."));
     const struct
     {
         LcdRom rom;
         const char *title;
         const char *objectName;
+        const char *toolTip;
     } roms[] = {
-        {LcdRom::A00, "A0&0: English and Japanese", "NewFromLcdRomA00"},
-        {LcdRom::A02, "A0&2: English and European", "NewFromLcdRomA02"},
+        {LcdRom::A00, "A0&0: English and Japanese", "NewFromLcdRomA00",
+         "Replaces the font with ROM A00: ASCII, Japanese katakana and symbols."},
+        {LcdRom::A02, "A0&2: English and European", "NewFromLcdRomA02",
+         "Replaces the font with ROM A02: ASCII, European letters and symbols."},
     };
     for (const auto &rom : roms) {
         QAction *action = romMenu->addAction(QString::fromLatin1(rom.title), this,
                                              [this, rom = rom.rom] { emit lcdRomRequested(rom); });
         action->setObjectName(QString::fromLatin1(rom.objectName));
+        action->setToolTip(QString::fromLatin1(rom.toolTip));
     }
     QAction *exportAction =
         menu->addAction(QStringLiteral("&Export..."), this, &FontSheet::exportFont);
     exportAction->setObjectName(QStringLiteral("ExportFont"));
     exportAction->setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_E));
+    exportAction->setToolTip(QStringLiteral(
+        "Writes the font to a file in any format Quillgrid writes, with that format's options."));
     menu->addSeparator();
     QAction *count = menu->addAction(QStringLiteral("&Count to last used"), this,
                                      &FontSheet::countToLastUsedRequested);
     count->setObjectName(QStringLiteral("CountToLastUsed"));
+    count->setToolTip(QStringLiteral(
+        "Sets \"Number of fonts\" to the last position with a lit pixel or a description."));
+    // A menu shows its entries' tips only when told to.
+    menu->setToolTipsVisible(true);
+    romMenu->setToolTipsVisible(true);
 
     // Closing the main window ends the program; the sheet must not stay behind meanwhile.
     mainWindow->installEventFilter(this);
@@ -339,11 +357,14 @@ void FontSheet::importFont()
 void FontSheet::exportFont()
 {
     FormatDialog dialog(FormatDialog::Export, this);
+    if (!mLastExport)
+        mLastExport = rememberedExport();
     if (mLastExport)
         dialog.restore(*mLastExport);
     if (dialog.exec() != QDialog::Accepted)
         return;
     mLastExport = dialog.choice();
+    rememberExport(*mLastExport);
     emit exportRequested(dialog.path(), *dialog.format(), dialog.values());
 }
 

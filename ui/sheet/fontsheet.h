@@ -82,7 +82,8 @@ private:
  * the menu "Font": Import..., New from LCD ROM (A00 or A02), Export... and Count to last used.
  * It is owned by the main
  * window, closes with it, and asks it for every change through its signals. Export... starts
- * from the file, format and options of the last export while the editor runs.
+ * from the file, format and options of the last export, kept in the settings file for the
+ * next run too.
  */
 class FontSheet : public QMainWindow
 {

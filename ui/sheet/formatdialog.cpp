@@ -3,6 +3,7 @@
 #include "core/fileio/readfile.h"
 #include "core/formats/fontimport.h"
 #include "core/formats/formatregistry.h"
+#include "ui/help/helpwindow.h"
 #include "ui/qtcompat.h"
 
 #include <QComboBox>
@@ -62,6 +63,7 @@ FormatDialog::FormatDialog(Use use, QWidget *parent) : QDialog(parent), mUse(use
 {
     setObjectName(use == Import ? QStringLiteral("ImportDialog") : QStringLiteral("ExportDialog"));
     setWindowTitle(use == Import ? QStringLiteral("Import") : QStringLiteral("Export"));
+    addHelpKey(this);
 
     mPath = new QLineEdit(this);
     mPath->setObjectName(QStringLiteral("FilePath"));
@@ -92,6 +94,9 @@ FormatDialog::FormatDialog(Use use, QWidget *parent) : QDialog(parent), mUse(use
         showOptions();
     });
     connect(mFormat, &QComboBox::currentIndexChanged, this, &FormatDialog::updateButtons);
+    mRecognition = new QLabel(this);
+    mRecognition->setObjectName(QStringLiteral("RecognisedFormat"));
+    mRecognition->setVisible(false);
     mRefusal = new QLabel(this);
     mRefusal->setObjectName(QStringLiteral("OptionRefusal"));
     mRefusal->setWordWrap(true);
@@ -106,6 +111,7 @@ FormatDialog::FormatDialog(Use use, QWidget *parent) : QDialog(parent), mUse(use
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("File"), fileRow);
     form->addRow(QStringLiteral("Format"), mFormat);
+    form->addRow(QString(), mRecognition);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(mOptions);
@@ -250,15 +256,19 @@ void FormatDialog::pathChanged()
         mPicking = false;
     } else {
         mRecognised = 0;
+        mRecognition->clear();
         const QString path = mPath->text();
         const Result<std::string> bytes = readInputFile(qt::toBytes(path), FileKinds::Regular);
         if (!path.isEmpty() && bytes) {
-            if (const FontFormat *recognised = importFormat(bytes.value(), qt::toBytes(path))) {
-                for (std::size_t i = 1; i < mPages.size(); ++i) {
-                    if (mPages[i].format == recognised)
-                        mRecognised = int(i);
-                }
+            const FontFormat *recognised = importFormat(bytes.value(), qt::toBytes(path));
+            for (std::size_t i = 1; i < mPages.size(); ++i) {
+                if (recognised && mPages[i].format == recognised)
+                    mRecognised = int(i);
             }
+            // "auto" says what it will read the file as before it is imported.
+            mRecognition->setText(
+                recognised ? QStringLiteral("Recognised as %1").arg(mFormat->itemText(mRecognised))
+                           : QStringLiteral("Recognised as no format"));
         }
         showOptions();
     }
@@ -269,6 +279,7 @@ void FormatDialog::showOptions()
 {
     const Page &page = shownPage();
     mOptions->setCurrentIndex(int(&page - mPages.data()));
+    mRecognition->setVisible(mUse == Import && !format() && !mRecognition->text().isEmpty());
     updateButtons();
 }
 

@@ -87,6 +87,8 @@ private:
     QLineEdit *mPath;
     QComboBox *mFormat;
     QStackedWidget *mOptions;
+    /// For an import with "auto": the format the named file is recognised as.
+    QLabel *mRecognition;
     QLabel *mRefusal;
     QDialogButtonBox *mButtons;
     std::vector<Page> mPages;
