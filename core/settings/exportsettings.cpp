@@ -23,23 +23,25 @@ bool holdsControl(const std::string &text)
                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
 
-/// Whether `value` is one `option` allows, as the command line would take it.
-Result<void> checkOption(const FormatOption &option, const std::string &value)
+/// `value` if `option` allows it, as the command line would take it; a number in decimal.
+Result<std::string> checkedOption(const FormatOption &option, const std::string &value)
 {
     if (!option.choices.empty()) {
         if (std::find(option.choices.begin(), option.choices.end(), value) == option.choices.end())
             return failure("not one of its choices");
-        return {};
+        return value;
     }
     if (option.isInteger()) {
         const Result<int> number = integerOptionValue(option, value);
         if (!number)
             return failure(number.error());
-        return {};
+        return std::to_string(number.value());
     }
-    if (option.check)
-        return option.check(value);
-    return {};
+    if (option.check) {
+        if (const Result<void> checked = option.check(value); !checked)
+            return failure(checked.error());
+    }
+    return value;
 }
 
 Result<void> makeFolders(const std::string &file)
@@ -123,9 +125,10 @@ Result<ExportSettings> parseExportSettings(const std::string &text)
                          [&name = name](const FormatOption &known) { return known.name == name; });
         if (option == format->options.end())
             return failure(format->name + " takes no option " + name);
-        if (const Result<void> checked = checkOption(*option, value); !checked)
+        const Result<std::string> checked = checkedOption(*option, value);
+        if (!checked)
             return failure(name + ": " + checked.error());
-        settings.options[name] = value;
+        settings.options[name] = checked.value();
     }
     return settings;
 }

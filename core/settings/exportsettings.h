@@ -39,8 +39,9 @@ std::string exportSettingsText(const ExportSettings &settings);
 /**
  * The settings a file's text holds, whole or not at all: a format of the registry that writes,
  * each option one that format's writer takes with a value it allows (one of its choices, a
- * number in its range, a text its check passes), no key twice and no other key; anything else
- * fails with why, as does a control character anywhere but at a line's end.
+ * number in its range, given back in decimal, a text its check passes), no key twice and no
+ * other key; anything else fails with why, as does a control character anywhere but at a
+ * line's end.
  */
 Result<ExportSettings> parseExportSettings(const std::string &text);
 

@@ -6,13 +6,14 @@
 pid=""
 window=""
 
-# The editor keeps its drafts in a folder of this run's own: it finds none left by an earlier
-# run and leaves none where the user's editor looks. The test removes it on exit.
+# The editor keeps its drafts and settings in folders of this run's own: it finds none left by
+# an earlier run and leaves none where the user's editor looks. The test removes them on exit.
 XDG_STATE_HOME=$(mktemp -d "${TMPDIR:-/tmp}/quillgrid-e2e-state.XXXXXX")
-export XDG_STATE_HOME
+XDG_CONFIG_HOME=$(mktemp -d "${TMPDIR:-/tmp}/quillgrid-e2e-config.XXXXXX")
+export XDG_STATE_HOME XDG_CONFIG_HOME
 
 remove_state_home() {
-    rm -rf "$XDG_STATE_HOME"
+    rm -rf "$XDG_STATE_HOME" "$XDG_CONFIG_HOME"
 }
 menu_height=0
 

@@ -487,7 +487,7 @@ void tst_GlyphEditing::contextMenuHoldsItsCommands()
     }
     QCOMPARE(names, QStringList({"UndoGlyph", "RedoGlyph", "CopyGlyph", "PasteGlyph", "ShiftUp",
                                  "ShiftDown", "ShiftLeft", "ShiftRight", "FlipHorizontally",
-                                 "FlipVertically", "ShowPreview", "ShowFontSheet"}));
+                                 "FlipVertically", "ShowPreview", "ShowFontSheet", "ShowHelp"}));
 
     const auto openOn = [menu](QWidget *target, QPoint at) {
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
@@ -544,10 +544,11 @@ void tst_GlyphEditing::contextMenuHoldsItsCommands()
         if (!entry->isSeparator())
             entries << option.text;
     }
-    QCOMPARE(entries, QStringList({"Undo\tCtrl+Z", "Redo\tCtrl+Shift+Z", "Copy glyph\tCtrl+C",
-                                   "Paste glyph\tCtrl+V", "Shift up", "Shift down", "Shift left",
-                                   "Shift right", "Flip horizontally", "Flip vertically",
-                                   "Preview\tCtrl+Shift+P", "&Font sheet\tCtrl+Shift+F"}));
+    QCOMPARE(entries,
+             QStringList({"Undo\tCtrl+Z", "Redo\tCtrl+Shift+Z", "Copy glyph\tCtrl+C",
+                          "Paste glyph\tCtrl+V", "Shift up", "Shift down", "Shift left",
+                          "Shift right", "Flip horizontally", "Flip vertically",
+                          "Preview\tCtrl+Shift+P", "&Font sheet\tCtrl+Shift+F", "Help\tF1"}));
     QCoreApplication::setAttribute(Qt::AA_DontShowShortcutsInContextMenus, false);
     menu->hide();
 }

@@ -12,12 +12,14 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -29,6 +31,8 @@
 #include <QToolTip>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace quillgrid;
 using namespace quillgrid::test;
@@ -80,9 +84,17 @@ private slots:
     void browseFiltersByTheFormat();
     void importShowsTheOptionsOfItsFormat_data();
     void importShowsTheOptionsOfItsFormat();
+    void menuItemsSayWhatTheyDo();
+    void exportIsRememberedAcrossRuns();
+    void damagedSettingsAreIgnored_data();
+    void damagedSettingsAreIgnored();
 
 private:
     FontSheet *sheet() { return mWindow->findChild<FontSheet *>(QStringLiteral("FontSheet")); }
+    /// Closes the editor and starts it again with the font sheet shown.
+    void restart();
+    /// What the Export dialog starts from: its file, format and the options' texts by name.
+    QStringList shownExport();
     SheetTable *table() { return sheet()->table(); }
     void run(const QString &step);
     void drag(int from, int to);
@@ -106,6 +118,16 @@ void tst_FontSheet::init()
 {
     mTemp = std::make_unique<QTemporaryDir>();
     QVERIFY(mTemp->isValid());
+    // Settings of the test's own, none from an earlier test.
+    qputenv("HOME", QFile::encodeName(mTemp->path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(mTemp->filePath("config")));
+    restart();
+}
+
+void tst_FontSheet::restart()
+{
+    if (mWindow)
+        mWindow->model().SavedFlag = 1; // let it go
     mWindow.reset(createMainWindow().release());
     mWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(mWindow.get()));
@@ -874,19 +896,22 @@ void tst_FontSheet::importShowsTheOptionsOfItsFormat_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("page");
     QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("recognised"); // what the dialog says; empty for nothing
 
     const QString pcf = "/usr/share/fonts/X11/misc/5x8.pcf.gz";
-    QTest::newRow("auto, a PCF file: its options only") << pcf << "auto"
-                                                        << "pcf" << QStringList{"charset"};
-    QTest::newRow("auto, a C table by its name") << "table.h"
-                                                 << "auto"
-                                                 << "c" << QStringList{"layout", "first", "table"};
+    QTest::newRow("auto, a PCF file: its options only")
+        << pcf << "auto"
+        << "pcf" << QStringList{"charset"} << "Recognised as PCF (pcf)";
+    QTest::newRow("auto, a C table by its name")
+        << "table.h"
+        << "auto"
+        << "c" << QStringList{"layout", "first", "table"} << "Recognised as C (c)";
     QTest::newRow("auto, no such file: none") << "missing.h"
                                               << "auto"
-                                              << "auto" << QStringList{};
+                                              << "auto" << QStringList{} << "";
     QTest::newRow("chosen: its options, whatever the file")
         << pcf << "c"
-        << "c" << QStringList{"layout", "first", "table"};
+        << "c" << QStringList{"layout", "first", "table"} << "";
 }
 
 void tst_FontSheet::importShowsTheOptionsOfItsFormat()
@@ -895,6 +920,7 @@ void tst_FontSheet::importShowsTheOptionsOfItsFormat()
     QFETCH(QString, format);
     QFETCH(QString, page);
     QFETCH(QStringList, options);
+    QFETCH(QString, recognised);
 
     const QString path = file.startsWith('/') ? file : mTemp->filePath(file);
     if (file == "table.h")
@@ -913,6 +939,149 @@ void tst_FontSheet::importShowsTheOptionsOfItsFormat()
     }
     QCOMPARE(names, options);
     QCOMPARE(QString::fromStdString(dialog.values().at("format")), format);
+    const auto *said = child<QLabel>(&dialog, "RecognisedFormat");
+    QCOMPARE(said->isHidden() ? QString() : said->text(), recognised);
+}
+
+void tst_FontSheet::menuItemsSayWhatTheyDo()
+{
+    QList<QAction *> actions = sheet()->menuBar()->actions();
+    int told = 0;
+    while (!actions.isEmpty()) {
+        QAction *action = actions.takeFirst();
+        if (QMenu *menu = action->menu()) {
+            actions << menu->actions();
+            // A menu shows its entries' tips only when told to.
+            QVERIFY2(menu->toolTipsVisible(), qPrintable(menu->objectName()));
+            // The menu bar's own titles need no tip; the entries of its menus do.
+            if (sheet()->menuBar()->actions().contains(action))
+                continue;
+        }
+        if (action->isSeparator())
+            continue;
+        // A tip of its own, a sentence, not the entry's text that Qt gives by default.
+        const QString tip = action->toolTip();
+        QVERIFY2(tip != action->iconText() && tip.endsWith('.') && tip.count(' ') >= 4,
+                 qPrintable(action->objectName() + ": " + tip));
+        ++told;
+    }
+    QCOMPARE(told, 6);
+}
+
+QStringList tst_FontSheet::shownExport()
+{
+    QStringList shown;
+    whenModalOpens<FormatDialog>([&shown](FormatDialog *dialog) {
+        shown << child<QLineEdit>(dialog, "FilePath")->text()
+              << child<QComboBox>(dialog, "FormatChoice")->currentData().toString();
+        QWidget *page = child<QStackedWidget>(dialog, "FormatOptions")->currentWidget();
+        for (const QWidget *editor : page->findChildren<QWidget *>()) {
+            if (editor->objectName() == "name")
+                shown << "name=" + static_cast<const QLineEdit *>(editor)->text();
+            else if (editor->objectName() == "layout")
+                shown << "layout=" + static_cast<const QComboBox *>(editor)->currentText();
+            else if (editor->objectName() == "first")
+                shown << "first=" + static_cast<const QSpinBox *>(editor)->text();
+        }
+        dialog->reject();
+    });
+    triggerMenu(sheet(), "ExportFont");
+    return shown;
+}
+
+void tst_FontSheet::exportIsRememberedAcrossRuns()
+{
+    // A fresh editor starts on the first format, with no file.
+    QCOMPARE(shownExport().mid(0, 2), QStringList({"", "qgx"}));
+
+    bool answered = false;
+    const QString cPath = mTemp->filePath("tiny.h");
+    answerDialog(cPath, "c", {"name=tiny", "layout=rows"}, &answered);
+    triggerMenu(sheet(), "ExportFont");
+    QVERIFY(answered);
+    QVERIFY(QFile::exists(cPath));
+    const QString settings = mTemp->filePath("config/quillgrid/export.conf");
+    QVERIFY(QFile::exists(settings));
+
+    restart();
+    const QStringList remembered = {cPath, "c", "name=tiny", "first=default", "layout=rows"};
+    QCOMPARE(shownExport(), remembered);
+
+    // A cancelled dialog keeps the file as it was.
+    const QByteArray written = contents(settings);
+    whenModalOpens<FormatDialog>([](FormatDialog *dialog) {
+        auto *formats = child<QComboBox>(dialog, "FormatChoice");
+        formats->setCurrentIndex(formats->findData("bdf"));
+        dialog->reject();
+    });
+    triggerMenu(sheet(), "ExportFont");
+    QCOMPARE(contents(settings), written);
+    restart();
+    QCOMPARE(shownExport(), remembered);
+
+    // Where no settings can be kept (a file where the folder would be), exports still work.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(cPath));
+    answerDialog(mTemp->filePath("other.h"), "c", {}, &answered);
+    triggerMenu(sheet(), "ExportFont");
+    QVERIFY(answered);
+    QVERIFY(QFile::exists(mTemp->filePath("other.h")));
+}
+
+void tst_FontSheet::damagedSettingsAreIgnored_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QString>("format"); // the dialog starts on it
+
+    QTest::newRow("good, for comparison")
+        << QByteArray("format=c\npath=/tmp/fonts.h\noption.name=lcd\noption.first=0x20\n") << "c";
+    QTest::newRow("garbage") << QByteArray("\x7f"
+                                           "ELF\x02\x01\x01\0\0\0\xff\xfe\n=\n",
+                                           16)
+                             << "qgx";
+    QTest::newRow("no key=value") << QByteArray("format=c\nfonts.h\n") << "qgx";
+    QTest::newRow("unknown format") << QByteArray("format=lcd9000\n") << "qgx";
+    QTest::newRow("a format that only reads") << QByteArray("format=pcf\n") << "qgx";
+    QTest::newRow("no format") << QByteArray("path=/tmp/fonts.h\n") << "qgx";
+    QTest::newRow("option out of range") << QByteArray("format=c\noption.first=256\n") << "qgx";
+    QTest::newRow("option not a number") << QByteArray("format=c\noption.first=-1\n") << "qgx";
+    QTest::newRow("not one of its choices")
+        << QByteArray("format=c\noption.layout=diagonal\n") << "qgx";
+    QTest::newRow("a name the option refuses")
+        << QByteArray("format=c\noption.name=int\n") << "qgx";
+    QTest::newRow("an option of another format")
+        << QByteArray("format=bdf\noption.name=x\n") << "qgx";
+    QTest::newRow("a key twice") << QByteArray("format=c\nformat=bdf\n") << "qgx";
+    QTest::newRow("an unknown key") << QByteArray("format=c\ncolour=red\n") << "qgx";
+    QTest::newRow("a control character") << QByteArray("format=c\npath=/tmp/a\rb.h\n") << "qgx";
+    QTest::newRow("too large") << "format=c\n" + QByteArray(70000, '#') << "qgx";
+    QTest::newRow("a folder") << QByteArray() << "qgx";
+    QTest::newRow("a named pipe") << QByteArray() << "qgx";
+}
+
+void tst_FontSheet::damagedSettingsAreIgnored()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, format);
+
+    const QString folder = mTemp->filePath("config/quillgrid");
+    const QString file = folder + "/export.conf";
+    QVERIFY(QDir().mkpath(folder));
+    const QByteArray tag = QTest::currentDataTag();
+    if (tag == "a folder")
+        QVERIFY(QDir().mkpath(file));
+    else if (tag == "a named pipe")
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    else
+        write(file, settings);
+
+    const QStringList shown = shownExport();
+    QVERIFY(shown.size() >= 2);
+    QCOMPARE(shown[1], format);
+    if (format == "c")
+        QCOMPARE(shown,
+                 QStringList({"/tmp/fonts.h", "c", "name=lcd", "first=32", "layout=columns"}));
+    else
+        QCOMPARE(shown[0], "");
 }
 
 QUILLGRID_TEST_MAIN(tst_FontSheet)
