@@ -18,9 +18,10 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 
 void Application::keepNoSettings()
 {
-    // The program keeps no settings, but Qt's file dialog stores its history, view and last
-    // folder in the user's configuration and starts the next run there. A folder under a
-    // file can never be made, not even by root, so nothing is read from or written there.
+    // The program keeps no settings through Qt (the font sheet's last export has a file of its
+    // own), but Qt's file dialog stores its history, view and last folder in the user's
+    // configuration and starts the next run there. A folder under a file can never be made,
+    // not even by root, so nothing is read from or written there.
     for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
 }
