@@ -1031,6 +1031,7 @@ void tst_FontSheet::damagedSettingsAreIgnored_data()
 {
     QTest::addColumn<QByteArray>("settings");
     QTest::addColumn<QString>("format"); // the dialog starts on it
+    // Damaged files name a file too where they can, which the dialog must not take either.
 
     QTest::newRow("good, for comparison")
         << QByteArray("format=c\npath=/tmp/fonts.h\noption.name=lcd\noption.first=0x20\n") << "c";
@@ -1039,19 +1040,24 @@ void tst_FontSheet::damagedSettingsAreIgnored_data()
                                            16)
                              << "qgx";
     QTest::newRow("no key=value") << QByteArray("format=c\nfonts.h\n") << "qgx";
-    QTest::newRow("unknown format") << QByteArray("format=lcd9000\n") << "qgx";
-    QTest::newRow("a format that only reads") << QByteArray("format=pcf\n") << "qgx";
+    QTest::newRow("unknown format") << QByteArray("format=lcd9000\npath=/tmp/fonts.h\n") << "qgx";
+    QTest::newRow("a format that only reads")
+        << QByteArray("format=pcf\npath=/tmp/fonts.pcf\n") << "qgx";
     QTest::newRow("no format") << QByteArray("path=/tmp/fonts.h\n") << "qgx";
-    QTest::newRow("option out of range") << QByteArray("format=c\noption.first=256\n") << "qgx";
-    QTest::newRow("option not a number") << QByteArray("format=c\noption.first=-1\n") << "qgx";
+    QTest::newRow("option out of range")
+        << QByteArray("format=c\npath=/tmp/fonts.h\noption.first=256\n") << "qgx";
+    QTest::newRow("option not a number")
+        << QByteArray("format=c\npath=/tmp/fonts.h\noption.first=-1\n") << "qgx";
     QTest::newRow("not one of its choices")
-        << QByteArray("format=c\noption.layout=diagonal\n") << "qgx";
+        << QByteArray("format=c\npath=/tmp/fonts.h\noption.layout=diagonal\n") << "qgx";
     QTest::newRow("a name the option refuses")
-        << QByteArray("format=c\noption.name=int\n") << "qgx";
+        << QByteArray("format=c\npath=/tmp/fonts.h\noption.name=int\n") << "qgx";
     QTest::newRow("an option of another format")
-        << QByteArray("format=bdf\noption.name=x\n") << "qgx";
-    QTest::newRow("a key twice") << QByteArray("format=c\nformat=bdf\n") << "qgx";
-    QTest::newRow("an unknown key") << QByteArray("format=c\ncolour=red\n") << "qgx";
+        << QByteArray("format=bdf\npath=/tmp/fonts.bdf\noption.name=x\n") << "qgx";
+    QTest::newRow("a key twice") << QByteArray("format=c\npath=/tmp/fonts.h\nformat=bdf\n")
+                                 << "qgx";
+    QTest::newRow("an unknown key")
+        << QByteArray("format=c\npath=/tmp/fonts.h\ncolour=red\n") << "qgx";
     QTest::newRow("a control character") << QByteArray("format=c\npath=/tmp/a\rb.h\n") << "qgx";
     QTest::newRow("too large") << "format=c\n" + QByteArray(70000, '#') << "qgx";
     QTest::newRow("a folder") << QByteArray() << "qgx";
