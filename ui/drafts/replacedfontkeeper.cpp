@@ -10,6 +10,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
+#include <cctype>
+
 namespace quillgrid {
 
 namespace {
@@ -18,6 +21,14 @@ std::string fileNameOf(const std::string &path)
 {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+/// "A00" for the ROM the import input names "a00", as the font sheet's menu names it.
+std::string romName(std::string name)
+{
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char ch) { return char(std::toupper(ch)); });
+    return name;
 }
 
 /// The mark the kept draft gets: "Import of fonts.h".
@@ -31,7 +42,7 @@ std::string replacedByText(FontSource source, const std::string &name)
     case FontSource::Drop:
         return "the dropped file " + quotedToken(fileNameOf(name));
     case FontSource::LcdRom:
-        return "New from LCD ROM " + name;
+        return "New from LCD ROM " + romName(name);
     case FontSource::Restore:
         return "Restore of the draft written " + name;
     }
@@ -98,7 +109,7 @@ bool ReplacedFontKeeper::askFirst(FontSource source, const std::string &name)
 {
     const QString what =
         source == FontSource::LcdRom
-            ? QStringLiteral("the LCD ROM %1").arg(qt::toQString(name))
+            ? QStringLiteral("the LCD ROM %1").arg(qt::toQString(romName(name)))
             : QStringLiteral("\"%1\"").arg(qt::toQString(visibleText(fileNameOf(name))));
     return replaceChosen(
         QStringLiteral("Replace the unsaved font"),
