@@ -25,6 +25,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QUrl>
 
 #include <filesystem>
@@ -91,6 +92,7 @@ private slots:
     void replacingKeepsTheUnsavedFont_data();
     void replacingKeepsTheUnsavedFont();
     void theNewestTenReplacedDraftsAreKept();
+    void recoverSaysWhatReplacedADraft();
     void aFontThatCannotBeKeptIsReplacedOnlyWhenSaid_data();
     void aFontThatCannotBeKeptIsReplacedOnlyWhenSaid();
 
@@ -347,6 +349,23 @@ void tst_ReplacedFonts::theNewestTenReplacedDraftsAreKept()
     QVERIFY(!fs::exists(folder() + "/1-1-replaced-1.qgdraft"));
     // The draft of an editor that ended is no replaced draft: it stays.
     QVERIFY(fs::exists(folder() + "/1-1.qgdraft"));
+}
+
+void tst_ReplacedFonts::recoverSaysWhatReplacedADraft()
+{
+    Draft replaced;
+    replaced.font.setGlyph(9, {1, 1, 1, 1, 1});
+    replaced.pid = 2;
+    replaced.writtenAt = kLeftDraftWritten + 60;
+    replaced.replacedBy = "Import of fonts.h";
+    write(folder() + "/2-2-replaced-1.qgdraft", writeDraft(replaced));
+    RecoverWindow *recover = offerDrafts(*mWindow, *mJournal);
+    QVERIFY(recover);
+    auto *list = child<QTreeWidget>(recover, "DraftList");
+    QCOMPARE(list->topLevelItemCount(), 2);
+    QCOMPARE(list->headerItem()->text(3), "Kept");
+    QCOMPARE(list->topLevelItem(0)->text(3), "replaced by Import of fonts.h");
+    QCOMPARE(list->topLevelItem(1)->text(3), "its editor ended");
 }
 
 void tst_ReplacedFonts::aFontThatCannotBeKeptIsReplacedOnlyWhenSaid_data()
