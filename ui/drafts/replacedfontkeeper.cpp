@@ -74,7 +74,7 @@ bool replaceChosen(const QString &title, const QString &text, const QString &mor
     QMessageBox question(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
     question.setObjectName(QStringLiteral("ReplaceQuestion"));
     question.setInformativeText(more);
-    QPushButton *replace = question.addButton(QStringLiteral("Replace"), QMessageBox::AcceptRole);
+    QPushButton *replace = question.addButton(QStringLiteral("&Replace"), QMessageBox::AcceptRole);
     QPushButton *cancel = question.addButton(QMessageBox::Cancel);
     question.setDefaultButton(cancel);
     question.setEscapeButton(cancel);

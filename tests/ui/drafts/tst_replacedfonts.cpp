@@ -183,7 +183,7 @@ bool tst_ReplacedFonts::replace(const QString &source, const QString &answer, QS
         QCOMPARE(box->defaultButton(), box->button(QMessageBox::Cancel));
         if (answer == "Replace") {
             for (QAbstractButton *button : box->buttons()) {
-                if (button->text() == "Replace")
+                if (button->text() == "&Replace")
                     button->click();
             }
         } else {
