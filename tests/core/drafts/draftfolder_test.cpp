@@ -300,6 +300,20 @@ TEST(DraftFolder, KeepingAnEleventhReplacedDraftRemovesTheOldestOnly)
     EXPECT_EQ(namesIn(folder), expected);
 }
 
+TEST(DraftFolder, TheReplacedDraftJustKeptStaysWhateverTheOthersTimes)
+{
+    const TemporaryFolder temporary;
+    const std::string folder = temporary / "drafts";
+    // Written by an editor whose clock was far ahead: all newer than the one kept now.
+    for (int i = 1; i <= 10; ++i)
+        leaveReplacedDraft(folder, std::to_string(i) + ".qgdraft", 4000000000 + i);
+    const Result<std::string> kept = keepReplacedDraft(folder, FontModel{}, "Open of new.qgx");
+    ASSERT_TRUE(kept.ok()) << kept.error();
+    EXPECT_TRUE(fs::exists(kept.value()));
+    EXPECT_FALSE(fs::exists(folder + "/1.qgdraft"));
+    EXPECT_EQ(namesIn(folder).size(), 10u);
+}
+
 TEST(DraftFolder, AReplacedFontIsNotKeptWhereDraftsAreRefused)
 {
     const TemporaryFolder temporary;
