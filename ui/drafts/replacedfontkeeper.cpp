@@ -85,7 +85,7 @@ bool replaceChosen(const QString &title, const QString &text, const QString &mor
 } // namespace
 
 ReplacedFontKeeper::ReplacedFontKeeper(TForm1 &form, const DraftJournal &journal)
-    : QObject(&form), mForm(form), mJournal(journal)
+    : mForm(form), mJournal(journal)
 {
     form.setReplaceGuard(
         [this](FontSource source, const std::string &name) { return mayReplace(source, name); });

@@ -27,6 +27,7 @@ class ReplacedFontKeeper : public QObject
     Q_OBJECT
 
 public:
+    /// Guards `form` for as long as the keeper lives; `form` and `journal` outlive it.
     ReplacedFontKeeper(TForm1 &form, const DraftJournal &journal);
     ~ReplacedFontKeeper() override;
 
