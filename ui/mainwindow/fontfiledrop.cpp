@@ -49,7 +49,8 @@ public:
                 // program the file came from, which waits for the answer.
                 const std::string path = qt::toLocalPath(droppedFontFile(drop->mimeData()));
                 QMetaObject::invokeMethod(
-                    this, [this, path] { openFontFromOutside(mForm, path, FontSource::Drop); }, Qt::QueuedConnection);
+                    this, [this, path] { openFontFromOutside(mForm, path, FontSource::Drop); },
+                    Qt::QueuedConnection);
             }
             return true;
         }
