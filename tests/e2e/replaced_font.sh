@@ -81,6 +81,9 @@ listed_replaced() {
 start_editor
 click_cell 0 0
 first=$pid
+# Once the drawing's own draft is written, the one that follows the Import is written a second
+# after the kept drawing at least, so Recover lists it first.
+wait_until 10 own_draft_of "$first" || fail "no draft of the drawing"
 xdotool windowfocus --sync "$window"
 xdotool key ctrl+shift+f
 focus_window '^Font$'
@@ -100,7 +103,7 @@ kill -TERM "$pid"
 wait "$pid" 2>/dev/null || true
 pid=""
 start_editor
-# Newest first: the imported font's own draft, written a second after the kept drawing.
+# Newest first: the imported font's own draft, then the kept drawing.
 focus_window '^Recover$'
 xdotool key Down Return
 wait_until 10 own_draft_holds "$pid" "count 1" || fail "Restore did not bring a font back"
