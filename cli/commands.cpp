@@ -190,6 +190,8 @@ int listDraftFiles()
             continue;
         }
         text += localTime(listing.writtenAt) + "  " + usedPositionsText(listing.usedPositions);
+        if (!listing.replacedBy.empty())
+            text += "  replaced by " + visibleText(listing.replacedBy);
         text += listing.inUse ? "  (its editor is running)\n" : "\n";
     }
     return emit({}, {},

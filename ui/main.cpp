@@ -2,6 +2,7 @@
 #include "ui/commandline.h"
 #include "ui/drafts/draftjournal.h"
 #include "ui/drafts/recoverwindow.h"
+#include "ui/drafts/replacedfontkeeper.h"
 #include "ui/errorbox.h"
 #include "ui/mainwindow/fontfiledrop.h"
 #include "ui/mainwindow/startup.h"
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
     try {
         const std::unique_ptr<TForm1> form = quillgrid::createMainWindow();
         quillgrid::DraftJournal journal(*form);
+        const quillgrid::ReplacedFontKeeper keeper(*form, journal);
         form->show();
         if (!commandLine.fontFile.empty()) {
             // From the event loop, so that the window is up before an error box shows.

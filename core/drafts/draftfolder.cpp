@@ -293,6 +293,7 @@ DraftListing look(int folder, const std::string &folderPath, const std::string &
     }
     listing.writtenAt = summary.value().writtenAt;
     listing.usedPositions = summary.value().usedCount();
+    listing.replacedBy = summary.value().replacedBy;
     return listing;
 }
 
@@ -323,6 +324,44 @@ Result<void> makeFolders(const std::string &path)
             return failure(systemReason(errno));
     }
     return {};
+}
+
+/// The folder `path`, made (the user's alone) where missing, open once it passed the checks.
+Result<Descriptor> makeAndOpenFolder(const std::string &path)
+{
+    if (Result<void> made = makeFolders(path); !made)
+        return failure(made.error());
+    Result<OpenedFolder> opened = openDraftFolder(path);
+    if (!opened)
+        return failure(opened.error());
+    if (opened.value().missing)
+        return failure(systemReason(ENOENT));
+    return std::move(opened.value().fd);
+}
+
+/// Removes the oldest replaced drafts of the open folder beyond kKeptReplacedDrafts, but
+/// never `kept`, the one just written, whatever its time says.
+void removeOldReplacedDrafts(int folder, const std::string &folderPath, const std::string &kept)
+{
+    const Result<std::vector<std::string>> names = draftNames(folder);
+    if (!names)
+        return;
+    std::size_t left = 1;
+    for (const DraftListing &listing : lookAll(folder, folderPath, names.value())) {
+        const std::string name = listing.path.substr(folderPath.size() + 1);
+        if (!listing.error.empty() || listing.replacedBy.empty() || name == kept)
+            continue;
+        if (left < kKeptReplacedDrafts) {
+            ++left;
+            continue;
+        }
+        // Under its lock, so that a draft another editor has just claimed is not taken from it.
+        Result<LockTry> lock = tryLock(folder, name, false);
+        if (!lock || lock.value().heldElsewhere)
+            continue;
+        ::unlinkat(folder, name.c_str(), 0);
+        ::unlinkat(folder, lockNameOf(name).c_str(), 0);
+    }
 }
 
 } // namespace
@@ -453,14 +492,10 @@ void OwnDraft::closeFolder()
 
 Result<void> OwnDraft::makeLock()
 {
-    if (Result<void> made = makeFolders(mFolder); !made)
-        return made;
-    Result<OpenedFolder> opened = openDraftFolder(mFolder);
+    Result<Descriptor> opened = makeAndOpenFolder(mFolder);
     if (!opened)
         return failure(opened.error());
-    if (opened.value().missing)
-        return failure(systemReason(ENOENT));
-    Descriptor folder = std::move(opened.value().fd);
+    Descriptor folder = std::move(opened).value();
     // The process id and start time name the draft. A draft or lock file of that name left
     // by an editor of an earlier boot is never taken over: the name gets a number instead.
     const std::string base = std::to_string(::getpid()) + '-' + std::to_string(processStartTime());
@@ -515,6 +550,34 @@ void OwnDraft::remove()
     closeFolder();
     mName.clear();
     mPath.clear();
+}
+
+Result<std::string> keepReplacedDraft(const std::string &folder, const FontModel &font,
+                                      const std::string &replacedBy)
+{
+    Result<Descriptor> opened = makeAndOpenFolder(folder);
+    if (!opened)
+        return failure(opened.error());
+    const int fd = opened.value().get();
+    const std::string base =
+        std::to_string(::getpid()) + '-' + std::to_string(processStartTime()) + "-replaced-";
+    // Names of this process alone, so only the names in use need passing over.
+    for (std::size_t number = 1; number <= 10 * kKeptReplacedDrafts; ++number) {
+        const std::string name = base + std::to_string(number) + kDraftSuffix;
+        struct stat existing;
+        if (::fstatat(fd, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 ||
+            ::fstatat(fd, lockNameOf(name).c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0)
+            continue;
+        if (Result<void> written =
+                writeFileInFolder(fd, name,
+                                  writeDraft(font, ::getpid(), processStartTime(),
+                                             std::int64_t(std::time(nullptr)), replacedBy));
+            !written)
+            return failure(written.error());
+        removeOldReplacedDrafts(fd, folder, name);
+        return folder + '/' + name;
+    }
+    return failure("No free draft name");
 }
 
 std::int64_t processStartTime()

@@ -16,6 +16,9 @@ constexpr char kLockSuffix[] = ".lock";
 /// How many left drafts an editor offers at once; the others wait for a later start.
 constexpr std::size_t kOfferedDrafts = 20;
 
+/// How many drafts of replaced fonts a folder keeps: keeping one more removes the oldest.
+constexpr std::size_t kKeptReplacedDrafts = 10;
+
 /// `$XDG_STATE_HOME/quillgrid/drafts`, or `$HOME/.local/state/quillgrid/drafts` when
 /// XDG_STATE_HOME is unset, empty or not an absolute path; fails when HOME is needed and unset.
 Result<std::string> draftFolder();
@@ -87,6 +90,8 @@ struct DraftListing
     std::string error;
     std::int64_t writtenAt = 0;
     int usedPositions = 0;
+    /// What replaced its font, for a draft kept of a replaced font; else empty.
+    std::string replacedBy;
 };
 
 /// Every draft in `folder`, newest first, those that do not read last; a missing folder has
@@ -141,6 +146,19 @@ private:
     std::string mPath;
     DraftLock mLock;
 };
+
+/**
+ * Keeps `font`, about to be replaced in this editor by what `replacedBy` names ("Import of
+ * fonts.h"), as a draft of its own in `folder`, stamped with the time now: a new file
+ * `PID-START-replaced-N.qgdraft` with no lock file, so that no running editor's journal
+ * takes it for its own and every later listing and start finds it left, as a draft of an
+ * editor that is gone. Written whole through a temporary file, never through a link, and
+ * never into a folder that checkDraftFolder() refuses. Once it is written, the oldest
+ * replaced drafts beyond kKeptReplacedDrafts are removed; drafts without a mark, those that
+ * do not read and those another editor holds are left alone. Its path.
+ */
+Result<std::string> keepReplacedDraft(const std::string &folder, const FontModel &font,
+                                      const std::string &replacedBy);
 
 /// This process's start time in clock ticks since boot (field 22 of /proc/self/stat); 0 when
 /// it cannot be read.

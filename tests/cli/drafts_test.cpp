@@ -81,6 +81,9 @@ TEST_F(DraftsCommand, ListsNewestFirstWithTimeAndUsedPositions)
     Draft newer = sampleDraft(1765909800);
     newer.font.Descriptions[9] = "one more";
     const std::string newest = leaveDraft("2-2.qgdraft", writeDraft(newer));
+    Draft replacedFont = sampleDraft(1765850000);
+    replacedFont.replacedBy = "Import of fonts\x1B.h";
+    const std::string replaced = leaveDraft("2-2-replaced-1.qgdraft", writeDraft(replacedFont));
     const std::string broken = leaveDraft("3-3.qgdraft", "QUILLGRID DRAFT 7\n");
     OwnDraft running(folder());
     Draft runningDraft;
@@ -94,8 +97,10 @@ TEST_F(DraftsCommand, ListsNewestFirstWithTimeAndUsedPositions)
     const std::vector<std::string> before = namesIn(folder());
     const CliRun listed = drafts({});
     EXPECT_EQ(listed.status, 0) << listed.err;
-    EXPECT_EQ(listed.out, newest + "  2025-12-16 18:30:00  4 used positions\n" + older +
-                              "  2025-12-15 18:30:00  3 used positions\n" + running.path() +
+    EXPECT_EQ(listed.out, newest + "  2025-12-16 18:30:00  4 used positions\n" + replaced +
+                              "  2025-12-16 01:53:20  3 used positions  replaced by Import of "
+                              "fonts\\x1B.h\n" +
+                              older + "  2025-12-15 18:30:00  3 used positions\n" + running.path() +
                               "  2025-12-06 05:46:40  1 used position  (its editor is running)\n" +
                               broken + "  unreadable: A draft of an unknown version\n");
     // A list makes no file: no lock file for the drafts of editors that are gone.

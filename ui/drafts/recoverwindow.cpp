@@ -57,6 +57,14 @@ QString writtenText(std::int64_t writtenAt)
     return QDateTime::fromSecsSinceEpoch(writtenAt).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+/// Why the draft was kept: "replaced by Import of fonts.h", or its editor ended.
+QString keptText(const DraftSummary &draft)
+{
+    return draft.replacedBy.empty()
+               ? QStringLiteral("its editor ended")
+               : QStringLiteral("replaced by %1").arg(qt::toQString(draft.replacedBy));
+}
+
 QString pathText(const std::string &path)
 {
     return qt::toQString(visibleText(path));
@@ -83,22 +91,23 @@ RecoverWindow::RecoverWindow(TForm1 &form, DraftJournal &journal, DraftClaims cl
     setModal(false);
 
     auto *text = new QLabel(
-        QStringLiteral("These drafts were kept of fonts that were not saved when their editor "
-                       "ended. Restore one to go on with it."),
+        QStringLiteral("These drafts were kept of fonts that were not saved, when their editor "
+                       "ended or another font replaced them. Restore one to go on with it."),
         this);
     text->setWordWrap(true);
 
     mList = new QTreeWidget(this);
     mList->setObjectName(QStringLiteral("DraftList"));
     mList->setRootIsDecorated(false);
-    mList->setHeaderLabels(
-        {QStringLiteral("Written"), QStringLiteral("Positions used"), QStringLiteral("Glyphs")});
+    mList->setHeaderLabels({QStringLiteral("Written"), QStringLiteral("Positions used"),
+                            QStringLiteral("Glyphs"), QStringLiteral("Kept")});
     mList->setIconSize(usedGlyphsPicture(DraftSummary()).size());
     for (const ClaimedDraft &claimed : mDrafts) {
         auto *item = new QTreeWidgetItem(mList);
         item->setText(0, writtenText(claimed.summary.writtenAt));
         item->setText(1, QString::number(claimed.summary.usedCount()));
         item->setIcon(2, QIcon(usedGlyphsPicture(claimed.summary)));
+        item->setText(3, keptText(claimed.summary));
         item->setToolTip(0, pathText(claimed.path));
     }
     mList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -177,6 +186,10 @@ void RecoverWindow::restore()
                          .arg(pathText(path), qt::fromSystem(draft.error())));
         return;
     }
+    const std::string written =
+        writtenText(mDrafts[std::size_t(index)].summary.writtenAt).toStdString();
+    if (!mForm.mayReplaceFont(FontSource::Restore, written))
+        return;
     mForm.replaceFont(std::move(draft.value().font));
     // The draft file goes only once this editor's own draft holds its font.
     if (!mJournal.writeNow())

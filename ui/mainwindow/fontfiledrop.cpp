@@ -49,7 +49,8 @@ public:
                 // program the file came from, which waits for the answer.
                 const std::string path = qt::toLocalPath(droppedFontFile(drop->mimeData()));
                 QMetaObject::invokeMethod(
-                    this, [this, path] { openFontFromOutside(mForm, path); }, Qt::QueuedConnection);
+                    this, [this, path] { openFontFromOutside(mForm, path, FontSource::Drop); },
+                    Qt::QueuedConnection);
             }
             return true;
         }
@@ -81,7 +82,7 @@ private:
 
 } // namespace
 
-bool openFontFromOutside(TForm1 &form, const std::string &localPath)
+bool openFontFromOutside(TForm1 &form, const std::string &localPath, FontSource source)
 {
     // On the bytes throughout: Qt's file names are text, which a name that is not UTF-8 is not.
     std::error_code error;
@@ -92,8 +93,8 @@ bool openFontFromOutside(TForm1 &form, const std::string &localPath)
     std::filesystem::current_path(absolute.parent_path(), error);
     const std::string path = absolute.string();
     if (QByteArray::fromStdString(path).toLower().endsWith(".qgx"))
-        return form.openFontFile(path);
-    return form.importFontFile(path);
+        return form.openFontFile(path, source);
+    return form.importFontFile(path, {}, source);
 }
 
 void acceptFontFileDrops(TForm1 &form)

@@ -5,11 +5,13 @@
 #include "core/formats/sourcetables/asmsource.h"
 #include "core/formats/sourcetables/csource.h"
 #include "core/model/fontmodel.h"
+#include "ui/mainwindow/fontsource.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
 #include <array>
+#include <functional>
 #include <string>
 
 class QAction;
@@ -58,11 +60,20 @@ public:
     /// box and returns false. Never touches SavedFlag.
     bool WriteAsmSource(const quillgrid::AsmSourceOptions &options, const std::string &suffix);
 
+    /// Asked once a new font is read and before it replaces the one being edited, with what
+    /// replaces it and its name (the file's path, the ROM's name, the draft's time): whether
+    /// to go on. Without a guard the font is always replaced.
+    using ReplaceGuard = std::function<bool(quillgrid::FontSource source, const std::string &name)>;
+    void setReplaceGuard(ReplaceGuard guard) { mReplaceGuard = std::move(guard); }
+    /// The guard's answer, or true without one.
+    bool mayReplaceFont(quillgrid::FontSource source, const std::string &name);
+
     /// Opens the font file at `path` as Open does: on a failure the error box, and the font
     /// as it was. Returns whether it opened.
     bool openFontFile(const QString &path);
     /// The same for a path in the bytes the file system takes, which need not be UTF-8.
-    bool openFontFile(const std::string &localPath);
+    bool openFontFile(const std::string &localPath,
+                      quillgrid::FontSource source = quillgrid::FontSource::Open);
     /// Makes the glyphs, descriptions and GlyphCount of `font` those being edited, as an
     /// import does: position 0, the undo histories cleared, SavedFlag 0.
     void replaceFont(quillgrid::FontModel font);
@@ -71,7 +82,8 @@ public:
     /// On a failure the error box, and the font as it was. Returns whether it imported.
     bool importFontFile(const QString &path, const quillgrid::OptionValues &options = {});
     /// The same for a path in the bytes the file system takes, which need not be UTF-8.
-    bool importFontFile(const std::string &localPath, const quillgrid::OptionValues &options = {});
+    bool importFontFile(const std::string &localPath, const quillgrid::OptionValues &options = {},
+                        quillgrid::FontSource source = quillgrid::FontSource::Import);
     /// Replaces the font with the character ROM's built-in font as an import does (see
     /// replaceFont), counting up to its last used position.
     void newFromLcdRom(quillgrid::LcdRom rom);
@@ -131,6 +143,7 @@ private:
     void showGlyphCount();
 
     quillgrid::FontModel mModel;
+    ReplaceGuard mReplaceGuard;
     /// Undo, drag painting, copy and paste, shift, flip and the preview of the grid.
     quillgrid::GlyphEditing *mEditing = nullptr;
     QPointer<quillgrid::FontSheet> mSheet;

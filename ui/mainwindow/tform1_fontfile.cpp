@@ -147,14 +147,24 @@ bool TForm1::openFontFile(const QString &path)
     return openFontFile(qt::toLocalPath(path));
 }
 
-bool TForm1::openFontFile(const std::string &localPath)
+bool TForm1::mayReplaceFont(FontSource source, const std::string &name)
 {
+    return !mReplaceGuard || mReplaceGuard(source, name);
+}
+
+bool TForm1::openFontFile(const std::string &localPath, FontSource source)
+{
+    // Read beside the font being edited, which the guard may still keep.
+    FontModel opened = mModel;
     // Regular files only: opening a FIFO or a device could block or never end.
-    const Result<void> loaded = loadFontFile(localPath, mModel, FileKinds::Regular);
+    const Result<void> loaded = loadFontFile(localPath, opened, FileKinds::Regular);
     if (!loaded) {
         showErrorBox(failureText("open", qt::toQString(localPath), qt::toQString(loaded.error())));
         return false;
     }
+    if (!mayReplaceFont(source, localPath))
+        return false;
+    mModel = std::move(opened);
     // The glyph count, the status bar and the saved flag stay as they were.
     mModel.CurrentPosition = 0;
     ShowGlyph();
@@ -181,7 +191,8 @@ bool TForm1::importFontFile(const QString &path, const OptionValues &options)
     return importFontFile(qt::toLocalPath(path), options);
 }
 
-bool TForm1::importFontFile(const std::string &localPath, const OptionValues &options)
+bool TForm1::importFontFile(const std::string &localPath, const OptionValues &options,
+                            FontSource source)
 {
     const QString path = qt::toQString(localPath);
     const Result<std::string> bytes = readInputFile(localPath, FileKinds::Regular);
@@ -196,6 +207,8 @@ bool TForm1::importFontFile(const std::string &localPath, const OptionValues &op
     }
     FontModel &font = imported.value();
     font.GlyphCount = usedGlyphCount(font);
+    if (!mayReplaceFont(source, localPath))
+        return false;
     replaceFont(font);
     return true;
 }
@@ -204,7 +217,8 @@ void TForm1::newFromLcdRom(LcdRom rom)
 {
     FontModel font = lcdRomFont(rom);
     font.GlyphCount = usedGlyphCount(font);
-    replaceFont(std::move(font));
+    if (mayReplaceFont(FontSource::LcdRom, lcdRomName(rom)))
+        replaceFont(std::move(font));
 }
 
 bool TForm1::exportFontFile(const QString &path, const FontFormat &format,

@@ -1,5 +1,7 @@
 #include "core/formats/quillgrid/draftfile.h"
 
+#include "core/model/visibletext.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -11,8 +13,24 @@ namespace {
 
 constexpr std::string_view kMagic = "QUILLGRID DRAFT";
 constexpr std::string_view kVersion = "1";
+/// The version of a draft with a "replaced by" line.
+constexpr std::string_view kMarkedVersion = "2";
+constexpr std::string_view kMarkKeyword = "replaced by ";
 /// Header lines are short; a longer one is not a draft's.
 constexpr std::size_t kLineLimit = 64;
+
+/// `mark` as a draft holds it: controls as \xNN, at most kDraftMarkLimit bytes.
+std::string markText(std::string_view mark)
+{
+    std::string text = visibleText(mark);
+    if (text.size() > kDraftMarkLimit) {
+        std::size_t cut = kDraftMarkLimit;
+        while (cut > 0 && (std::uint8_t(text[cut]) & 0xC0) == 0x80)
+            --cut;
+        text.resize(cut > 0 ? cut : kDraftMarkLimit);
+    }
+    return text;
+}
 
 /// A read-only stream buffer over bytes that stay the caller's, so nothing is copied.
 class ViewBuffer : public std::streambuf
@@ -34,10 +52,10 @@ class DraftParser
 public:
     DraftParser(std::streambuf &in, std::size_t size) : mIn(in), mLeft(size) {}
 
-    Result<std::string> line()
+    Result<std::string> line(std::size_t limit = kLineLimit)
     {
         std::string text;
-        while (text.size() < kLineLimit) {
+        while (text.size() < limit) {
             const int ch = take();
             if (ch == std::char_traits<char>::eof())
                 return failure("The draft ends early");
@@ -93,6 +111,24 @@ public:
             return failure(start.error());
         draft.pid = pid.value();
         draft.processStart = start.value();
+        return {};
+    }
+
+    /// "replaced by TEXT": TEXT of 1 to kDraftMarkLimit bytes, no control character.
+    Result<void> mark(Draft &draft)
+    {
+        // The limit counts the line feed too.
+        const Result<std::string> text = line(kMarkKeyword.size() + kDraftMarkLimit + 1);
+        if (!text)
+            return failure(text.error());
+        const std::string_view value = text.value();
+        if (value.substr(0, kMarkKeyword.size()) != kMarkKeyword ||
+            value.size() == kMarkKeyword.size())
+            return failure("Expected \"replaced by\"");
+        draft.replacedBy = value.substr(kMarkKeyword.size());
+        if (std::any_of(draft.replacedBy.begin(), draft.replacedBy.end(),
+                        [](char ch) { return std::uint8_t(ch) < 0x20 || ch == '\x7F'; }))
+            return failure("A control character in \"replaced by\"");
         return {};
     }
 
@@ -212,7 +248,8 @@ Result<void> parseDraft(std::streambuf &in, std::size_t size, Keep keep, Draft &
     const Result<std::string> magic = parser.line();
     if (!magic || magic.value().substr(0, kMagic.size() + 1) != std::string(kMagic) + ' ')
         return failure("Not a Quillgrid draft");
-    if (magic.value().substr(kMagic.size() + 1) != kVersion)
+    const std::string version = magic.value().substr(kMagic.size() + 1);
+    if (version != kVersion && version != kMarkedVersion)
         return failure("A draft of an unknown version");
     if (Result<void> editor = parser.editor(draft); !editor)
         return editor;
@@ -222,6 +259,10 @@ Result<void> parseDraft(std::streambuf &in, std::size_t size, Keep keep, Draft &
     if (!written)
         return failure(written.error());
     draft.writtenAt = written.value();
+    if (version == kMarkedVersion) {
+        if (Result<void> mark = parser.mark(draft); !mark)
+            return mark;
+    }
     const Result<std::int64_t> position = parser.field("position", 0, kLastPosition);
     if (!position)
         return failure(position.error());
@@ -269,20 +310,23 @@ Result<std::size_t> bytesLeft(std::istream &in)
 
 std::string writeDraft(const Draft &draft)
 {
-    return writeDraft(draft.font, draft.pid, draft.processStart, draft.writtenAt);
+    return writeDraft(draft.font, draft.pid, draft.processStart, draft.writtenAt, draft.replacedBy);
 }
 
 std::string writeDraft(const FontModel &font, std::int64_t pid, std::int64_t processStart,
-                       std::int64_t writtenAt)
+                       std::int64_t writtenAt, std::string_view replacedBy)
 {
+    const std::string mark = markText(replacedBy);
     std::string out;
     std::size_t size = 200 + font.GlyphTable.size();
     for (const std::string &description : font.Descriptions)
         size += description.size() + 12;
     out.reserve(size);
-    out.append(kMagic).append(" ").append(kVersion).append("\n");
+    out.append(kMagic).append(" ").append(mark.empty() ? kVersion : kMarkedVersion).append("\n");
     out += "editor " + std::to_string(pid) + ' ' + std::to_string(processStart) + '\n';
     out += "written " + std::to_string(writtenAt) + '\n';
+    if (!mark.empty())
+        out.append(kMarkKeyword).append(mark).append("\n");
     out += "position " + std::to_string(font.CurrentPosition) + '\n';
     out += "count " + std::to_string(font.GlyphCount) + '\n';
     out += "glyphs\n";
@@ -336,6 +380,7 @@ Result<DraftSummary> readDraftSummary(std::istream &in)
     summary.pid = draft.pid;
     summary.processStart = draft.processStart;
     summary.writtenAt = draft.writtenAt;
+    summary.replacedBy = std::move(draft.replacedBy);
     summary.glyphCount = draft.font.GlyphCount;
     summary.glyphs = draft.font.GlyphTable;
     return summary;

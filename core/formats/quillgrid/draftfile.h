@@ -38,6 +38,18 @@ namespace quillgrid {
  *
  * Numbers are decimal, without a sign or leading zeros. Nothing may follow "end". A
  * description is one line, as in the font file, and at most kDraftDescriptionLimit bytes.
+ *
+ * A draft kept of a font that another font replaced is version 2, with one line more after
+ * "written", what replaced it (at most kDraftMarkLimit bytes, no control character):
+ *
+ *   QUILLGRID DRAFT 2
+ *   editor 4711 1234567
+ *   written 1765823400           when it was replaced
+ *   replaced by Import of fonts.h
+ *   position 3
+ *   ...
+ *
+ * A draft without that line stays version 1, which editors before the mark read too.
  */
 struct Draft
 {
@@ -50,7 +62,13 @@ struct Draft
     std::int64_t processStart = 0;
     /// When it was written, in seconds since the Unix epoch.
     std::int64_t writtenAt = 0;
+    /// What replaced the font in its editor ("Import of fonts.h"), for a draft kept of a
+    /// replaced font; empty for the draft of an unsaved font whose editor ended.
+    std::string replacedBy;
 };
+
+/// The longest "replaced by" mark a draft holds; a longer one is cut when written.
+constexpr std::size_t kDraftMarkLimit = 200;
 
 /// The longest description a draft may hold: the longest one a font file of kInputByteLimit
 /// bytes holds, so that whatever a draft gives back can be saved and opened again.
@@ -64,6 +82,7 @@ struct DraftSummary
     std::int64_t pid = 0;
     std::int64_t processStart = 0;
     std::int64_t writtenAt = 0;
+    std::string replacedBy;
     int glyphCount = 1;
     std::array<std::uint8_t, kGlyphPositions * kGlyphColumns> glyphs{};
     /// The positions whose description is not empty.
@@ -77,8 +96,10 @@ struct DraftSummary
 
 std::string writeDraft(const Draft &draft);
 /// The same for `font` (its SavedFlag aside) and the stamp given, without a copy of the font.
+/// A mark with control characters has them written as \xNN, and one longer than
+/// kDraftMarkLimit bytes is cut (never inside a UTF-8 character), so that it reads back.
 std::string writeDraft(const FontModel &font, std::int64_t pid, std::int64_t processStart,
-                       std::int64_t writtenAt);
+                       std::int64_t writtenAt, std::string_view replacedBy = {});
 
 /// Reads a draft from its bytes; fails with a one-line reason for anything but a whole,
 /// well-formed draft.

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -209,6 +210,124 @@ TEST(DraftFolder, OwnDraftIsMadeLockedNeverClaimedAndRemovedWhole)
     EXPECT_EQ(namesIn(folder).size(), 2u);
     own.remove();
     EXPECT_TRUE(namesIn(folder).empty());
+}
+
+/// A draft kept of a replaced font, left in `folder` and written at `writtenAt`.
+std::string leaveReplacedDraft(const std::string &folder, const std::string &name,
+                               std::int64_t writtenAt)
+{
+    Draft draft = draftWith("replaced", 2);
+    draft.pid = 1;
+    draft.writtenAt = writtenAt;
+    draft.replacedBy = "Open of " + name;
+    fs::create_directories(folder);
+    writeFile(folder + '/' + name, writeDraft(draft));
+    return folder + '/' + name;
+}
+
+TEST(DraftFolder, AReplacedFontIsKeptAsALeftDraftBesideTheOwnOne)
+{
+    const TemporaryFolder temporary;
+    const std::string folder = temporary / "state/quillgrid/drafts";
+    OwnDraft own(folder);
+    ASSERT_TRUE(own.write(draftWith("mine").font).ok());
+
+    const Result<std::string> kept =
+        keepReplacedDraft(folder, draftWith("old", 6).font, "Import of fonts.h");
+    ASSERT_TRUE(kept.ok()) << kept.error();
+    const std::string name = ownBaseName() + "-replaced-1.qgdraft";
+    EXPECT_EQ(kept.value(), folder + '/' + name);
+    // No lock: it is left at once, for the next start and for any other editor.
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{name, ownBaseName() + ".lock",
+                                                         ownBaseName() + ".qgdraft"}));
+    struct stat info;
+    ASSERT_EQ(::stat(kept.value().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    const Result<Draft> read = readDraft(readFile(kept.value()));
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(read.value().font.Descriptions[6], "old");
+    EXPECT_EQ(read.value().replacedBy, "Import of fonts.h");
+    EXPECT_EQ(read.value().pid, ::getpid());
+    EXPECT_GT(read.value().writtenAt, 1700000000);
+
+    const Result<std::vector<DraftListing>> listed = listDrafts(folder);
+    ASSERT_TRUE(listed.ok());
+    ASSERT_EQ(listed.value().size(), 2u);
+    const auto replaced = std::find_if(listed.value().begin(), listed.value().end(),
+                                       [](const DraftListing &l) { return !l.inUse; });
+    ASSERT_NE(replaced, listed.value().end());
+    EXPECT_EQ(replaced->replacedBy, "Import of fonts.h");
+    DraftClaims claims = claimDeadDrafts(folder);
+    ASSERT_EQ(claims.drafts.size(), 1u);
+    EXPECT_EQ(claims.drafts[0].path, kept.value());
+    EXPECT_EQ(claims.drafts[0].summary.replacedBy, "Import of fonts.h");
+    claims.drafts.clear();
+
+    // The second takes the next name; the own draft going leaves both.
+    const Result<std::string> second = keepReplacedDraft(folder, FontModel{}, "Open of a.qgx");
+    ASSERT_TRUE(second.ok()) << second.error();
+    EXPECT_EQ(second.value(), folder + '/' + ownBaseName() + "-replaced-2.qgdraft");
+    own.remove();
+    EXPECT_EQ(namesIn(folder).size(), 3u);
+}
+
+TEST(DraftFolder, KeepingAnEleventhReplacedDraftRemovesTheOldestOnly)
+{
+    const TemporaryFolder temporary;
+    const std::string folder = temporary / "drafts";
+    // Eleven replaced drafts, 1.qgdraft the oldest, 11.qgdraft the newest.
+    for (int i = 1; i <= 11; ++i)
+        leaveReplacedDraft(folder, std::to_string(i) + ".qgdraft", 1765800000 + i);
+    leaveDraft(folder, "crash.qgdraft", 1700000000);
+    writeFile(folder + "/broken.qgdraft", "QUILLGRID DRAFT 2\n");
+    // The oldest is offered by another editor's Recover, which holds its lock: it stays.
+    const int heldFd = ::open((folder + "/1.lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ(::flock(heldFd, LOCK_EX), 0);
+    const DraftLock held(heldFd);
+
+    const Result<std::string> kept = keepReplacedDraft(folder, FontModel{}, "Open of new.qgx");
+    ASSERT_TRUE(kept.ok()) << kept.error();
+    // The new one and the nine newest before it stay; the crash draft and the unreadable
+    // file are no replaced drafts.
+    std::vector<std::string> expected{"1.lock",        "1.qgdraft",
+                                      "3.qgdraft",     "4.qgdraft",
+                                      "5.qgdraft",     "6.qgdraft",
+                                      "7.qgdraft",     "8.qgdraft",
+                                      "9.qgdraft",     "10.qgdraft",
+                                      "11.qgdraft",    "broken.qgdraft",
+                                      "crash.qgdraft", ownBaseName() + "-replaced-1.qgdraft"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(folder), expected);
+}
+
+TEST(DraftFolder, TheReplacedDraftJustKeptStaysWhateverTheOthersTimes)
+{
+    const TemporaryFolder temporary;
+    const std::string folder = temporary / "drafts";
+    // Written by an editor whose clock was far ahead: all newer than the one kept now.
+    for (int i = 1; i <= 10; ++i)
+        leaveReplacedDraft(folder, std::to_string(i) + ".qgdraft", 4000000000 + i);
+    const Result<std::string> kept = keepReplacedDraft(folder, FontModel{}, "Open of new.qgx");
+    ASSERT_TRUE(kept.ok()) << kept.error();
+    EXPECT_TRUE(fs::exists(kept.value()));
+    EXPECT_FALSE(fs::exists(folder + "/1.qgdraft"));
+    EXPECT_EQ(namesIn(folder).size(), 10u);
+}
+
+TEST(DraftFolder, AReplacedFontIsNotKeptWhereDraftsAreRefused)
+{
+    const TemporaryFolder temporary;
+    const std::string folder = temporary / "drafts";
+    fs::create_directories(folder);
+    ::chmod(folder.c_str(), 0777);
+    const Result<std::string> kept = keepReplacedDraft(folder, FontModel{}, "Open of a.qgx");
+    EXPECT_FALSE(kept.ok());
+    EXPECT_EQ(kept.error(), "Other users may write to the folder (mode 0777)");
+    EXPECT_TRUE(namesIn(folder).empty());
+
+    writeFile(temporary / "state", "a file where the folder should be");
+    EXPECT_EQ(keepReplacedDraft(temporary / "state/drafts", FontModel{}, "x").error(),
+              "Not a directory");
 }
 
 TEST(DraftFolder, KilledEditorsDraftIsClaimedByOneAtATimeNewestFirst)

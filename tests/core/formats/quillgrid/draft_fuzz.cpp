@@ -1,7 +1,8 @@
 // libFuzzer target for the draft reader. Beyond "no crash, no leak, no undefined behaviour"
 // it checks, for every input:
 //  - a refused input has a one-line reason;
-//  - an accepted input is the written form exactly: writing what was read gives the same bytes
+//  - an accepted input is the written form exactly (a "replaced by" mark included): writing what
+//  was read gives the same bytes
 //    (the format has one spelling for each draft), and the editing state is in range;
 //  - the summary a list reads refuses the same inputs for the same reasons, and of an accepted
 //    one holds the same header, glyphs and used positions.
@@ -49,8 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(writeDraft(draft.value()) == input, "an accepted draft writes back differently");
     const DraftSummary &listed = summary.value();
     check(listed.pid == draft.value().pid && listed.processStart == draft.value().processStart &&
-              listed.writtenAt == draft.value().writtenAt && listed.glyphCount == font.GlyphCount &&
-              listed.glyphs == font.GlyphTable,
+              listed.writtenAt == draft.value().writtenAt &&
+              listed.replacedBy == draft.value().replacedBy &&
+              listed.glyphCount == font.GlyphCount && listed.glyphs == font.GlyphTable,
           "the summary's header or glyphs differ");
     for (int p = 0; p < kGlyphPositions; ++p)
         check(listed.isUsed(p) == isUsed(font, p), "the summary's used positions differ");

@@ -115,6 +115,58 @@ TEST(DraftFile, ReadsAHandWrittenDraft)
     EXPECT_EQ(read.value().font.SavedFlag, 0);
 }
 
+TEST(DraftFile, AReplacedFontsDraftIsVersion2WithItsMark)
+{
+    Draft draft;
+    draft.font.GlyphTable.fill(0x7E);
+    draft.font.Descriptions[0] = "AB";
+    draft.font.Descriptions[255] = "Z";
+    draft.font.CurrentPosition = 1;
+    draft.font.GlyphCount = 3;
+    draft.pid = 42;
+    draft.processStart = 7;
+    draft.writtenAt = 100;
+    draft.replacedBy = "Import of fonts.h";
+    draft.font.SavedFlag = 0;
+    std::string marked = smallDraftText();
+    marked.replace(0, 17, "QUILLGRID DRAFT 2");
+    marked.insert(marked.find("position"), "replaced by Import of fonts.h\n");
+    EXPECT_EQ(writeDraft(draft), marked);
+
+    const Result<Draft> read = readDraft(marked);
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(read.value().replacedBy, "Import of fonts.h");
+    EXPECT_EQ(read.value().font, draft.font);
+    std::istringstream in(marked);
+    const Result<DraftSummary> summary = readDraftSummary(in);
+    ASSERT_TRUE(summary.ok()) << summary.error();
+    EXPECT_EQ(summary.value().replacedBy, "Import of fonts.h");
+    // A draft without a mark reads with none.
+    EXPECT_EQ(readDraft(smallDraftText()).value().replacedBy, "");
+}
+
+TEST(DraftFile, AMarkIsWrittenOnOneLineThatReadsBack)
+{
+    const struct
+    {
+        const char *name;
+        std::string mark;
+        std::string written;
+    } cases[] = {
+        {"controls", "Open of a\nb\x1B.qgx", "Open of a\\x0Ab\\x1B.qgx"},
+        {"too long", std::string(210, 'x'), std::string(200, 'x')},
+        // 199 bytes, then a two-byte character across the limit: cut before it.
+        {"a character across the cut", std::string(199, 'x') + "\xC3\xA9", std::string(199, 'x')},
+        {"a character at the cut", std::string(198, 'x') + "\xC3\xA9",
+         std::string(198, 'x') + "\xC3\xA9"},
+    };
+    for (const auto &row : cases) {
+        const Result<Draft> read = readDraft(writeDraft(FontModel{}, 1, 0, 5, row.mark));
+        ASSERT_TRUE(read.ok()) << row.name << ": " << read.error();
+        EXPECT_EQ(read.value().replacedBy, row.written) << row.name;
+    }
+}
+
 struct RefusedCase
 {
     const char *name;
@@ -133,10 +185,22 @@ std::string replaced(std::string text, const std::string &from, const std::strin
 
 TEST(DraftFile, RefusesWhatIsNotAWholeDraftWithAReason)
 {
+    const std::string kHeader = "DRAFT 1\neditor 42 7\nwritten 100\n";
+    const std::string kMarkedHeader = "DRAFT 2\neditor 42 7\nwritten 100\nreplaced by ";
     const std::string good = smallDraftText();
     const RefusedCase cases[] = {
         {"another file", "QUILLGRID DRAFT 1", "QUILLGRID FONT 1", "Not a Quillgrid draft"},
-        {"another version", "DRAFT 1\n", "DRAFT 2\n", "A draft of an unknown version"},
+        {"another version", "DRAFT 1\n", "DRAFT 3\n", "A draft of an unknown version"},
+        {"version 2 without its mark", "DRAFT 1\n", "DRAFT 2\n", "Expected \"replaced by\""},
+        {"a mark in version 1", "written 100\n", "written 100\nreplaced by Open of a.qgx\n",
+         "Expected \"position\""},
+        {"an empty mark", kHeader, kMarkedHeader + "\n", "Expected \"replaced by\""},
+        {"a mark with an escape", kHeader, kMarkedHeader + "Open of \x1B[2J\n",
+         "A control character in \"replaced by\""},
+        {"a mark with DEL", kHeader, kMarkedHeader + "Open of \x7F\n",
+         "A control character in \"replaced by\""},
+        {"a mark too long", kHeader, kMarkedHeader + std::string(201, 'x') + "\n",
+         "A line too long"},
         {"no start time", "editor 42 7", "editor 42", "Expected \"editor\""},
         {"pid zero", "editor 42", "editor 0", "\"editor\" out of range"},
         {"signed number", "written 100", "written +100", "Bad number in \"written\""},
