@@ -1,5 +1,6 @@
 #include "core/formats/sourcetables/sourcelexer.h"
 
+#include "core/formats/sourcetables/preprocessor.h"
 #include "core/formats/sourcetables/sourcecomment.h"
 
 #include <algorithm>
@@ -134,7 +135,12 @@ Token Lexer::next()
             continue;
         }
         if (mAtLineStart && c == '#') {
-            skipDirective();
+            if (mConditionals && mLanguage == SourceLanguage::C) {
+                if (!directive())
+                    return {TokenKind::Error, {}, mLine};
+            } else {
+                skipDirective();
+            }
             continue;
         }
         mAtLineStart = false;
@@ -156,9 +162,23 @@ Token Lexer::next()
             skipSplice();
             continue;
         }
-        return token(c, after);
+        const Token made = token(c, after);
+        if (isActive())
+            return made;
+    }
+    if (mConditionals && !mFinished) {
+        mFinished = true;
+        if (const Result<void> finished = mConditionals->finish(); !finished) {
+            mError = finished.error();
+            return {TokenKind::Error, {}, mLine};
+        }
     }
     return {TokenKind::End, {}, mLine};
+}
+
+bool Lexer::isActive() const
+{
+    return !mConditionals || mConditionals->active();
 }
 
 Token Lexer::token(char c, char after)
@@ -245,6 +265,25 @@ void Lexer::skipDirective()
     }
 }
 
+bool Lexer::directive()
+{
+    const Result<DirectiveLine> found = directiveAt(mText, mAt, mLine);
+    if (!found) {
+        mError = found.error();
+        return false;
+    }
+    const int line = mLine;
+    mAt = found.value().end;
+    mLine += found.value().lineEnds;
+    const Result<void> taken =
+        mConditionals->directive(found.value().text, line, found.value().whole);
+    if (!taken) {
+        mError = taken.error();
+        return false;
+    }
+    return true;
+}
+
 void Lexer::lineComment(std::size_t markerSize)
 {
     const int line = mLine;
@@ -264,6 +303,8 @@ void Lexer::lineComment(std::size_t markerSize)
     }
     if (!text.empty() && text[0] == ' ')
         text.erase(0, 1);
+    if (!isActive())
+        return;
     mOnComment(line, descriptionOfComment(std::move(text), mLanguage == SourceLanguage::C
                                                                ? SpliceRules::BackslashOrTrigraph
                                                                : SpliceRules::Backslash));
@@ -295,7 +336,8 @@ bool Lexer::blockComment()
             text += isLineEnd(c) ? ' ' : c;
     }
     mAt = end + 2;
-    mOnComment(line, std::move(text));
+    if (isActive())
+        mOnComment(line, std::move(text));
     return true;
 }
 

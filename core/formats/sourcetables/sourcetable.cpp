@@ -1,6 +1,7 @@
 #include "core/formats/sourcetables/sourcetable.h"
 
 #include "core/formats/sourcetables/bytelayout.h"
+#include "core/formats/sourcetables/preprocessor.h"
 #include "core/model/visibletext.h"
 
 #include <algorithm>
@@ -144,6 +145,10 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
         return failure("The first position must be 0 .. 255, not \"" + quotedToken(firstText) +
                        "\"");
     const int first = int(*firstValue);
+    Result<MacroTable> macros = macrosOf(options);
+    if (!macros)
+        return failure(macros.error());
+    Conditionals conditionals(std::move(macros).value());
 
     ChosenTables kept;
     const bool multiple = wanted.empty() && layoutChoice != ImportLayout::Columns;
@@ -164,7 +169,7 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
                 kept.following.push_back(std::move(table));
             ++kept.followingCount;
         }
-    });
+    }, language == SourceLanguage::C ? &conditionals : nullptr);
     if (!scanned)
         return failure(scanned.error());
 

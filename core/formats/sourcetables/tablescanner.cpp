@@ -336,11 +336,14 @@ Result<void> scanAssembler(Lexer &lexer, TableCollector &tables)
 } // namespace
 
 Result<void> scanSourceTables(std::string_view text, SourceLanguage language,
-                              const std::function<void(SourceTable &&)> &found)
+                              const std::function<void(SourceTable &&)> &found,
+                              Conditionals *conditionals)
 {
     TableCollector tables(found);
-    Lexer lexer(text, language,
-                [&](int line, std::string comment) { tables.comment(line, std::move(comment)); });
+    Lexer lexer(
+        text, language,
+        [&](int line, std::string comment) { tables.comment(line, std::move(comment)); },
+        conditionals);
     return language == SourceLanguage::C ? scanC(lexer, tables) : scanAssembler(lexer, tables);
 }
 

@@ -51,9 +51,11 @@ constexpr std::size_t kTableValueLimit = std::size_t(kGlyphPositions) * kGlyphRo
 
 /**
  * Finds the tables of a source file, in file order, and hands each to `found` once it ends.
- * Fails only on a comment that does not end, with its line.
+ * With `conditionals`, only the lines a C compiler compiles count (see Lexer). Fails only on a
+ * comment that does not end or a directive the conditionals refuse, with its line.
  */
 Result<void> scanSourceTables(std::string_view text, SourceLanguage language,
-                              const std::function<void(SourceTable &&)> &found);
+                              const std::function<void(SourceTable &&)> &found,
+                              Conditionals *conditionals = nullptr);
 
 } // namespace quillgrid
