@@ -116,7 +116,7 @@ TEST_F(SourceImport, RefusesWithTheLineAndWritesNothing)
     const Refusal refusals[] = {
         {"none.h", "#define X 5\nint x = X;\n", {}, "No array initialiser of numbers"},
         {"big.c", "char f[] = {\n1, 2,\n3, 256, 5};\n", {}, "line 3: 256 is above 255"},
-        {"empty.ino", "\nbyte x[8] = {};\n", {}, "line 2: the array x is empty"},
+        {"empty.ino", "\nbyte x[] = {};\n", {}, "line 2: the array x is empty"},
         {"rows.h",
          "char f[] = {\n0, 1, 2, 3,\n4, 5, 32, 7};",
          {"--layout", "rows"},

@@ -601,6 +601,11 @@ Result<GfxFont> parseGfxFont(std::string_view text, const MacroTable &macros)
         if (reader.failed())
             return reader.takeFailure();
     }
+    // A directive after the GFXfont counts too, as a compiler reads on to the end.
+    while (!fontTokens.atEnd())
+        fontTokens.advance();
+    if (!fontTokens.error().empty())
+        return failure(fontTokens.error());
     font.bitmapName = bitmapStart.name;
     font.glyphsName = glyphsStart.name;
     if (font.last < font.first)

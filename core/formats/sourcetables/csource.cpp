@@ -73,7 +73,7 @@ FontFormat cSourceFormat()
     format.name = "c";
     format.title = "C";
     format.description = "C array initialiser, as the editor's C export";
-    format.suffixes = {".h", ".c", ".cpp", ".hpp", ".ino"};
+    format.suffixes = {".h", ".c", ".cpp", ".hpp", ".ino", ".pde"};
     format.uses = ExportUse | ImportUse;
     format.options = {
         tableNameOption(defaults.tableName),

@@ -43,6 +43,10 @@ struct SourceTable
     /// C: the sizes of the inner `{ ... }` groups, and whether every number is in one.
     std::vector<std::size_t> groups;
     bool allInGroups = true;
+    /// C: the array's declared bounds, 0 where none is written as a number (`[]`, `[N_CHARS]`).
+    /// Values left out of a bound are zeros, as C fills them in: an array declared `[8]` with 7
+    /// numbers ends in a zero, and a group `{}` of one declared `[][8]` holds 8 zeros.
+    std::vector<std::size_t> bounds;
     std::string error;
 };
 
