@@ -321,7 +321,10 @@ bool Lexer::blockComment()
     // Line ends become spaces, and blanks and line ends at either end go; the text is
     // made once, at its size, as a comment may be most of a large file.
     const std::string_view inside = mText.substr(mAt + 2, end - mAt - 2);
-    const std::size_t first = inside.find_first_not_of(" \t\v\f\r\n");
+    // A comment in lines that are not compiled is no one's: only its lines count.
+    const bool kept = isActive();
+    const std::size_t first =
+        kept ? inside.find_first_not_of(" \t\v\f\r\n") : std::string_view::npos;
     const std::size_t last = inside.find_last_not_of(" \t\v\f\r\n");
     std::string text;
     if (first != std::string_view::npos)
@@ -336,7 +339,7 @@ bool Lexer::blockComment()
             text += isLineEnd(c) ? ' ' : c;
     }
     mAt = end + 2;
-    if (isActive())
+    if (kept)
         mOnComment(line, std::move(text));
     return true;
 }

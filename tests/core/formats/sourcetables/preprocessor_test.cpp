@@ -30,6 +30,7 @@ TEST(Preprocessor, EvaluatesConditionsAsACompilerDoes)
         {"NEG % 3", -2, ""},
         {"1 << 4 >> 2", 4, ""},
         {"1 << 64", 0, ""},
+        {"8 >> -1", 16, ""},
         {"NEG >> 70", -1, ""},
         {"3 < 4 && 4 <= 4 && 5 > 4 && 4 >= 5", 0, ""},
         {"3 == 3 != 0", 1, ""},
@@ -121,22 +122,47 @@ TEST(Preprocessor, GivesTheActiveTokensOnTheirLines)
                              "x = \"no\";\n"
                              "#endif\n"
                              "#ifdef B\n"
-                             "#error \"don't\"\n"
+                             "#error \\\n\"don't\"\n"
                              "#endif\n"
                              "y \\\n"
                              "= 2;\n";
     const Result<std::string> active = activeCText(text, {});
     ASSERT_TRUE(active) << active.error();
     // The spliced "=" stays on the line it is written on.
-    EXPECT_EQ(active.value(), "\n\n\nx = \"yes\" ;\n\n\n\n\n\n\ny\n= 2 ;\n");
+    EXPECT_EQ(active.value(), "\n\n\nx = \"yes\" ;\n\n\n\n\n\n\n\ny\n= 2 ;\n");
     // The file's own #define A wins over -D A=0, as it does for a compiler; #error is ignored.
-    const Result<std::string> defined = activeCText(text, {{"define", "B A=0"}});
+    const Result<std::string> defined = activeCText(text, {{"define", "B, A=0"}});
     ASSERT_TRUE(defined) << defined.error();
     EXPECT_EQ(defined.value(), active.value());
     const Result<std::string> refused = activeCText(text, {{"define", "A B-1"}});
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error(),
               "-D must be NAME or NAME=VALUE, NAME a C identifier (\"B-1\" is not)");
+}
+
+TEST(Preprocessor, SkipsTheNestedGroupsOfABranchNotTaken)
+{
+    const Result<std::string> active = activeCText("#if 0\n"
+                                                   "#if 1\na\n#else\nb\n#endif\n"
+                                                   "#elif 1\nc\n"
+                                                   "#endif\n",
+                                                   {});
+    ASSERT_TRUE(active) << active.error();
+    EXPECT_EQ(active.value(), "\n\n\n\n\n\n\nc\n\n");
+}
+
+TEST(Preprocessor, BoundsTheMacrosNestedInAnExpression)
+{
+    std::string text = "#define M0 1\n";
+    for (int k = 1; k <= 300; ++k)
+        text += "#define M" + std::to_string(k) + " M" + std::to_string(k - 1) + "\n";
+    const Result<std::string> nested = activeCText(text + "#if M300\n#endif\n", {});
+    ASSERT_FALSE(nested);
+    EXPECT_EQ(nested.error(), "line 302: #if: macros nested deeper than 256");
+    const Result<std::string> within =
+        activeCText(text + "#if M250 + M250 == 2\nyes\n#endif\n", {});
+    ASSERT_TRUE(within) << within.error();
+    EXPECT_EQ(within.value().substr(within.value().find_first_not_of('\n')), "yes\n\n");
 }
 
 } // namespace
