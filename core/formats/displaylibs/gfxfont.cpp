@@ -574,6 +574,8 @@ bool recognisesGfxFont(std::string_view text)
 
 Result<GfxFont> parseGfxFont(std::string_view text, const MacroTable &macros)
 {
+    if (text.find("GFXfont") == std::string_view::npos)
+        return failure("No GFXfont with an initialiser in the text");
     Result<std::optional<Declaration>> declaration = findFontDeclaration(text, macros);
     if (!declaration)
         return failure(declaration.error());
