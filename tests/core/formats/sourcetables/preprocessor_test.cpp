@@ -106,8 +106,10 @@ TEST(Preprocessor, BoundsNestingAndGrowth)
     ASSERT_FALSE(parentheses);
     EXPECT_EQ(parentheses.error(), "line 1: #if: operators and parentheses nested deeper than 256");
 
+    // 4096 bytes after the "#" are read, one more is not.
+    EXPECT_TRUE(activeCText("#if 1" + std::string(4092, ' ') + "\n#endif\n", {}));
     const Result<std::string> longLine =
-        activeCText("#if 1" + std::string(5000, ' ') + "\n#endif\n", {});
+        activeCText("#if 1" + std::string(4093, ' ') + "\n#endif\n", {});
     ASSERT_FALSE(longLine);
     EXPECT_EQ(longLine.error(), "line 1: #if: longer than 4096 bytes");
 }
@@ -138,6 +140,19 @@ TEST(Preprocessor, GivesTheActiveTokensOnTheirLines)
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error(),
               "-D must be NAME or NAME=VALUE, NAME a C identifier (\"B-1\" is not)");
+}
+
+TEST(Preprocessor, UndefForgetsAMacroOfTheFileOrOfTheOptions)
+{
+    const std::string text = "#define A 1\n#undef A\n#if defined A || A\nx\n#else\ny\n#endif\n";
+    for (const OptionValues &options : {OptionValues{}, OptionValues{{"define", "A=2"}}}) {
+        const Result<std::string> active = activeCText(text, options);
+        ASSERT_TRUE(active) << active.error();
+        EXPECT_EQ(active.value(), "\n\n\n\n\ny\n\n");
+    }
+    const Result<std::string> nameless = activeCText("#undef\n", {});
+    ASSERT_FALSE(nameless);
+    EXPECT_EQ(nameless.error(), "line 1: #undef without a macro name");
 }
 
 TEST(Preprocessor, SkipsTheNestedGroupsOfABranchNotTaken)
