@@ -151,6 +151,8 @@ int importFontFile(const ImportOptions &options)
         status != 0)
         return status;
     // A table from --first 255, or of all 256 positions, reaches the last one.
+    for (const std::string &note : takeImportNotes())
+        say(options.input, note);
     if (isUsed(imported.value(), kLastPosition))
         say(options.input,
             "position 255 is not written: a font file holds positions 0 to 254 only");

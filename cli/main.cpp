@@ -65,7 +65,11 @@ public:
         Bound &bound = mBound.emplace_back();
         bound.name = option.name;
         bound.text = option.defaultValue;
-        bound.option = command->add_option("--" + option.name, bound.text, option.help);
+        const std::string letter =
+            option.letter != '\0' ? std::string{'-', option.letter, ','} : std::string();
+        bound.option = command->add_option(letter + "--" + option.name, bound.text, option.help);
+        if (option.repeatable)
+            bound.option->join(kRepeatedOptionSeparator);
         if (option.isInteger())
             bound.option->type_name("INT")->transform(integerValidator(option));
         else if (!option.choices.empty())

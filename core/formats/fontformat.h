@@ -35,9 +35,16 @@ struct FormatOption
     int minimum = 0;
     int maximum = 0;
     Check check = nullptr;
+    /// A one-letter name as well (`-D` beside `--define`), or none.
+    char letter = '\0';
+    /// Given more than once, its values travel as one, joined by kRepeatedOptionSeparator.
+    bool repeatable = false;
 
     bool isInteger() const { return maximum > 0; }
 };
+
+/// What joins the values of a repeatable option given more than once.
+constexpr char kRepeatedOptionSeparator = '\n';
 
 /// Option values by option name, as given on the command line; a value left out is missing.
 using OptionValues = std::map<std::string, std::string>;

@@ -4,6 +4,8 @@
 #include "core/formats/fontfiles/gzipdata.h"
 #include "core/formats/formatregistry.h"
 
+#include <utility>
+
 namespace quillgrid {
 
 namespace {
@@ -54,9 +56,26 @@ const FontFormat *importFormat(const std::string &bytes, const std::string &file
     return unpacked ? chooseFormat(unpacked.value(), fileName, options) : nullptr;
 }
 
+namespace {
+
+thread_local std::vector<std::string> importNotes;
+
+} // namespace
+
+void noteImport(std::string note)
+{
+    importNotes.push_back(std::move(note));
+}
+
+std::vector<std::string> takeImportNotes()
+{
+    return std::exchange(importNotes, {});
+}
+
 Result<FontModel> importFont(const std::string &bytes, const std::string &fileName,
                              const OptionValues &options)
 {
+    takeImportNotes();
     // One layer of gzip, as fonts are installed; the readers below see plain bytes.
     const bool packed = isGzip(bytes);
     std::string plain;

@@ -5,6 +5,7 @@
 #include "core/result.h"
 
 #include <string>
+#include <vector>
 
 namespace quillgrid {
 
@@ -23,6 +24,14 @@ namespace quillgrid {
  */
 Result<FontModel> importFont(const std::string &bytes, const std::string &fileName = {},
                              const OptionValues &options = {});
+
+/**
+ * A note of a reader about the font it read, for the user (the glyphs were moved to fit):
+ * importFont() starts each read without notes, and takeImportNotes() gives those of the last
+ * one on this thread.
+ */
+void noteImport(std::string note);
+std::vector<std::string> takeImportNotes();
 
 /// The format importFont() would read `bytes` with, as it chooses it; nullptr when none
 /// would, or the bytes do not unpack.

@@ -272,6 +272,10 @@ TEST_F(CliImport, HostileFontsAreRefusedQuicklyInLittleMemory)
         glyphs += "{0,0,0,0,0,0},\n";
     glyphs += "{0,0,0,0,0,0}};\nconst GFXfont F = {(uint8_t *)B, (GFXglyph *)G, 32, 32, 8};\n";
 
+    // Directives: a macro for each of the first lines, far more than a text may define.
+    std::string defines;
+    for (int k = 0; defines.size() < large; ++k)
+        defines += "#define M" + std::to_string(k) + " 1\n";
     struct Case
     {
         const char *name;
@@ -303,6 +307,16 @@ TEST_F(CliImport, HostileFontsAreRefusedQuicklyInLittleMemory)
          "Bad PNG: more image data than the picture's rows hold"},
         {"glyphs.h", glyphs,
          "line 4: the GFXglyph array goes on past the GFXfont's codes 0x20 .. 0x20"},
+        {"inactive.h",
+         "const uint8_t B[] = {0};\n#if 0\n" + std::string(large, 'x') +
+             "\n#endif\nconst GFXglyph G[] = {{0,0,0,0,0,0}};\n"
+             "const GFXfont F = {(uint8_t *)B, (GFXglyph *)G, 32, 33, 8};\n",
+         "line 5: the GFXglyph array holds 1 glyphs, the GFXfont's codes 0x20 .. 0x21 are 2"},
+        {"skipped.c", "#if 0\n/* " + std::string(large, 'x') + " */\n#endif\nint x;\n",
+         "No array initialiser of numbers"},
+        {"long.h", "#define X " + std::string(large, '1') + "\n#if X\n#endif\n",
+         "line 2: #if: the macro X is longer than 4096 bytes"},
+        {"defines.h", defines, "line 65537: more than 65536 macros"},
         {"number.c", "char f[] = {1, 2, 3, 4, " + std::string(large, '9') + "};\n",
          "line 1: 9999999999999999999999999999999999999999\u2026 is above 255"},
         // Read: the comment describes the glyph, whole.

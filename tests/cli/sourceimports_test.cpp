@@ -116,7 +116,7 @@ TEST_F(SourceImport, RefusesWithTheLineAndWritesNothing)
     const Refusal refusals[] = {
         {"none.h", "#define X 5\nint x = X;\n", {}, "No array initialiser of numbers"},
         {"big.c", "char f[] = {\n1, 2,\n3, 256, 5};\n", {}, "line 3: 256 is above 255"},
-        {"empty.ino", "\nbyte x[8] = {};\n", {}, "line 2: the array x is empty"},
+        {"empty.ino", "\nbyte x[] = {};\n", {}, "line 2: the array x is empty"},
         {"rows.h",
          "char f[] = {\n0, 1, 2, 3,\n4, 5, 32, 7};",
          {"--layout", "rows"},
@@ -134,6 +134,10 @@ TEST_F(SourceImport, RefusesWithTheLineAndWritesNothing)
          "main: ldi r16, 5\n",
          {},
          "No data lines of numbers (.db, .byte, db or .data)"},
+        {"branch.pde",
+         "#if A\nchar f[] = {1, 2, 3, 4, 5};\n#elif\n#endif\n",
+         {"-D", "B", "-DC=2"},
+         "line 3: #elif: no expression"},
         // A NUL byte in the reason would end the message there, without its line feed.
         {"nul.c",
          std::string("char f[] = {1, \0};", 18),
@@ -158,6 +162,41 @@ TEST_F(SourceImport, RefusesWithTheLineAndWritesNothing)
     writeFile(mDir / "fonts.h", kSketch);
     EXPECT_EQ(run({"import", "fonts.h", "-o", "out.qgx", "--first", "256"}).status, 2);
     EXPECT_FALSE(fs::exists(mDir / "out.qgx"));
+    const CliRun badName = run({"import", "fonts.h", "-o", "out.qgx", "-D", "A", "-D", "2B=1"});
+    EXPECT_EQ(badName.status, 2);
+    EXPECT_EQ(badName.err.substr(0, badName.err.find('\n')),
+              "quillgrid-cli: --define: must be NAME or NAME=VALUE, NAME a C identifier (\"2B=1\" "
+              "is not)");
+    EXPECT_FALSE(fs::exists(mDir / "out.qgx"));
+}
+
+TEST_F(SourceImport, RepeatedDefinitionsChooseTheBranchAndAMovedGfxFontIsTold)
+{
+    // Every -D counts, the last ones too, as a compiler takes them.
+    writeFile(mDir / "switch.pde", "#if A == 2 && defined B && C\n"
+                                   "byte chosen[8] = {0, 10, 10, 0, 17, 14};\n"
+                                   "#else\n"
+                                   "byte other[8] = {31};\n"
+                                   "#endif\n");
+    const CliRun chosen =
+        run({"import", "switch.pde", "-o", "out.qgx", "-D", "A=2", "-DB", "--define", "C"});
+    EXPECT_EQ(chosen.status, 0) << chosen.err;
+    EXPECT_EQ(chosen.err, "");
+    const FontModel font = loadFont(path("out.qgx"));
+    EXPECT_EQ(font.glyph(0), (Glyph{0x10, 0x26, 0x20, 0x26, 0x10}));
+    EXPECT_EQ(font.Descriptions[0], "chosen");
+    fs::remove(mDir / "out.qgx");
+
+    writeFile(mDir / "small.h", "const uint8_t SBitmaps[] = { 0x57, 0xDA, 0xC0 };\n"
+                                "const GFXglyph SGlyphs[] = {\n"
+                                "  { 0, 3, 5, 4, 0, -5 }, { 2, 1, 2, 2, 1, 0 } };\n"
+                                "const GFXfont S = { (uint8_t *)SBitmaps, (GFXglyph *)SGlyphs, "
+                                "0x41, 0x42, 7 };\n");
+    const CliRun moved = run({"import", "small.h", "-o", "out.qgx"});
+    EXPECT_EQ(moved.status, 0);
+    EXPECT_EQ(moved.err, "quillgrid-cli: small.h: the glyphs are moved up 1 row to fit the 5 x 8 "
+                         "cell, as with --baseline 6\n");
+    EXPECT_EQ(loadFont(path("out.qgx")).glyph('B'), (Glyph{0x00, 0xC0, 0x00, 0x00, 0x00}));
 }
 
 } // namespace

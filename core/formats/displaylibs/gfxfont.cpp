@@ -1,7 +1,9 @@
 #include "core/formats/displaylibs/gfxfont.h"
 
 #include "core/formats/fontfiles/glyphplacer.h"
+#include "core/formats/fontimport.h"
 #include "core/formats/quillgrid/fontfile.h"
+#include "core/formats/sourcetables/preprocessor.h"
 #include "core/formats/sourcetables/sourcecomment.h"
 #include "core/formats/sourcetables/sourcename.h"
 #include "core/model/texts.h"
@@ -42,17 +44,16 @@ bool isIdentifierPart(char c)
 
 /**
  * The tokens of a C text, one at a time: identifiers, numbers (as the preprocessor reads them,
- * suffixes and all), string and character literals, and single punctuation characters.
- * Comments and preprocessor lines are skipped; an unclosed comment ends the text.
+ * suffixes and all), string and character literals, and single punctuation characters, of the
+ * lines that are compiled under the macros it is given. Comments and directive lines are
+ * skipped; an unclosed comment ends the text, and so does a directive the conditionals refuse
+ * or a #if without #endif, which error() then tells.
  */
 class TokenStream
 {
 public:
-    explicit TokenStream(std::string_view text) : mText(text) { advance(); }
-
-    /// Starts at `token`, a token of the same text met before.
-    TokenStream(std::string_view text, const Token &token)
-        : mText(text), mPosition(token.offset), mLine(token.line), mLineStart(false)
+    TokenStream(std::string_view text, MacroTable macros)
+        : mText(text), mConditionals(std::move(macros))
     {
         advance();
     }
@@ -67,8 +68,23 @@ public:
     {
         return mCurrent.kind == TokenKind::Identifier && mCurrent.text == name;
     }
+    /// Why the text ended early; empty when it did not.
+    const std::string &error() const { return mError; }
 
     void advance()
+    {
+        do
+            advanceAny();
+        while (!mConditionals.active() && !atEnd());
+        if (atEnd() && !mFinished && mError.empty()) {
+            mFinished = true;
+            if (const Result<void> finished = mConditionals.finish(); !finished)
+                mError = finished.error();
+        }
+    }
+
+private:
+    void advanceAny()
     {
         skipBlanks();
         mCurrent.offset = mPosition;
@@ -105,7 +121,6 @@ public:
         mLineStart = false;
     }
 
-private:
     void newLine()
     {
         ++mLine;
@@ -127,7 +142,7 @@ private:
                 mPosition = mText.find('\n', mPosition) + 1;
                 ++mLine;
             } else if (c == '#' && mLineStart) {
-                skipDirective();
+                directive();
             } else if (mText.compare(mPosition, 2, "//") == 0) {
                 while (mPosition < mText.size() && mText[mPosition] != '\n')
                     ++mPosition;
@@ -153,20 +168,27 @@ private:
         return at < mText.size() && mText[at] == '\n';
     }
 
-    /// A preprocessor line, with the lines that a backslash at its end joins to it.
-    void skipDirective()
+    /// A preprocessor line, with the lines that a backslash at its end joins to it, for the
+    /// conditionals; one they refuse ends the text.
+    void directive()
     {
-        while (mPosition < mText.size() && mText[mPosition] != '\n') {
-            if (mText[mPosition] == '\\' && mPosition + 1 < mText.size() &&
-                mText[mPosition + 1] == '\n') {
-                ++mLine;
-                ++mPosition;
-            }
-            ++mPosition;
+        const Result<DirectiveLine> found = directiveAt(mText, mPosition, mLine);
+        Result<void> taken =
+            found ? mConditionals.directive(found.value().text, mLine, found.value().whole)
+                  : Result<void>(failure(found.error()));
+        if (!taken) {
+            mError = taken.error();
+            mPosition = mText.size();
+            return;
         }
+        mPosition = found.value().end;
+        mLine += found.value().lineEnds;
     }
 
     std::string_view mText;
+    Conditionals mConditionals;
+    std::string mError;
+    bool mFinished = false;
     std::size_t mPosition = 0;
     int mLine = 1;
     bool mLineStart = true;
@@ -215,16 +237,18 @@ std::optional<Token> initialiserStart(TokenStream &tokens)
     return tokens.is('{') ? std::optional<Token>(tokens.current()) : std::nullopt;
 }
 
+/// A declaration's name, and its tokens from the opening brace of its initialiser on.
 struct Declaration
 {
     std::string name;
-    Token brace;
+    TokenStream tokens;
 };
 
-/// The first "GFXfont name ... = {".
-std::optional<Declaration> findFontDeclaration(std::string_view text)
+/// The first "GFXfont name ... = {", or nothing; a failure when a directive ends the text.
+Result<std::optional<Declaration>> findFontDeclaration(std::string_view text,
+                                                       const MacroTable &macros)
 {
-    TokenStream tokens(text);
+    TokenStream tokens(text, macros);
     while (!tokens.atEnd()) {
         if (!tokens.isIdentifier("GFXfont")) {
             tokens.advance();
@@ -233,18 +257,22 @@ std::optional<Declaration> findFontDeclaration(std::string_view text)
         tokens.advance();
         if (tokens.current().kind != TokenKind::Identifier)
             continue;
-        const std::string name(tokens.current().text);
+        std::string name(tokens.current().text);
         tokens.advance();
-        if (const std::optional<Token> brace = initialiserStart(tokens))
-            return Declaration{name, *brace};
+        if (initialiserStart(tokens))
+            return std::optional<Declaration>(Declaration{std::move(name), std::move(tokens)});
     }
-    return std::nullopt;
+    if (!tokens.error().empty())
+        return failure(tokens.error());
+    return std::optional<Declaration>();
 }
 
-/// The opening brace of the initialiser of the array `name`: "name[...] ... = {".
-std::optional<Token> findArray(std::string_view text, const std::string &name)
+/// The tokens from the opening brace of the initialiser of the array `name` ("name[...] ... =
+/// {") on, or nothing; a failure when a directive ends the text.
+Result<std::optional<TokenStream>> findArray(std::string_view text, const MacroTable &macros,
+                                             const std::string &name)
 {
-    TokenStream tokens(text);
+    TokenStream tokens(text, macros);
     while (!tokens.atEnd()) {
         if (!tokens.isIdentifier(name)) {
             tokens.advance();
@@ -253,10 +281,12 @@ std::optional<Token> findArray(std::string_view text, const std::string &name)
         tokens.advance();
         if (!tokens.is('['))
             continue;
-        if (const std::optional<Token> brace = initialiserStart(tokens))
-            return brace;
+        if (initialiserStart(tokens))
+            return std::optional<TokenStream>(std::move(tokens));
     }
-    return std::nullopt;
+    if (!tokens.error().empty())
+        return failure(tokens.error());
+    return std::optional<TokenStream>();
 }
 
 /// A C integer literal: 0x1F, 31, 037, 0b11111, with any u and l suffixes. Values beyond
@@ -418,8 +448,10 @@ public:
 
     void fail(int atLine, const std::string &reason)
     {
+        // A text cut short by a directive fails for that directive.
         if (!mFailure)
-            mFailure = failure(lineText(atLine) + reason);
+            mFailure =
+                failure(mTokens.error().empty() ? lineText(atLine) + reason : mTokens.error());
     }
 
 private:
@@ -434,9 +466,8 @@ private:
     std::optional<Failure> mFailure;
 };
 
-Result<std::vector<std::uint8_t>> readBitmap(std::string_view text, const Token &brace)
+Result<std::vector<std::uint8_t>> readBitmap(TokenStream &tokens)
 {
-    TokenStream tokens(text, brace);
     InitialiserReader reader(tokens);
     reader.expect('{');
     std::vector<std::uint8_t> bitmap;
@@ -460,8 +491,7 @@ struct ReadGlyphs
 
 /// The glyphs of the array that opens at `brace`, from glyph `skip` on; reading stops at the
 /// first glyph after `wanted` of them, so an array far too long is not held.
-Result<ReadGlyphs> readGlyphs(std::string_view text, const Token &brace, long long skip,
-                              std::size_t wanted)
+Result<ReadGlyphs> readGlyphs(TokenStream &tokens, long long skip, std::size_t wanted)
 {
     // Their C types' ranges; some forks widen bitmapOffset to 32 bits.
     static const struct
@@ -477,7 +507,6 @@ Result<ReadGlyphs> readGlyphs(std::string_view text, const Token &brace, long lo
         {"xOffset", -128, 127},
         {"yOffset", -128, 127},
     };
-    TokenStream tokens(text, brace);
     InitialiserReader reader(tokens);
     reader.expect('{');
     ReadGlyphs read;
@@ -536,22 +565,30 @@ bool GfxFont::isLit(const GfxGlyph &glyph, int x, int y) const
 
 bool recognisesGfxFont(std::string_view text)
 {
-    return text.find("GFXfont") != std::string_view::npos && findFontDeclaration(text);
+    if (text.find("GFXfont") == std::string_view::npos)
+        return false;
+    // A directive that stops the search is the GFX reader's to tell.
+    const Result<std::optional<Declaration>> declaration = findFontDeclaration(text, {});
+    return !declaration || declaration.value();
 }
 
-Result<GfxFont> parseGfxFont(std::string_view text)
+Result<GfxFont> parseGfxFont(std::string_view text, const MacroTable &macros)
 {
-    const std::optional<Declaration> declaration = findFontDeclaration(text);
+    if (text.find("GFXfont") == std::string_view::npos)
+        return failure("No GFXfont with an initialiser in the text");
+    Result<std::optional<Declaration>> declaration = findFontDeclaration(text, macros);
     if (!declaration)
+        return failure(declaration.error());
+    if (!declaration.value())
         return failure("No GFXfont with an initialiser in the text");
     GfxFont font;
-    font.name = declaration->name;
-    const int fontLine = declaration->brace.line;
+    font.name = declaration.value()->name;
+    TokenStream &fontTokens = declaration.value()->tokens;
+    const int fontLine = fontTokens.current().line;
     ArrayStart bitmapStart;
     ArrayStart glyphsStart;
     {
-        TokenStream tokens(text, declaration->brace);
-        InitialiserReader reader(tokens);
+        InitialiserReader reader(fontTokens);
         reader.expect('{');
         bitmapStart = reader.arrayStart("bitmap");
         reader.expect(',');
@@ -566,21 +603,31 @@ Result<GfxFont> parseGfxFont(std::string_view text)
         if (reader.failed())
             return reader.takeFailure();
     }
+    // A directive after the GFXfont counts too, as a compiler reads on to the end.
+    while (!fontTokens.atEnd())
+        fontTokens.advance();
+    if (!fontTokens.error().empty())
+        return failure(fontTokens.error());
     font.bitmapName = bitmapStart.name;
     font.glyphsName = glyphsStart.name;
     if (font.last < font.first)
         return failure(lineText(fontLine) + "the GFXfont's last code " + hexCode(font.last) +
                        " is below its first " + hexCode(font.first));
 
-    const std::optional<Token> bitmapBrace = findArray(text, font.bitmapName);
-    if (!bitmapBrace)
+    Result<std::optional<TokenStream>> bitmapTokens = findArray(text, macros, font.bitmapName);
+    if (!bitmapTokens)
+        return failure(bitmapTokens.error());
+    if (!bitmapTokens.value())
         return failure(lineText(fontLine) + "the GFXfont names the bitmap " +
                        quotedToken(font.bitmapName) + ", an array the text does not hold");
-    const std::optional<Token> glyphsBrace = findArray(text, font.glyphsName);
-    if (!glyphsBrace)
+    Result<std::optional<TokenStream>> glyphTokens = findArray(text, macros, font.glyphsName);
+    if (!glyphTokens)
+        return failure(glyphTokens.error());
+    if (!glyphTokens.value())
         return failure(lineText(fontLine) + "the GFXfont names the glyphs " +
                        quotedToken(font.glyphsName) + ", an array the text does not hold");
-    Result<std::vector<std::uint8_t>> bitmap = readBitmap(text, *bitmapBrace);
+    const int glyphsLine = glyphTokens.value()->current().line;
+    Result<std::vector<std::uint8_t>> bitmap = readBitmap(*bitmapTokens.value());
     if (!bitmap)
         return failure(bitmap.error());
     font.bitmap = std::move(bitmap).value();
@@ -592,7 +639,7 @@ Result<GfxFont> parseGfxFont(std::string_view text)
     font.bitmap.erase(font.bitmap.begin(), font.bitmap.begin() + std::ptrdiff_t(bitmapStart.index));
 
     const std::size_t expected = std::size_t(font.last - font.first) + 1;
-    Result<ReadGlyphs> glyphs = readGlyphs(text, *glyphsBrace, glyphsStart.index, expected);
+    Result<ReadGlyphs> glyphs = readGlyphs(*glyphTokens.value(), glyphsStart.index, expected);
     if (!glyphs)
         return failure(glyphs.error());
     font.glyphs = std::move(glyphs.value().glyphs);
@@ -604,7 +651,7 @@ Result<GfxFont> parseGfxFont(std::string_view text)
         return failure(lineText(*glyphs.value().beyond) + "the GFXglyph array" + from +
                        " goes on past " + codes);
     if (font.glyphs.size() != expected)
-        return failure(lineText(glyphsBrace->line) + "the GFXglyph array holds " +
+        return failure(lineText(glyphsLine) + "the GFXglyph array holds " +
                        std::to_string(font.glyphs.size()) + " glyphs" + from + ", " + codes +
                        " are " + std::to_string(expected));
     for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
@@ -620,7 +667,32 @@ Result<GfxFont> parseGfxFont(std::string_view text)
     return font;
 }
 
-Result<FontModel> gfxFontModel(const GfxFont &font)
+int gfxBaselineRow(const GfxFont &font)
+{
+    // The rows of the lit pixels from the baseline, and whether every column fits.
+    int top = kGlyphRows;
+    int bottom = -kGlyphRows;
+    bool columnsFit = true;
+    for (std::size_t i = 0; i < font.glyphs.size() && font.first + int(i) < kFilePositions; ++i) {
+        const GfxGlyph &glyph = font.glyphs[i];
+        for (int y = 0; y < glyph.height; ++y) {
+            for (int x = 0; x < glyph.width; ++x) {
+                if (!font.isLit(glyph, x, y))
+                    continue;
+                top = std::min(top, glyph.yOffset + y);
+                bottom = std::max(bottom, glyph.yOffset + y);
+                columnsFit =
+                    columnsFit && glyph.xOffset + x >= 0 && glyph.xOffset + x < kGlyphColumns;
+            }
+        }
+    }
+    // The rows at which the whole font fits are -top .. kGlyphRows - 1 - bottom.
+    if (!columnsFit || top > bottom || bottom - top >= kGlyphRows)
+        return kBaselineRow;
+    return std::clamp(kBaselineRow, -top, kGlyphRows - 1 - bottom);
+}
+
+Result<FontModel> gfxFontModel(const GfxFont &font, int baselineRow)
 {
     FontModel model;
     for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
@@ -634,7 +706,7 @@ Result<FontModel> gfxFontModel(const GfxFont &font)
                 if (!font.isLit(glyph, x, y))
                     continue;
                 const int column = glyph.xOffset + x;
-                const int row = kBaselineRow + glyph.yOffset + y;
+                const int row = baselineRow + glyph.yOffset + y;
                 if (column < 0 || column >= kGlyphColumns || row < 0 || row >= kGlyphRows)
                     return failure(
                         doesNotFitReason(code, "its box is " + std::to_string(glyph.width) + " x " +
@@ -650,12 +722,42 @@ Result<FontModel> gfxFontModel(const GfxFont &font)
     return model;
 }
 
-Result<FontModel> readGfxFont(const std::string &bytes, const OptionValues &)
+Result<FontModel> readGfxFont(const std::string &bytes, const OptionValues &options)
 {
-    const Result<GfxFont> font = parseGfxFont(bytes);
+    const Result<MacroTable> macros = macrosOf(options);
+    if (!macros)
+        return failure(macros.error());
+    const Result<GfxFont> font = parseGfxFont(bytes, macros.value());
     if (!font)
         return failure(font.error());
-    return gfxFontModel(font.value());
+    const std::string chosen = optionValue(options, "baseline", {});
+    if (!chosen.empty()) {
+        const Result<int> row = integerOptionValue(gfxBaselineOption(), chosen);
+        if (!row)
+            return failure("--baseline: " + row.error());
+        return gfxFontModel(font.value(), row.value());
+    }
+    const int row = gfxBaselineRow(font.value());
+    Result<FontModel> model = gfxFontModel(font.value(), row);
+    if (model && row != kBaselineRow) {
+        const int moved = std::abs(row - kBaselineRow);
+        noteImport(std::string("the glyphs are moved ") + (row < kBaselineRow ? "up " : "down ") +
+                   std::to_string(moved) + (moved == 1 ? " row" : " rows") +
+                   " to fit the 5 x 8 cell, as with --baseline " + std::to_string(row));
+    }
+    return model;
+}
+
+FormatOption gfxBaselineOption()
+{
+    FormatOption option{"baseline",
+                        "GFX: the cell row of the cursor's row, the first under the baseline "
+                        "(0 .. 15; default 7, or the row nearest 7 at which the whole font fits)",
+                        {},
+                        {}};
+    option.minimum = 0;
+    option.maximum = 15;
+    return option;
 }
 
 GfxFont gfxFontOf(const FontModel &font, PositionRange range, const std::string &name)
@@ -769,6 +871,7 @@ FontFormat gfxFormat()
         sourceNameOption(kDefaultName, "Font name: NAME, NAMEBitmaps, NAMEGlyphs"));
     format.writeTo = writeGfxFontText;
     format.read = readGfxFont;
+    format.readOptions = {gfxBaselineOption(), macroDefinitionOption()};
     format.recognises = recognisesGfxFont;
     return format;
 }

@@ -1,5 +1,6 @@
 #include "core/formats/sourcetables/csource.h"
 
+#include "core/formats/sourcetables/preprocessor.h"
 #include "core/formats/sourcetables/sourcecomment.h"
 #include "core/formats/sourcetables/sourcename.h"
 #include "core/formats/sourcetables/sourcetable.h"
@@ -72,7 +73,7 @@ FontFormat cSourceFormat()
     format.name = "c";
     format.title = "C";
     format.description = "C array initialiser, as the editor's C export";
-    format.suffixes = {".h", ".c", ".cpp", ".hpp", ".ino"};
+    format.suffixes = {".h", ".c", ".cpp", ".hpp", ".ino", ".pde"};
     format.uses = ExportUse | ImportUse;
     format.options = {
         tableNameOption(defaults.tableName),
@@ -83,6 +84,7 @@ FontFormat cSourceFormat()
         {"type", "Table type", defaults.tableType, {}},
     };
     format.readOptions = sourceTableReadOptions();
+    format.readOptions.push_back(macroDefinitionOption());
     format.read = readCSourceText;
     format.writeTo = writeCSourceText;
     return format;

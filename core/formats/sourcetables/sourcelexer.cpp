@@ -1,5 +1,6 @@
 #include "core/formats/sourcetables/sourcelexer.h"
 
+#include "core/formats/sourcetables/preprocessor.h"
 #include "core/formats/sourcetables/sourcecomment.h"
 
 #include <algorithm>
@@ -134,7 +135,12 @@ Token Lexer::next()
             continue;
         }
         if (mAtLineStart && c == '#') {
-            skipDirective();
+            if (mConditionals && mLanguage == SourceLanguage::C) {
+                if (!directive())
+                    return {TokenKind::Error, {}, mLine};
+            } else {
+                skipDirective();
+            }
             continue;
         }
         mAtLineStart = false;
@@ -156,9 +162,23 @@ Token Lexer::next()
             skipSplice();
             continue;
         }
-        return token(c, after);
+        const Token made = token(c, after);
+        if (isActive())
+            return made;
+    }
+    if (mConditionals && !mFinished) {
+        mFinished = true;
+        if (const Result<void> finished = mConditionals->finish(); !finished) {
+            mError = finished.error();
+            return {TokenKind::Error, {}, mLine};
+        }
     }
     return {TokenKind::End, {}, mLine};
+}
+
+bool Lexer::isActive() const
+{
+    return !mConditionals || mConditionals->active();
 }
 
 Token Lexer::token(char c, char after)
@@ -245,6 +265,25 @@ void Lexer::skipDirective()
     }
 }
 
+bool Lexer::directive()
+{
+    const Result<DirectiveLine> found = directiveAt(mText, mAt, mLine);
+    if (!found) {
+        mError = found.error();
+        return false;
+    }
+    const int line = mLine;
+    mAt = found.value().end;
+    mLine += found.value().lineEnds;
+    const Result<void> taken =
+        mConditionals->directive(found.value().text, line, found.value().whole);
+    if (!taken) {
+        mError = taken.error();
+        return false;
+    }
+    return true;
+}
+
 void Lexer::lineComment(std::size_t markerSize)
 {
     const int line = mLine;
@@ -264,6 +303,8 @@ void Lexer::lineComment(std::size_t markerSize)
     }
     if (!text.empty() && text[0] == ' ')
         text.erase(0, 1);
+    if (!isActive())
+        return;
     mOnComment(line, descriptionOfComment(std::move(text), mLanguage == SourceLanguage::C
                                                                ? SpliceRules::BackslashOrTrigraph
                                                                : SpliceRules::Backslash));
@@ -280,7 +321,10 @@ bool Lexer::blockComment()
     // Line ends become spaces, and blanks and line ends at either end go; the text is
     // made once, at its size, as a comment may be most of a large file.
     const std::string_view inside = mText.substr(mAt + 2, end - mAt - 2);
-    const std::size_t first = inside.find_first_not_of(" \t\v\f\r\n");
+    // A comment in lines that are not compiled is no one's: only its lines count.
+    const bool kept = isActive();
+    const std::size_t first =
+        kept ? inside.find_first_not_of(" \t\v\f\r\n") : std::string_view::npos;
     const std::size_t last = inside.find_last_not_of(" \t\v\f\r\n");
     std::string text;
     if (first != std::string_view::npos)
@@ -295,7 +339,8 @@ bool Lexer::blockComment()
             text += isLineEnd(c) ? ' ' : c;
     }
     mAt = end + 2;
-    mOnComment(line, std::move(text));
+    if (kept)
+        mOnComment(line, std::move(text));
     return true;
 }
 

@@ -9,6 +9,8 @@
 
 namespace quillgrid {
 
+class Conditionals;
+
 /// The language a source table is written in, which decides its comments and numbers.
 enum class SourceLanguage {
     /// C and C++: `{ ... }` array initialisers; `//` and `/* */` comments, preprocessor lines;
@@ -41,14 +43,21 @@ struct Token
     int line = 1;
 };
 
-/// Splits source text into tokens; comments go to `onComment`, preprocessor lines are skipped.
+/**
+ * Splits source text into tokens; comments go to `onComment`, preprocessor lines are skipped.
+ * With `conditionals`, C's directives go to them, and only the tokens and comments of lines
+ * that are compiled come out (line ends all do); a directive they refuse, or a #if without
+ * #endif at the end, is an Error token.
+ */
 class Lexer
 {
 public:
     using CommentSink = std::function<void(int line, std::string text)>;
 
-    Lexer(std::string_view text, SourceLanguage language, CommentSink onComment)
-        : mText(text), mLanguage(language), mOnComment(std::move(onComment))
+    Lexer(std::string_view text, SourceLanguage language, CommentSink onComment,
+          Conditionals *conditionals = nullptr)
+        : mText(text), mLanguage(language), mOnComment(std::move(onComment)),
+          mConditionals(conditionals)
     {
     }
 
@@ -56,6 +65,9 @@ public:
 
     /// Why next() gave an Error token.
     const std::string &error() const { return mError; }
+
+    /// The line the lexer has reached.
+    int line() const { return mLine; }
 
 private:
     Token token(char c, char after);
@@ -78,6 +90,11 @@ private:
     /// A preprocessor line (or, in assembler, a comment line of `#`), with its splices.
     void skipDirective();
 
+    /// A directive for the conditionals: its text, splices joined and comments made blanks.
+    bool directive();
+
+    bool isActive() const;
+
     void lineComment(std::size_t markerSize);
 
     bool blockComment();
@@ -85,6 +102,8 @@ private:
     std::string_view mText;
     SourceLanguage mLanguage;
     CommentSink mOnComment;
+    Conditionals *mConditionals = nullptr;
+    bool mFinished = false;
     std::size_t mAt = 0;
     int mLine = 1;
     bool mAtLineStart = true;

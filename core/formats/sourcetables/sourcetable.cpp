@@ -1,6 +1,7 @@
 #include "core/formats/sourcetables/sourcetable.h"
 
 #include "core/formats/sourcetables/bytelayout.h"
+#include "core/formats/sourcetables/preprocessor.h"
 #include "core/model/visibletext.h"
 
 #include <algorithm>
@@ -86,6 +87,15 @@ Result<Glyph> glyphOf(const SourceTable &table, std::size_t first, ByteLayout la
     return glyph;
 }
 
+/// A character LCD's custom characters: an array declared `[8]`, or `[N][8]` and `[][8]`
+/// of one glyph per row group.
+bool isCharacterArray(const SourceTable &table)
+{
+    const bool rowGroups = table.bounds.size() == 2 && table.bounds[1] == std::size_t(kGlyphRows);
+    return table.error.empty() && table.total > 0 &&
+           (table.total == std::size_t(kGlyphRows) || (rowGroups && table.total % kGlyphRows == 0));
+}
+
 struct PlacedGlyph
 {
     Glyph glyph;
@@ -116,6 +126,12 @@ Result<void> tableGlyphs(SourceTable &table, ByteLayout layout, std::vector<Plac
     }
     if (count == 1 && !described)
         glyphs[start].description = table.name;
+    if (table.bounds.size() == 2 && table.bounds[1] == std::size_t(kGlyphRows)) {
+        for (std::size_t g = 0; g < count; ++g) {
+            if (glyphs[start + g].description.empty())
+                glyphs[start + g].description = table.name + "[" + std::to_string(g) + "]";
+        }
+    }
     return {};
 }
 
@@ -144,27 +160,34 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
         return failure("The first position must be 0 .. 255, not \"" + quotedToken(firstText) +
                        "\"");
     const int first = int(*firstValue);
+    Result<MacroTable> macros = macrosOf(options);
+    if (!macros)
+        return failure(macros.error());
+    Conditionals conditionals(std::move(macros).value());
 
     ChosenTables kept;
     const bool multiple = wanted.empty() && layoutChoice != ImportLayout::Columns;
-    const Result<void> scanned = scanSourceTables(bytes, language, [&](SourceTable &&table) {
-        if (kept.names.size() < 8)
-            kept.names.push_back(table.name.empty() ? "unnamed" : quotedToken(table.name));
-        if (!wanted.empty()) {
-            if (!kept.chosen && table.name == wanted)
-                kept.chosen = std::move(table);
-        } else if (!kept.chosen) {
-            if (table.total > 0 || !table.error.empty())
-                kept.chosen = std::move(table);
-            // A label without data lines is code, not an empty table.
-            else if (!kept.firstEmpty && language == SourceLanguage::C)
-                kept.firstEmpty = std::move(table);
-        } else if (multiple && table.total == std::size_t(kGlyphRows) && table.error.empty()) {
-            if (kept.following.size() < std::size_t(kGlyphPositions))
-                kept.following.push_back(std::move(table));
-            ++kept.followingCount;
-        }
-    });
+    const Result<void> scanned = scanSourceTables(
+        bytes, language,
+        [&](SourceTable &&table) {
+            if (kept.names.size() < 8)
+                kept.names.push_back(table.name.empty() ? "unnamed" : quotedToken(table.name));
+            if (!wanted.empty()) {
+                if (!kept.chosen && table.name == wanted)
+                    kept.chosen = std::move(table);
+            } else if (!kept.chosen) {
+                if (table.total > 0 || !table.error.empty())
+                    kept.chosen = std::move(table);
+                // A label without data lines is code, not an empty table.
+                else if (!kept.firstEmpty && language == SourceLanguage::C)
+                    kept.firstEmpty = std::move(table);
+            } else if (multiple && isCharacterArray(table)) {
+                kept.followingCount += table.total / kGlyphRows;
+                if (kept.following.size() < std::size_t(kGlyphPositions))
+                    kept.following.push_back(std::move(table));
+            }
+        },
+        language == SourceLanguage::C ? &conditionals : nullptr);
     if (!scanned)
         return failure(scanned.error());
 
@@ -198,8 +221,9 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
                        std::to_string(first));
     };
     std::vector<PlacedGlyph> glyphs;
-    if (multiple && table.total == std::size_t(kGlyphRows) && kept.followingCount > 0) {
-        if (Result<void> fit = fits(1 + kept.followingCount); !fit)
+    if (multiple && isCharacterArray(table) &&
+        (kept.followingCount > 0 || table.total > std::size_t(kGlyphRows))) {
+        if (Result<void> fit = fits(table.total / kGlyphRows + kept.followingCount); !fit)
             return failure(fit.error());
         Result<void> made = tableGlyphs(table, ByteLayout::Rows, glyphs);
         for (std::size_t k = 0; made && k < kept.following.size(); ++k)
@@ -255,7 +279,8 @@ FormatOption headerSkipOption()
     FormatOption skip{"skip",
                       "Numbers (bytes, in a binary) before the first glyph (default: those of "
                       "a header the reader knows, else none)",
-                      {}, {}};
+                      {},
+                      {}};
     skip.minimum = 0;
     skip.maximum = 1 << 26;
     return skip;

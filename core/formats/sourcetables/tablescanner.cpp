@@ -72,6 +72,19 @@ public:
         ++table.total;
     }
 
+    /// Zeros that C puts where an initialiser leaves values out.
+    void zeros(std::size_t count)
+    {
+        SourceTable &table = mCurrent;
+        if (!table.error.empty())
+            return;
+        if (table.lines.empty())
+            table.lines.push_back({table.line, 0, 0, false, {}});
+        const std::size_t room = kTableValueLimit - std::min(table.total, kTableValueLimit);
+        table.values.insert(table.values.end(), std::min(count, room), 0);
+        table.total += count;
+    }
+
     /// A comment that starts on `line`; it goes to that line's table once the line has ended.
     void comment(int line, std::string text)
     {
@@ -148,6 +161,18 @@ Result<void> scanC(Lexer &lexer, TableCollector &tables)
     std::string name;
     int nameLine = 0;
     Token previous;
+    // The name in "MACRO(name)" when the last tokens are that, as in "GLCDFONTDECL(name) = {".
+    Token earlier[3];
+    const auto macroArgument = [&]() -> const Token * {
+        const bool declared =
+            isPunctuation(previous, ')') && earlier[0].kind == TokenKind::Identifier &&
+            isPunctuation(earlier[1], '(') && earlier[2].kind == TokenKind::Identifier;
+        return declared ? &earlier[0] : nullptr;
+    };
+    // The bounds of the array being declared: "[8]" gives 8, "[]" and "[N]" 0.
+    std::vector<std::size_t> bounds;
+    std::optional<std::size_t> bound;
+    bool inBound = false;
     int skipDepth = 0; // inside an initialiser that is not an array's
     int depth = 0;     // inside a table's braces
     int parens = 0;
@@ -169,8 +194,17 @@ Result<void> scanC(Lexer &lexer, TableCollector &tables)
                 if (++depth == 2)
                     groupStart = table.total;
             } else if (isPunctuation(token, '}')) {
+                const std::size_t inner = table.bounds.size() == 2 ? table.bounds[1] : 0;
+                if (depth == 2 && table.total - groupStart < inner)
+                    tables.zeros(inner - (table.total - groupStart));
                 if (depth == 2 && table.groups.size() < kTableValueLimit)
                     table.groups.push_back(table.total - groupStart);
+                if (depth == 1 && !table.bounds.empty() && table.bounds[0] > 0) {
+                    // The rows or groups left out of the outer bound.
+                    const std::size_t size = table.bounds[0] * (inner > 0 ? inner : 1);
+                    if (table.total < size && (table.bounds.size() == 1 || inner > 0))
+                        tables.zeros(size - table.total);
+                }
                 if (--depth == 0)
                     tables.close();
             } else if (token.kind == TokenKind::Number) {
@@ -199,10 +233,17 @@ Result<void> scanC(Lexer &lexer, TableCollector &tables)
             skipDepth += isPunctuation(token, '{') ? 1 : isPunctuation(token, '}') ? -1 : 0;
             continue;
         }
+        if (isPunctuation(token, '=') && name.empty()) {
+            if (const Token *argument = macroArgument()) {
+                name = std::string(argument->text);
+                nameLine = argument->line;
+            }
+        }
         if (isPunctuation(token, '{')) {
             if (isPunctuation(previous, '=')) {
                 if (!name.empty()) {
                     tables.open(name, nameLine);
+                    tables.current().bounds = bounds;
                     depth = 1;
                     parens = 0;
                 } else {
@@ -210,13 +251,36 @@ Result<void> scanC(Lexer &lexer, TableCollector &tables)
                 }
             }
             name.clear();
+            bounds.clear();
+            inBound = false;
         } else if (isPunctuation(token, ';') || isPunctuation(token, '}')) {
             name.clear();
+            bounds.clear();
+            inBound = false;
+        } else if (inBound && isPunctuation(token, ']')) {
+            bounds.push_back(bound.value_or(0));
+            inBound = false;
+        } else if (inBound) {
+            const bool first = isPunctuation(previous, '[');
+            bound = first && token.kind == TokenKind::Number ? cNumber(token.text) : std::nullopt;
+        } else if (isPunctuation(token, '[') && !name.empty()) {
+            inBound = true;
+            bound.reset();
         } else if (isPunctuation(token, '[') && name.empty() &&
                    previous.kind == TokenKind::Identifier) {
             name = std::string(previous.text);
             nameLine = previous.line;
+            inBound = true;
+            bound.reset();
+        } else if (isPunctuation(token, '[') && name.empty() && macroArgument()) {
+            name = std::string(macroArgument()->text);
+            nameLine = macroArgument()->line;
+            inBound = true;
+            bound.reset();
         }
+        earlier[2] = earlier[1];
+        earlier[1] = earlier[0];
+        earlier[0] = previous;
         previous = token;
     }
     if (depth > 0) {
@@ -336,11 +400,14 @@ Result<void> scanAssembler(Lexer &lexer, TableCollector &tables)
 } // namespace
 
 Result<void> scanSourceTables(std::string_view text, SourceLanguage language,
-                              const std::function<void(SourceTable &&)> &found)
+                              const std::function<void(SourceTable &&)> &found,
+                              Conditionals *conditionals)
 {
     TableCollector tables(found);
-    Lexer lexer(text, language,
-                [&](int line, std::string comment) { tables.comment(line, std::move(comment)); });
+    Lexer lexer(
+        text, language,
+        [&](int line, std::string comment) { tables.comment(line, std::move(comment)); },
+        conditionals);
     return language == SourceLanguage::C ? scanC(lexer, tables) : scanAssembler(lexer, tables);
 }
 

@@ -43,6 +43,10 @@ struct SourceTable
     /// C: the sizes of the inner `{ ... }` groups, and whether every number is in one.
     std::vector<std::size_t> groups;
     bool allInGroups = true;
+    /// C: the array's declared bounds, 0 where none is written as a number (`[]`, `[N_CHARS]`).
+    /// Values left out of a bound are zeros, as C fills them in: an array declared `[8]` with 7
+    /// numbers ends in a zero, and a group `{}` of one declared `[][8]` holds 8 zeros.
+    std::vector<std::size_t> bounds;
     std::string error;
 };
 
@@ -51,9 +55,11 @@ constexpr std::size_t kTableValueLimit = std::size_t(kGlyphPositions) * kGlyphRo
 
 /**
  * Finds the tables of a source file, in file order, and hands each to `found` once it ends.
- * Fails only on a comment that does not end, with its line.
+ * With `conditionals`, only the lines a C compiler compiles count (see Lexer). Fails only on a
+ * comment that does not end or a directive the conditionals refuse, with its line.
  */
 Result<void> scanSourceTables(std::string_view text, SourceLanguage language,
-                              const std::function<void(SourceTable &&)> &found);
+                              const std::function<void(SourceTable &&)> &found,
+                              Conditionals *conditionals = nullptr);
 
 } // namespace quillgrid

@@ -87,7 +87,7 @@ TEST(FormatRegistry, ListsEachFormatOnceWithItsDocumentedOptionDefaults)
                                  0};
     const std::vector<ExpectedFormat> expected = {
         {"qgx", {".qgx"}, "fonts.qgx", ImportUse, true, true, {}},
-        {"c", {".h", ".c", ".cpp", ".hpp", ".ino"}, "fonts.h", ExportUse | ImportUse, true, true,
+        {"c", {".h", ".c", ".cpp", ".hpp", ".ino", ".pde"}, "fonts.h", ExportUse | ImportUse, true, true,
          {name, count, first, last, layout, {"type", "char", {}, 0, 0}}},
         {"asm", {".asm", ".inc", ".def", ".s", ".S"}, "fonts.asm", ExportUse | ImportUse, true,
          true,

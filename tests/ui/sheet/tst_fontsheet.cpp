@@ -860,14 +860,14 @@ void tst_FontSheet::browseFiltersByTheFormat_data()
     QTest::addColumn<QStringList>("filters");
 
     QTest::newRow("export C") << int(FormatDialog::Export) << "c"
-                              << QStringList{"C (*.h *.c *.cpp *.hpp *.ino)", "All files (*)"};
+                              << QStringList{"C (*.h *.c *.cpp *.hpp *.ino *.pde)", "All files (*)"};
     QTest::newRow("import PSF") << int(FormatDialog::Import) << "psf"
                                 << QStringList{"PSF (*.psf *.psfu *.psf.gz *.psfu.gz)",
                                                "All files (*)"};
     QTest::newRow("import auto: every importable suffix once")
         << int(FormatDialog::Import) << "auto"
         << QStringList{
-               "Importable fonts (*.qgx *.h *.c *.cpp *.hpp *.ino *.asm *.inc *.def *.s *.S "
+               "Importable fonts (*.qgx *.h *.c *.cpp *.hpp *.ino *.pde *.asm *.inc *.def *.s *.S "
                "*.bdf *.bdf.gz *.pcf *.pcf.gz *.psf *.psfu *.psf.gz *.psfu.gz *.png)",
                "All files (*)"};
 }
@@ -905,13 +905,13 @@ void tst_FontSheet::importShowsTheOptionsOfItsFormat_data()
     QTest::newRow("auto, a C table by its name")
         << "table.h"
         << "auto"
-        << "c" << QStringList{"layout", "first", "table"} << "Recognised as C (c)";
+        << "c" << QStringList{"layout", "first", "table", "define"} << "Recognised as C (c)";
     QTest::newRow("auto, no such file: none") << "missing.h"
                                               << "auto"
                                               << "auto" << QStringList{} << "";
     QTest::newRow("chosen: its options, whatever the file")
         << pcf << "c"
-        << "c" << QStringList{"layout", "first", "table"} << "";
+        << "c" << QStringList{"layout", "first", "table", "define"} << "";
 }
 
 void tst_FontSheet::importShowsTheOptionsOfItsFormat()

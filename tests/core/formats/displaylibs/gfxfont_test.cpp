@@ -2,6 +2,7 @@
 // drawing rule of Adafruit_GFX::drawChar: bits most significant first, row after row of
 // `width` pixels with no padding, pixel (x, y) at (cursor + xOffset + x, baseline + yOffset + y).
 #include "core/formats/displaylibs/gfxfont.h"
+#include "core/formats/fontimport.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,7 @@ struct Case
     Header header;
     std::vector<Placed> glyphs;
     std::string error;
+    OptionValues options = {};
 };
 
 Header with(void (*change)(Header &))
@@ -103,6 +105,31 @@ TEST(GfxFont, ReadsGlyphsByTheDrawingRuleOrRefusesWithAReason)
           {0xFE, {0xFF, 0x81, 0x81, 0x81, 0xFF}, "\xC3\xBE"},
           {0xFF, {0x00, 0x00, 0x00, 0x00, 0x00}, ""}},
          ""},
+        {"an extended-glyph switch: the branch not compiled is not counted", with([](Header &h) {
+             h.glyphs[3] = "  {     6,   3,   3,   6,    1,   -4 },\n#if EXTENDED\n"
+                           "  {     0,   5,   8,   6,    0,   -7 },\n#endif\n};\n";
+             h.font = "  (uint8_t  *)TinyBitmaps,\n  (GFXglyph *)TinyGlyphs,\n#if EXTENDED\n"
+                      "  0x40, 0x44, 9 };\n#else\n  0x40, 0x43, 9 };\n#endif\n";
+         }),
+         tiny, ""},
+        {"-D EXTENDED compiles the other branch",
+         with([](Header &h) {
+             h.glyphs[3] = "  {     6,   3,   3,   6,    1,   -4 },\n#if EXTENDED\n"
+                           "  {     0,   5,   8,   6,    0,   -7 },\n#endif\n};\n";
+             h.font = "  (uint8_t  *)TinyBitmaps,\n  (GFXglyph *)TinyGlyphs,\n#if EXTENDED\n"
+                      "  0x40, 0x44, 9 };\n#else\n  0x40, 0x43, 9 };\n#endif\n";
+         }),
+         {{0x43, {0x00, 0x28, 0x30, 0x20, 0x00}, "C"}, {0x44, {0xFF, 0x81, 0x81, 0x81, 0xFF}, "D"}},
+         "",
+         {{"define", "EXTENDED"}}},
+        {"a #if without #endif after the GFXfont",
+         with([](Header &h) { h.font += "#ifdef TINY_H\n"; }),
+         {},
+         "line 19: #if without #endif"},
+        {"a bad #if expression before the arrays",
+         with([](Header &h) { h.bitmap = "#if 1 +\n#endif\n" + h.bitmap; }),
+         {},
+         "line 5: #if: the expression ends where a value should be"},
         {"no GFXfont",
          with([](Header &h) {
              h.declaration = "extern const GFXfont Tiny;\n";
@@ -202,7 +229,7 @@ TEST(GfxFont, ReadsGlyphsByTheDrawingRuleOrRefusesWithAReason)
         SCOPED_TRACE(test.name);
         const std::string text = test.header.text();
         EXPECT_EQ(recognisesGfxFont(text), test.error != kNoFont);
-        const Result<FontModel> font = readGfxFont(text, {});
+        const Result<FontModel> font = readGfxFont(text, test.options);
         if (!test.error.empty()) {
             ASSERT_FALSE(font);
             EXPECT_EQ(font.error(), test.error);
@@ -213,6 +240,57 @@ TEST(GfxFont, ReadsGlyphsByTheDrawingRuleOrRefusesWithAReason)
             EXPECT_EQ(font.value().glyph(placed.position), placed.glyph) << placed.position;
             EXPECT_EQ(font.value().Descriptions[std::size_t(placed.position)], placed.description);
         }
+    }
+}
+
+TEST(GfxFont, MovesASmallFontByTheOneShiftThatFitsItAndSaysSo)
+{
+    // A 3 x 5 'A' on the baseline and a 1 x 2 'B' hanging two rows below it, as a comma does:
+    // seven rows in all, one below the cell at the export's baseline row 7.
+    const std::string text =
+        "const uint8_t SmallBitmaps[] PROGMEM = { 0x57, 0xDA, 0xC0 };\n"
+        "const GFXglyph SmallGlyphs[] PROGMEM = {\n"
+        "  { 0, 3, 5, 4, 0, -5 }, { 2, 1, 2, 2, 1, 0 } };\n"
+        "const GFXfont Small PROGMEM = {\n"
+        "  (uint8_t *)SmallBitmaps, (GFXglyph *)SmallGlyphs, 0x41, 0x42, 7 };\n";
+    struct Row
+    {
+        OptionValues options;
+        Glyph a;
+        Glyph b;
+        std::vector<std::string> notes;
+        std::string error;
+    };
+    const Row rows[] = {
+        {{},
+         {0x3C, 0x0A, 0x3C, 0x00, 0x00},
+         {0x00, 0xC0, 0x00, 0x00, 0x00},
+         {"the glyphs are moved up 1 row to fit the 5 x 8 cell, as with --baseline 6"},
+         ""},
+        {{{"baseline", "5"}},
+         {0x1E, 0x05, 0x1E, 0x00, 0x00},
+         {0x00, 0x60, 0x00, 0x00, 0x00},
+         {},
+         ""},
+        {{{"baseline", "7"}},
+         {},
+         {},
+         {},
+         "Glyph U+0042 does not fit a 5 x 8 cell (its box is 1 x 2 at xOffset 1, yOffset 0)"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(optionValue(row.options, "baseline", "auto"));
+        takeImportNotes();
+        const Result<FontModel> font = readGfxFont(text, row.options);
+        EXPECT_EQ(takeImportNotes(), row.notes);
+        if (!row.error.empty()) {
+            ASSERT_FALSE(font);
+            EXPECT_EQ(font.error(), row.error);
+            continue;
+        }
+        ASSERT_TRUE(font) << font.error();
+        EXPECT_EQ(font.value().glyph('A'), row.a);
+        EXPECT_EQ(font.value().glyph('B'), row.b);
     }
 }
 

@@ -100,7 +100,91 @@ TEST(SourceTable, ReadsTablesAsPeopleWriteThem)
          "0}};\n",
          0,
          {kSmiley, kHeart, kSmiley, kSmiley, kSmiley},
-         {"", "", "", "", ""}},
+         {"chars[0]", "chars[1]", "chars[2]", "chars[3]", "chars[4]"}},
+        {"an OLED library: one array opener per #if branch, switched by a #define",
+         C,
+         {{"first", "33"}},
+         "#define USE_PROGMEM 1\n"
+         "#if USE_PROGMEM && !defined(NO_PROGMEM)\n"
+         "static const unsigned char oled_font[] PROGMEM = {\n"
+         "#elif defined USE_FLASH\n"
+         "static const unsigned char __flash oled_font[] = {\n"
+         "#else\n"
+         "  static const unsigned char oled_font[] = {\n"
+         "#endif\n"
+         "  0x00, 0x00, 0x5F, 0x00, 0x00, // !\n"
+         "  0x00, 0x07, 0x00, 0x07, 0x00, // \"\n"
+         "};\n",
+         33,
+         {{0x00, 0x00, 0x5F, 0x00, 0x00}, {0x00, 0x07, 0x00, 0x07, 0x00}},
+         {"!", "\""}},
+        {"glyphs of a switched-off branch are not counted, -D switches them on",
+         C,
+         {{"define", "EXTENDED\nWITH_ARROWS=EXTENDED*2"}},
+         "#ifndef EXTENDED\n"
+         "#define EXTENDED 0\n"
+         "#endif\n"
+         "const uint8_t font[] = {\n"
+         "  0x3E, 0x51, 0x49, 0x45, 0x3E, // 0\n"
+         "#if EXTENDED && WITH_ARROWS == 2\n"
+         "  0x08, 0x1C, 0x2A, 0x08, 0x08, // arrow\n"
+         "#elif EXTENDED\n"
+         "  0x7F, 0x7F, 0x7F, 0x7F, 0x7F, // block\n"
+         "#else\n"
+         "  0x00, 0x00, 0x00, 0x00, 0x00, // blank\n"
+         "#endif\n"
+         "};\n",
+         0,
+         {{0x3E, 0x51, 0x49, 0x45, 0x3E}, {0x08, 0x1C, 0x2A, 0x08, 0x08}},
+         {"0", "arrow"}},
+        {"a declaration through a macro, chosen by its name",
+         C,
+         {{"table", "System5x7"}},
+         "#define GLCDFONTDECL(_n) static const uint8_t __attribute__((progmem)) _n[]\n"
+         "GLCDFONTDECL(Other)[] = {1, 2, 3, 4, 5};\n"
+         "GLCDFONTDECL(System5x7) = {\n"
+         "  0x3E, 0x51, 0x49, 0x45, 0x3E,\n"
+         "  0x00, 0x42, 0x7F, 0x40, 0x00,\n"
+         "};\n",
+         0,
+         {{0x3E, 0x51, 0x49, 0x45, 0x3E}, {0x00, 0x42, 0x7F, 0x40, 0x00}},
+         {"", ""}},
+        {"an Arduino LCD sketch: [8] arrays of 7 values end in a zero row",
+         C,
+         {},
+         "#include <LiquidCrystal.h>\n"
+         "byte smiley[8] = {\n  B00000,\n  B01010,\n  B01010,\n  B00000,\n  B10001,\n"
+         "  B01110,\n  B00000\n};\n"
+         "byte heart[8] = {0b00000, 0b01010, 0b11111, 0b11111, 0b01110, 0b00100, 0b00000};\n"
+         "void setup() { lcd.createChar(0, smiley); }\n",
+         0,
+         {kSmiley, kHeart},
+         {"smiley", "heart"}},
+        {"[][8] and [N][8] arrays beside single ones, in file order, {} a blank glyph",
+         C,
+         {},
+         "byte single[8] = {0, 10, 10, 0, 17, 14, 0, 0};\n"
+         "const byte pair[][8] = {\n"
+         "  {0, 10, 31, 31, 14, 4, 0, 0},\n"
+         "  {},\n"
+         "  {0, 10, 10, 0, 17, 14, 0},\n"
+         "};\n"
+         "const byte three[3][8] = {{0, 10, 31, 31, 14, 4}};\n"
+         "byte last[8] = {0, 10, 31, 31, 14, 4, 0, 0};\n",
+         0,
+         {kSmiley, kHeart, {}, kSmiley, kHeart, {}, {}, kHeart},
+         {"single", "pair[0]", "pair[1]", "pair[2]", "three[0]", "three[1]", "three[2]", "last"}},
+        {"a grouped table of five columns: {} is a blank glyph, the next stays in place",
+         C,
+         {},
+         "const uint8_t glyphs[][5] = {\n"
+         "  {0x3E, 0x51, 0x49, 0x45, 0x3E},\n"
+         "  {},\n"
+         "  {0x00, 0x42, 0x7F, 0x40, 0x00},\n"
+         "};\n",
+         0,
+         {{0x3E, 0x51, 0x49, 0x45, 0x3E}, {}, {0x00, 0x42, 0x7F, 0x40, 0x00}},
+         {"", "", ""}},
         {"commented lines, CR LF and block comments",
          C,
          {{"first", "32"}},
@@ -217,8 +301,29 @@ TEST(SourceTable, RefusesWhatIsNoFontWithTheLine)
                               "10, 0, 17, 14, 0, 0};";
     const Refusal refusals[] = {
         {C, {}, "int x = 5;\n// {1, 2, 3}\n", "No array initialiser of numbers"},
-        {C, {}, "\nbyte x[8] = {};\nint y = 2;\n", "line 2: the array x is empty"},
+        {C, {}, "\nbyte x[] = {};\nint y = 2;\n", "line 2: the array x is empty"},
         {C, {}, "char f[] = {\n1, 2, 3,\n4, 256};", "line 3: 256 is above 255"},
+        {C, {}, "#if 1\nchar f[] = {1, 2, 3, 4, 5};\n", "line 1: #if without #endif"},
+        {C, {}, "#ifdef X\n#else\n#elif 1\n#endif\n", "line 3: #elif after #else (line 2)"},
+        {C, {}, "#ifdef X\n#else\n#else\n#endif\n", "line 3: #else after #else (line 2)"},
+        {C, {}, "char f[] = {1, 2, 3, 4, 5};\n#endif\n", "line 2: #endif without #if"},
+        {C, {}, "\n#else\n", "line 2: #else without #if"},
+        {C, {}, "#if 0\n#elif (1\n#endif\n", "line 2: #elif: \"(\" without \")\""},
+        {C, {}, "#define D 1 / 0\n#if D\n#endif\n", "line 2: #if: division by zero"},
+        {C, {}, "#ifdef\n#endif\n", "line 1: #ifdef without a macro name"},
+        {C,
+         {},
+         "#if 1 /* to the\nnext line */ 2\n#endif\n",
+         "line 1: #if: \"2\" after the expression"},
+        {C,
+         {},
+         "#define F(x) x\n#if F(1)\n#endif\n",
+         "line 2: #if: F is a function-like macro, which is not read"},
+        {C,
+         {{"define", "9X"}},
+         "char f[] = {1, 2, 3, 4, 5};\n",
+         "-D must be NAME or NAME=VALUE, NAME a C identifier (\"9X\" is not)"},
+
         {C, {}, "char f[] = {1, FOO, 3};", "line 1: FOO is not a number"},
         {C, {}, "char f[] = {FOO, 2, 3, 4, 5};", "line 1: FOO is not a number"},
         // What comes from the file is quoted on one line: controls as \xNN, long tokens cut.

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "core/formats/fontformat.h"
+#include "core/result.h"
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillgrid {
+
+/// Object-like macros by name, each with its replacement text (`-D NAME` gives "1").
+using MacroTable = std::map<std::string, std::string>;
+
+/// The deepest nesting of #if groups, and of parentheses and unary operators in an expression.
+constexpr int kConditionalDepthLimit = 256;
+/// The longest directive that is read (a #if expression, a #define's replacement), in bytes.
+constexpr std::size_t kDirectiveLengthLimit = 4096;
+/// Tokens that the #if expressions of one text may take, macros expanded, all together.
+constexpr std::size_t kExpansionLimit = std::size_t(1) << 22;
+/// Macros one text may define.
+constexpr std::size_t kMacroLimit = std::size_t(1) << 16;
+
+/**
+ * The conditional compilation of a C text, directive by directive, as a compiler's
+ * preprocessor takes it: which lines are compiled.
+ *
+ * Takes object-like `#define NAME replacement` and `#undef NAME`; `#if`, `#ifdef`, `#ifndef`,
+ * `#elif`, `#elifdef`, `#elifndef`, `#else` and `#endif`. A #if expression is integer
+ * arithmetic in 64 bits as in C: `defined NAME` and `defined(NAME)`, numbers and character
+ * constants, `! ~ - +`, `* / % + - << >>`, comparisons, `& ^ | && ||`, `?:` and parentheses;
+ * a macro's name stands for its replacement, expanded again, an unknown name (and a macro met
+ * inside its own replacement) for 0; `true` is 1 and `false` 0, as in C++ and C23. Any other
+ * directive (`#include`, `#pragma`, `#error` ...) is passed over, and so is everything in
+ * groups that are not compiled, but for the nesting of their #if groups.
+ */
+class Conditionals
+{
+public:
+    explicit Conditionals(MacroTable macros = {});
+
+    /**
+     * One directive: `text` is what follows its `#`, splices joined and comments made blanks;
+     * `whole` is false when the directive was longer than kDirectiveLengthLimit and `text` holds
+     * only its start. Fails, with "line N: " and the reason, on a directive out of place
+     * (#else without #if, #elif after #else), a #if expression that is not one, and the limits.
+     */
+    Result<void> directive(std::string_view text, int line, bool whole = true);
+
+    /// True where lines are compiled.
+    bool active() const { return mGroups.empty() || mGroups.back().active; }
+
+    /// At the end of the text: a #if group still open fails, with its line.
+    Result<void> finish() const;
+
+private:
+    struct Group
+    {
+        int line = 0;
+        /// Whether the group's lines could be compiled at all (every enclosing group is).
+        bool outerActive = true;
+        /// Whether one of its branches was taken already, and whether the present one is.
+        bool taken = false;
+        bool active = false;
+        bool afterElse = false;
+    };
+
+    struct Macro
+    {
+        std::string replacement;
+        /// A function-like macro is known by name only.
+        bool functionLike = false;
+        bool whole = true;
+    };
+
+    Result<long long> condition(std::string_view directiveName, std::string_view expression,
+                                int line, bool whole);
+    Result<bool> isDefined(std::string_view directiveName, std::string_view text, int line) const;
+    Result<void> define(std::string_view text, int line, bool whole);
+
+    std::vector<Group> mGroups;
+    std::map<std::string, Macro, std::less<>> mMacros;
+    std::size_t mExpanded = 0;
+};
+
+/// A directive line of a C text, as Conditionals::directive() takes it.
+struct DirectiveLine
+{
+    /// What follows the `#`, splices joined and comments made blanks, up to
+    /// kDirectiveLengthLimit bytes; `whole` is false when there was more.
+    std::string text;
+    bool whole = true;
+    /// Where it ends: at the line end after it (LF, CR LF or CR), or the end of the text.
+    std::size_t end = 0;
+    /// The line ends inside it, in splices and comments.
+    int lineEnds = 0;
+};
+
+/// The directive whose `#` is at `text[at]`, on `line`; fails on a comment in it that does
+/// not end, with its line.
+Result<DirectiveLine> directiveAt(std::string_view text, std::size_t at, int line);
+
+/// The value of a #if expression (see Conditionals) with `macros` defined; a failure names
+/// what is wrong, without a line.
+Result<long long> evaluateCondition(std::string_view expression, const MacroTable &macros);
+
+/// `-D NAME[=VALUE]`, repeatable, for the readers of C text: macros set before the text.
+FormatOption macroDefinitionOption();
+
+/// Whether an option value of macroDefinitionOption() is valid: each definition NAME or
+/// NAME=VALUE, NAME a C identifier; definitions are separated by line ends, blanks or commas.
+Result<void> checkMacroDefinitions(const std::string &value);
+
+/// The macros that the options set (option "define"); a failure as checkMacroDefinitions().
+Result<MacroTable> macrosOf(const OptionValues &options);
+
+/**
+ * The text of a C source as a reader should see it, for readers that take the text whole:
+ * the tokens of lines compiled under the macros of `options` ("define"), each on its own
+ * line, separated by a blank; directive lines, comments and the lines of groups not compiled
+ * are left out, their line ends kept, so a line number of it is one of `text`. Fails as
+ * Conditionals does, or on a comment that does not end, with its line.
+ */
+Result<std::string> activeCText(std::string_view text, const OptionValues &options);
+
+} // namespace quillgrid
