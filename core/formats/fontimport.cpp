@@ -55,7 +55,7 @@ const FontFormat *importFormat(const std::string &bytes, const std::string &file
 }
 
 Result<FontModel> importFont(const std::string &bytes, const std::string &fileName,
-                             const OptionValues &options)
+                             const OptionValues &options, ReadNotes *notes)
 {
     // One layer of gzip, as fonts are installed; the readers below see plain bytes.
     const bool packed = isGzip(bytes);
@@ -76,6 +76,8 @@ Result<FontModel> importFont(const std::string &bytes, const std::string &fileNa
     const FontFormat *format = chooseFormat(data, fileName, options);
     if (!format)
         return failure("No format reads this file");
+    if (notes && format->readNoting)
+        return format->readNoting(data, options, *notes);
     return format->read(data, options);
 }
 

@@ -125,7 +125,8 @@ TEST_F(SourceImport, RefusesWithTheLineAndWritesNothing)
          "char f[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, "
          "19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 1, 2, 3, 4, 5, 6, 7, 8, 9};",
          {},
-         "line 1: 40 numbers make glyphs of 5 columns and of 8 rows alike: use --layout"},
+         "line 1: 40 numbers make glyphs of 5 columns and of 8 rows alike: use --layout columns "
+         "or rows"},
         {"far.asm",
          "font:\n.db 1, 2, 3, 4, 5\n.db 6, 7, 8, 9, 10\n",
          {"--first", "255"},
@@ -133,7 +134,7 @@ TEST_F(SourceImport, RefusesWithTheLineAndWritesNothing)
         {"code.inc",
          "main: ldi r16, 5\n",
          {},
-         "No data lines of numbers (.db, .byte, db or .data)"},
+         "No data lines of numbers (.db, .byte, db, .data, dt or retlw)"},
         // A NUL byte in the reason would end the message there, without its line feed.
         {"nul.c",
          std::string("char f[] = {1, \0};", 18),
