@@ -206,12 +206,13 @@ Result<TableReading> tableReading(const SourceTable &table, ImportLayout layout,
             return;
         possible[k] = false;
         excluded +=
-            (excluded.empty() ? "" : "; ") + ("not " + glyphWords(kLayouts[k])) + ": " + why;
+            (excluded.empty() ? "of " : ", nor of ") + glyphWords(kLayouts[k]) + " (" + why + ")";
     };
     for (const std::size_t k : {std::size_t(2), std::size_t(3)}) {
         if (const auto wide = firstBreaking(
                 table, reading.skip, [&](std::uint8_t v) { return rowFits(v, kLayouts[k]); }))
-            exclude(k, rowTooWide(table, *wide, kLayouts[k]));
+            exclude(k, lineText(lineOfNumber(table, *wide)) + std::to_string(table.values[*wide]) +
+                           (k == 2 ? " is above 31" : " has bits below bit 3"));
     }
     const bool blank6 = possible[1] && blankEndColumns(table.values, reading.skip, numbers / 6, 6);
     if (possible[1] && (shape.size == 0 || shape.size % 6 != 0) && !blank6)
@@ -245,7 +246,7 @@ Result<TableReading> tableReading(const SourceTable &table, ImportLayout layout,
         return failure(at + counted +
                        " make no whole glyphs of 5 or 6 columns or of 8 rows (--skip N: a header "
                        "of N numbers)");
-    return failure(at + counted + " make no glyphs: " + excluded);
+    return failure(at + counted + " make no glyphs " + excluded);
 }
 
 Result<Glyph> rowsGlyph(const SourceTable &table, std::size_t at, std::size_t rows,

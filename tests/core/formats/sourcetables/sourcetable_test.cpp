@@ -455,6 +455,60 @@ TEST(SourceTable, RefusesWhatIsNoFontWithTheLine)
          {{"first", "255"}},
          "char f[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};",
          "2 glyphs do not fit from position 255"},
+        // Never garbled: a reading that the evidence does not settle is refused.
+        {C,
+         {},
+         "char f[] = {\n1, 2, 3, 4, 5, 6, 7,\n1, 2, 3, 4, 5, 6, 7,\n1, 2, 3, 4, 5, 6, 7,\n"
+         "1, 2, 3, 4, 5, 6, 7,\n1, 2, 3, 4, 5, 6, 7};",
+         "line 2: every line holds 7 numbers, which are no whole glyphs of 5 or 6 columns or of "
+         "8 rows"},
+        {C,
+         {},
+         "char f[] = {\n0xFF, 0x81, 0x81, 0x81, 0x81, 0x81, 0x81, 0xFF, // an 8 x 8 box\n"
+         "0x18, 0x3C, 0x7E, 0xFF, 0xFF, 0x7E, 0x3C, 0x18, // a diamond\n};",
+         "line 1: 16 numbers make no glyphs of 8 rows (line 2: 255 is above 31), nor of 8 rows "
+         "from bit 7 (line 2: 255 has bits below bit 3)"},
+        {C,
+         {},
+         "char f[] = {0, 8, 16, 24, 24, 16, 8, 0};",
+         "line 1: 8 numbers make glyphs of 8 rows and of 8 rows from bit 7 alike: use --layout "
+         "rows or rows-msb"},
+        {C,
+         {},
+         "char f[] = {0, 1, 1, 1, 1, 0, 0, 1, 1, 1, 0, 1, 0, 1, 1, 0, 1, 1, 0, 1, 0, 1, 1, 1, 0, "
+         "0, 1, 1, 1, 1};",
+         "line 1: 30 numbers make glyphs of 5 columns and of 6 columns alike: use --layout "
+         "columns or columns6"},
+        {C,
+         {},
+         "char f[] = {\n0, 1, 2, 3, 4, 5,\n6, 7, 8, 9, 10, 11};",
+         "line 3: the glyph at position 1 has both end columns lit, no blank column to drop"},
+        {C,
+         {{"layout", "rows-msb"}},
+         "char f[] = {0, 8, 16, 24, 9, 16, 8, 0};",
+         "line 1: 9 has bits below bit 3, outside a row of 5 pixels from bit 7"},
+        {C,
+         {{"skip", "10"}},
+         "char f[] = {1, 2, 3, 4, 5};",
+         "line 1: --skip 10 leaves none of its 5 numbers"},
+        {C,
+         {},
+         "char a[] = {1, 2, 3, 4, 5};\nchar b[] = {6, 7, 8, 9, 10};\n",
+         "2 arrays make glyphs: a (line 1), b (line 2): use --table"},
+        {Asm,
+         {},
+         "init:   .db 0xAE, 0xD5, 0x80, 0xA8, 0x3F, 0xD3, 0x00, 0x40, 0x8D, 0x14, 0x20, 0x00\n"
+         "        .db 0xA1, 0xC8, 0xDA, 0x12, 0x81, 0xCF, 0xD9, 0xF1, 0xDB, 0x40, 0xA4, 0xA6, "
+         "0xAF\n"
+         "font:   .db 0x3E, 0x51, 0x49, 0x45, 0x3E ; 0\n"
+         "        .db 0x00, 0x42, 0x7F, 0x40, 0x00 ; 1\n",
+         "2 tables make glyphs: init (line 1), font (line 3): use --table"},
+        {Asm,
+         {},
+         "A: .db 0, 8, 16, 24, 24, 16, 8\nB: .db 8, 8, 8, 8, 8, 8, 8\n",
+         "2 tables of one glyph each make rows from bit 4 and from bit 7 alike: use --layout rows "
+         "or rows-msb"},
+        {Asm, {}, "font:\n  retlw B'0102'\n", "line 2: B is not a number"},
         {C, {{"table", "g"}}, "char f[] = {1};\nchar h[] = {1};", "No array named g (f, h)"},
         {Asm,
          {},
