@@ -14,16 +14,42 @@ namespace {
 
 /// A leading "0x41" that names the glyph's own position, as the QMK and Zephyr exports write
 /// it, is no part of its description.
-std::string descriptionOf(std::string comment, int position)
+
+/// The position a line's comment names by a leading "0x41", as the QMK and Zephyr exports
+/// write it.
+std::optional<int> commentPosition(const std::string &comment)
 {
-    static const char kHex[] = "0123456789ABCDEF";
-    const std::string own = {'0', 'x', kHex[position >> 4], kHex[position & 15]};
-    if (comment.size() >= 4 && (comment[0] == '0') && (comment[1] | 0x20) == 'x' &&
-        std::toupper(static_cast<unsigned char>(comment[2])) == own[2] &&
-        std::toupper(static_cast<unsigned char>(comment[3])) == own[3] &&
-        (comment.size() == 4 || comment[4] == ' '))
-        comment.erase(0, comment.size() == 4 ? 4 : 5);
-    return comment;
+    const auto hex = [](char c) -> int {
+        const char lower = char(c | 0x20);
+        return c >= '0' && c <= '9'           ? c - '0'
+               : lower >= 'a' && lower <= 'f' ? lower - 'a' + 10
+                                              : -1;
+    };
+    if (comment.size() < 4 || comment[0] != '0' || (comment[1] | 0x20) != 'x' ||
+        hex(comment[2]) < 0 || hex(comment[3]) < 0 || (comment.size() > 4 && comment[4] != ' '))
+        return std::nullopt;
+    return hex(comment[2]) * 16 + hex(comment[3]);
+}
+
+/// The position of the first glyph when every line of the table holds one glyph and a comment
+/// that names its position, counting up by one.
+std::optional<int> commentedFirst(const SourceTable &table, const TableReading &reading)
+{
+    const std::size_t size = importGlyphSize(reading.layout);
+    std::optional<int> first;
+    std::size_t lines = 0;
+    for (const TableLine &line : table.lines) {
+        if (line.first < reading.skip)
+            continue;
+        const std::optional<int> named = commentPosition(line.comment);
+        const int g = int((line.first - reading.skip) / size);
+        if (!line.commented || line.count != size || !named || *named < g ||
+            (first && *first != *named - g))
+            return std::nullopt;
+        first = *named - g;
+        ++lines;
+    }
+    return lines == reading.count ? first : std::nullopt;
 }
 
 struct PlacedGlyph
@@ -50,8 +76,11 @@ Result<void> tableGlyphs(SourceTable &table, const TableReading &reading, int po
         if (line.commented && line.count == size && line.first >= reading.skip &&
             (line.first - reading.skip) % size == 0) {
             const std::size_t g = (line.first - reading.skip) / size;
-            glyphs[start + g].description =
-                descriptionOf(std::move(line.comment), position + int(g));
+            glyphs[start + g].description = std::move(line.comment);
+            // A leading "0x41" that names the glyph's own position is no part of it.
+            if (commentPosition(glyphs[start + g].description) == position + int(g))
+                glyphs[start + g].description.erase(
+                    0, std::min<std::size_t>(5, glyphs[start + g].description.size()));
             described = true;
         }
     }
@@ -331,6 +360,8 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
             language == SourceLanguage::C ? fontEntryOf(bytes, table.name) : std::nullopt;
         if (!chosenFirst && entry && std::size_t(entry->size()) == reading.count)
             first = entry->first;
+        else if (!chosenFirst && !reading.first)
+            first = commentedFirst(table, reading).value_or(first);
         if (Result<void> fit = fits(first, reading.count); !fit)
             return failure(fit.error());
         if (Result<void> made = tableGlyphs(table, reading, first, glyphs); !made)

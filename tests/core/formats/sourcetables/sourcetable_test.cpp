@@ -1,6 +1,7 @@
 // Source tables read back as fonts: tables as people write them, and every export of ours.
 #include "core/formats/formatregistry.h"
 #include "core/formats/quillgrid/fontfile.h"
+#include "core/formats/sourcetables/positionrange.h"
 #include "core/formats/sourcetables/sourcetable.h"
 
 #include "hostilefonts.h"
@@ -388,6 +389,84 @@ TEST(SourceTable, ReadsTheClassicTableOf1280NumbersAsColumns)
     ASSERT_TRUE(read) << read.error();
     for (std::size_t k = 0; k < 1280; ++k)
         ASSERT_EQ(read.value().GlyphTable[k], (k * 7) & 0x7F) << k;
+}
+
+TEST(SourceTable, ReadsLongTablesOfSixColumnsAndOfAHeaderWhole)
+{
+    // Glyph g of the tables below: columns g, 0x7F, g ^ 0x55, 0x41, g + 1.
+    const auto columns = [](int g) {
+        return std::to_string(g) + ", 0x7F, " + std::to_string(g ^ 0x55) + ", 0x41, " +
+               std::to_string(g + 1);
+    };
+    struct Case
+    {
+        const char *title;
+        std::string source;
+        int first;
+        std::size_t count;
+    };
+    // 570 numbers divide by 5 as well: read as five columns they were 114 glyphs of garbage.
+    std::string sixALine = "static const unsigned char font[] PROGMEM = {\n";
+    std::string oneLine = "static const unsigned char font[] PROGMEM = {";
+    for (int g = 0; g < 95; ++g) {
+        sixALine += "    " + columns(g) + ", 0x00,\n";
+        oneLine += columns(g) + ", 0, ";
+    }
+    sixALine += "};\n";
+    oneLine += "};\n";
+    std::string header = "const unsigned char font5x8[] = {\n5,8,0,255,12,75,\n";
+    for (int g = 0; g < 255; ++g)
+        header += columns(g) + ",\n";
+    header += "};\n";
+    const Case cases[] = {
+        {"95 glyphs of six numbers a line", sixALine, 0, 95},
+        {"95 glyphs of six in one line", oneLine, 0, 95},
+        {"1281 numbers: a header of six and 255 glyphs", header, 0, 255},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        const Result<FontModel> read = readSourceTable(c.source, {}, SourceLanguage::C);
+        ASSERT_TRUE(read) << read.error();
+        const FontModel &font = read.value();
+        EXPECT_EQ(font.glyph(c.first), (Glyph{0x00, 0x7F, 0x55, 0x41, 0x01}));
+        EXPECT_EQ(font.glyph(c.first + 65), (Glyph{0x41, 0x7F, 0x14, 0x41, 0x42}));
+        EXPECT_EQ(font.glyph(c.first + 94), (Glyph{0x5E, 0x7F, 0x0B, 0x41, 0x5F}));
+        EXPECT_EQ(font.glyph(c.first + int(c.count) - 1)[0], std::uint8_t(c.count - 1));
+        if (c.first + c.count < std::size_t(kGlyphPositions))
+            EXPECT_EQ(font.glyph(c.first + int(c.count)), Glyph{});
+    }
+}
+
+TEST(SourceTable, TheQmkAndZephyrExportsReadBackAsC)
+{
+    const FontFormat &c = *findFormat("c");
+    struct Case
+    {
+        const char *format;
+        OptionValues options;
+        PositionRange range;
+    };
+    const Case cases[] = {
+        {"qmk", {}, {0, 223}},
+        {"qmk", {{"first", "32"}, {"last", "126"}}, {32, 126}},
+        {"zephyr", {{"first", "65"}, {"last", "90"}}, {65, 90}},
+        {"zephyr", {{"name", "tiny"}, {"first", "200"}, {"last", "200"}}, {200, 200}},
+    };
+    const FontModel font = hostileFont();
+    for (const Case &each : cases) {
+        SCOPED_TRACE(std::string(each.format) + " " + testing::PrintToString(each.options));
+        const Result<std::string> written = findFormat(each.format)->write(font, each.options);
+        ASSERT_TRUE(written) << written.error();
+        const Result<FontModel> read = c.read(written.value(), {});
+        ASSERT_TRUE(read) << read.error();
+        for (int p = 0; p < kGlyphPositions; ++p) {
+            const bool inside = p >= each.range.first && p <= each.range.last;
+            ASSERT_EQ(read.value().glyph(p), inside ? font.glyph(p) : Glyph{}) << p;
+            ASSERT_EQ(read.value().Descriptions[std::size_t(p)],
+                      inside ? exportedDescription(font.Descriptions[std::size_t(p)]) : "")
+                << p;
+        }
+    }
 }
 
 TEST(SourceTable, RefusesWhatIsNoFontWithTheLine)
