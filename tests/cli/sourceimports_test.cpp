@@ -104,6 +104,47 @@ TEST_F(SourceImport, SaysSoWhenPosition255IsLeftOut)
     }
 }
 
+TEST_F(SourceImport, SaysWhichHeaderItTookAndWhichTablesItLeftOut)
+{
+    const struct
+    {
+        std::string file;
+        std::string text;
+        std::string err;
+        int first;
+        Glyph glyph;
+    } cases[] = {
+        {"System5x7.h",
+         "static const uint8_t System5x7[] PROGMEM = {\n"
+         "    0x0, 0x0, 0x05, 0x07, 0x20, 0x02,\n"
+         "    0x00, 0x00, 0x00, 0x00, 0x00,// (space)\n"
+         "    0x00, 0x00, 0x5F, 0x00, 0x00,// !\n"
+         "};\n",
+         "quillgrid-cli: System5x7.h: line 1: a header of 6 numbers: 2 glyphs of 5 x 7 from "
+         "position 32\n",
+         33,
+         {0x00, 0x00, 0x5F, 0x00, 0x00}},
+        {"oled.asm",
+         "init:   .db 0xAE, 0xD5, 0x80, 0xA8, 0x3F, 0xD3, 0x00, 0x40, 0x8D, 0x14, 0x20\n"
+         "        .db 0x00, 0xA1, 0xC8, 0xDA, 0x12, 0x81, 0xCF\n"
+         "font:   .db 0x3E, 0x51, 0x49, 0x45, 0x3E ; 0\n"
+         "        .db 0x00, 0x42, 0x7F, 0x40, 0x00 ; 1\n",
+         "quillgrid-cli: oled.asm: table init not read: line 1: 18 numbers make no glyphs of 6 "
+         "columns (not every glyph has its first or its last column blank)\n",
+         1,
+         {0x00, 0x42, 0x7F, 0x40, 0x00}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        writeFile(mDir / c.file, c.text);
+        const CliRun result = run({"import", c.file, "-o", "out.qgx"});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(loadFont(path("out.qgx")).glyph(c.first), c.glyph);
+        fs::remove(mDir / "out.qgx");
+    }
+}
+
 TEST_F(SourceImport, RefusesWithTheLineAndWritesNothing)
 {
     struct Refusal
