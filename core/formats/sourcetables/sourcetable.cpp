@@ -138,6 +138,8 @@ struct ChosenTables
     std::vector<SourceTable> oneGlyph;
     std::size_t oneGlyphCount = 0;
     std::vector<std::pair<SourceTable, std::string>> oneGlyphRefusals;
+    /// Whether the first table that makes glyphs, or holds one glyph's rows, is of one glyph.
+    std::optional<bool> firstOneGlyph;
     std::optional<std::string> firstRefusal;
     /// Tables left out, as notes, and the reading of those that would make glyphs.
     std::vector<std::string> leftOut;
@@ -231,7 +233,7 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
     }
 
     ChosenTables kept;
-    const bool multiple = wanted.empty() && layoutChoice != ImportLayout::Columns &&
+    const bool multiple = wanted.empty() && !skip && layoutChoice != ImportLayout::Columns &&
                           layoutChoice != ImportLayout::Columns6;
     const auto leaveOut = [&](const SourceTable &table, const std::string &why) {
         if (kept.leftOut.size() < 8)
@@ -255,6 +257,8 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
         Result<TableReading> reading = table.error.empty()
                                            ? tableReading(table, layoutChoice, skip)
                                            : Result<TableReading>(failure(table.error));
+        if (!kept.firstOneGlyph && (reading || (multiple && oneGlyphOfRows(table, language))))
+            kept.firstOneGlyph = multiple && oneGlyphOfRows(table, language);
         if (multiple && oneGlyphOfRows(table, language)) {
             if (kept.oneGlyph.size() < std::size_t(kGlyphPositions))
                 kept.oneGlyph.push_back(table);
@@ -287,7 +291,7 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
     const std::string what = language == SourceLanguage::C ? "array" : "table";
     std::vector<PlacedGlyph> glyphs;
     int first = chosenFirst.value_or(0);
-    if (kept.oneGlyphCount >= 2) {
+    if (kept.oneGlyphCount >= 2 && kept.firstOneGlyph.value_or(false)) {
         // A table per glyph: custom characters of a character LCD, or a label per glyph.
         if (kept.chosen && !oneGlyphOfRows(*kept.chosen, language))
             leaveOut(*kept.chosen, std::to_string(kept.reading.count) + " glyphs of " +

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string source(reinterpret_cast<const char *>(data) + 1, size - 1);
     const SourceLanguage language = choice & 1 ? SourceLanguage::Assembler : SourceLanguage::C;
     OptionValues options;
-    const char *layouts[] = {"auto", "columns", "rows", "auto",
+    const char *layouts[] = {"auto",     "columns",  "rows", "auto",
                              "columns6", "rows-msb", "auto", "auto"};
     options["layout"] = layouts[((choice >> 1) & 3) | ((choice >> 5) & 4)];
     if (choice & 8)

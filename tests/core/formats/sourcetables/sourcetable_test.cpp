@@ -574,6 +574,11 @@ TEST(SourceTable, RefusesWhatIsNoFontWithTheLine)
          {},
          "char a[] = {1, 2, 3, 4, 5};\nchar b[] = {6, 7, 8, 9, 10};\n",
          "2 arrays make glyphs: a (line 1), b (line 2): use --table"},
+        {C,
+         {},
+         "char font[] = {1, 2, 3, 4, 5};\nbyte smiley[8] = {0, 10, 10, 0, 17, 14, 0, 0};\n"
+         "byte heart[8] = {0, 10, 31, 31, 14, 4, 0, 0};\n",
+         "3 arrays make glyphs: font (line 1), smiley (line 2), heart (line 3): use --table"},
         {Asm,
          {},
          "init:   .db 0xAE, 0xD5, 0x80, 0xA8, 0x3F, 0xD3, 0x00, 0x40, 0x8D, 0x14, 0x20, 0x00\n"
