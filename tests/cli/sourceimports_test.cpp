@@ -120,8 +120,8 @@ TEST_F(SourceImport, SaysWhichHeaderItTookAndWhichTablesItLeftOut)
          "    0x00, 0x00, 0x00, 0x00, 0x00,// (space)\n"
          "    0x00, 0x00, 0x5F, 0x00, 0x00,// !\n"
          "};\n",
-         "quillgrid-cli: System5x7.h: line 1: a header of 6 numbers: 2 glyphs of 5 x 7 from "
-         "position 32\n",
+         "quillgrid-cli: System5x7.h: line 1: a header of 6 numbers: 5 x 7, first code 32, "
+         "count 2\n",
          33,
          {0x00, 0x00, 0x5F, 0x00, 0x00}},
         {"oled.asm",

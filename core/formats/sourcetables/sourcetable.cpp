@@ -37,7 +37,6 @@ std::optional<int> commentedFirst(const SourceTable &table, const TableReading &
 {
     const std::size_t size = importGlyphSize(reading.layout);
     std::optional<int> first;
-    std::size_t lines = 0;
     for (const TableLine &line : table.lines) {
         if (line.first < reading.skip)
             continue;
@@ -47,9 +46,8 @@ std::optional<int> commentedFirst(const SourceTable &table, const TableReading &
             (first && *first != *named - g))
             return std::nullopt;
         first = *named - g;
-        ++lines;
     }
-    return lines == reading.count ? first : std::nullopt;
+    return first;
 }
 
 struct PlacedGlyph

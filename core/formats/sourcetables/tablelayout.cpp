@@ -60,9 +60,9 @@ std::optional<TableReading> knownHeader(const SourceTable &table)
     reading.skip = 6;
     reading.count = v[*at + 3];
     reading.first = v[*at + 2];
-    reading.header = lineText(table.line) + "a header of 6 numbers: " + std::to_string(v[*at + 3]) +
-                     " glyphs of 5 x " + std::to_string(v[*at + 1]) + " from position " +
-                     std::to_string(v[*at + 2]);
+    reading.header = lineText(table.line) + "a header of 6 numbers: 5 x " +
+                     std::to_string(v[*at + 1]) + ", first code " + std::to_string(v[*at + 2]) +
+                     ", count " + std::to_string(v[*at + 3]);
     return reading;
 }
 
@@ -214,6 +214,10 @@ Result<TableReading> tableReading(const SourceTable &table, ImportLayout layout,
             exclude(k, lineText(lineOfNumber(table, *wide)) + std::to_string(table.values[*wide]) +
                            (k == 2 ? " is above 31" : " has bits below bit 3"));
     }
+    // Blank rows are the same glyphs from either end.
+    if (possible[2] && possible[3] &&
+        !firstBreaking(table, reading.skip, [](std::uint8_t v) { return v == 0; }))
+        possible[3] = false;
     const bool blank6 = possible[1] && blankEndColumns(table.values, reading.skip, numbers / 6, 6);
     if (possible[1] && (shape.size == 0 || shape.size % 6 != 0) && !blank6)
         exclude(1, "not every glyph has its first or its last column blank");

@@ -43,7 +43,8 @@ struct TableReading
     std::size_t count = 0;
     /// The position of the first glyph a header names.
     std::optional<int> first;
-    /// What a header said, for the user: "a header of 6 numbers (...)"; empty without one.
+    /// What a header said, for the user ("line 1: a header of 6 numbers: 5 x 7, first code 32,
+    /// count 97"); empty without one.
     std::string header;
 };
 

@@ -326,6 +326,7 @@ TEST(SourceTable, ReadsTablesAsPeopleWriteThem)
          {{"first", "48"}},
          "CharTable:\n"
          "        DT 0x3E, 0x51, 0x49, 0x45, 0x3E ; 0\n"
+         "ERRORLEVEL -302 ; a directive in the first column is no label\n"
          "        dt 0x00, 0x42, 0x7F, 0x40, 0x00 ; 1\n",
          48,
          {{0x3E, 0x51, 0x49, 0x45, 0x3E}, {0x00, 0x42, 0x7F, 0x40, 0x00}},
@@ -334,7 +335,7 @@ TEST(SourceTable, ReadsTablesAsPeopleWriteThem)
          Asm,
          {{"first", "65"}},
          "char_A: .db 01110b, 10001b, 10001b, 11111b, 10001b, 10001b, 10001b\n"
-         "char_B: .db 11110b, 10001b, 10001b, 11110b, 10001b, 10001b, 11110b\n",
+         "char_B: .db 11110B, 10001b, 10001b, 11110b, 10001b, 10001b, 11110b\n",
          65,
          {{0x7E, 0x09, 0x09, 0x09, 0x7E}, {0x7F, 0x49, 0x49, 0x49, 0x36}},
          {"char_A", "char_B"}},
@@ -342,7 +343,7 @@ TEST(SourceTable, ReadsTablesAsPeopleWriteThem)
          Asm,
          {},
          "CharA   retlw B'01110000'\n  retlw b'10001000'\n  retlw H'88'\n  retlw D'248'\n"
-         "  retlw 0x88\n  retlw 88h\n  retlw 10001000b\n  retlw 0\n"
+         "  retlw O'210'\n  retlw 88h\n  retlw 10001000b\n  retlw 0\n"
          "CharB\n  retlw B'11110000'\n  retlw 0x88\n  retlw 0x88\n  retlw 0xF0\n  retlw 0x88\n"
          "  retlw 0x88\n  retlw 0xF0\n  retlw 0x00\n",
          0,
@@ -358,6 +359,46 @@ TEST(SourceTable, ReadsTablesAsPeopleWriteThem)
          0,
          {{0x3E, 0x51, 0x49, 0x45, 0x3E}, {0x00, 0x42, 0x7F, 0x40, 0x00}},
          {"0", "1"}},
+        {"a header whose size is the table's length",
+         C,
+         {},
+         "const uint8_t f[] = {0, 16, 5, 8, 65, 2, 0x7E, 0x11, 0x11, 0x11, 0x7E, 0x7F, 0x49, 0x49, "
+         "0x49, 0x36};",
+         65,
+         {{0x7E, 0x11, 0x11, 0x11, 0x7E}, {0x7F, 0x49, 0x49, 0x49, 0x36}},
+         {"", ""}},
+        {"columns6 drops the last column where both ends are blank in every glyph",
+         C,
+         {{"layout", "columns6"}},
+         "char f[] = {0, 1, 2, 3, 4, 0, 0, 5, 6, 7, 8, 0};",
+         0,
+         {{0, 1, 2, 3, 4}, {0, 5, 6, 7, 8}},
+         {"", ""}},
+        {"blank rows are rows",
+         C,
+         {},
+         "byte blank[8] = {0, 0, 0, 0, 0, 0, 0, 0};",
+         0,
+         {{0, 0, 0, 0, 0}},
+         {"blank"}},
+        {"blank tables of one glyph each",
+         C,
+         {},
+         "byte a[8] = {0, 0, 0, 0, 0, 0, 0, 0};\nbyte b[8] = {0, 0, 0, 0, 0, 0, 0, 0};",
+         0,
+         {{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}},
+         {"a", "b"}},
+        {"a font entry of another width places nothing",
+         C,
+         {},
+         "static const uint8_t f_data[] = {\n"
+         "  0x7E, 0x11, 0x11, 0x11, 0x7E, // A\n"
+         "  0x7F, 0x49, 0x49, 0x49, 0x36, // B\n"
+         "};\n"
+         "FONT_ENTRY_DEFINE(f, 8, 8, CFB_FONT_MONO_VPACKED, f_data, 65, 66);\n",
+         0,
+         {{0x7E, 0x11, 0x11, 0x11, 0x7E}, {0x7F, 0x49, 0x49, 0x49, 0x36}},
+         {"A", "B"}},
     };
     for (const Snippet &snippet : snippets) {
         SCOPED_TRACE(snippet.title);
@@ -469,6 +510,27 @@ TEST(SourceTable, TheQmkAndZephyrExportsReadBackAsC)
     }
 }
 
+TEST(SourceTable, NamesTheTablesItLeavesOutAndTheHeaderItTakes)
+{
+    std::string source;
+    for (int k = 0; k < 10; ++k)
+        source += "int pins" + std::to_string(k) + "[] = {12, 11, 5};\n";
+    source += "char font[] = {5, 7, 32, 1, 0, 0, 0x7E, 0x11, 0x11, 0x11, 0x7E};\n";
+    ReadNotes notes;
+    const Result<FontModel> read = readSourceTable(source, {}, SourceLanguage::C, notes);
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(read.value().glyph(32), (Glyph{0x7E, 0x11, 0x11, 0x11, 0x7E}));
+    const std::string why = "3 numbers make no whole glyphs of 5 or 6 columns or of 8 rows (--skip "
+                            "N: a header of N numbers)";
+    std::vector<std::string> expected = {
+        "line 11: a header of 6 numbers: 5 x 7, first code 32, count 1"};
+    for (int k = 0; k < 8; ++k)
+        expected.push_back("array pins" + std::to_string(k) + " not read: line " +
+                           std::to_string(k + 1) + ": " + why);
+    expected.push_back("and 2 more arrays not read");
+    EXPECT_EQ(notes, expected);
+}
+
 TEST(SourceTable, RefusesWhatIsNoFontWithTheLine)
 {
     struct Refusal
@@ -564,8 +626,8 @@ TEST(SourceTable, RefusesWhatIsNoFontWithTheLine)
          "line 3: the glyph at position 1 has both end columns lit, no blank column to drop"},
         {C,
          {{"layout", "rows-msb"}},
-         "char f[] = {0, 8, 16, 24, 9, 16, 8, 0};",
-         "line 1: 9 has bits below bit 3, outside a row of 5 pixels from bit 7"},
+         "char f[] = {0, 8, 16, 24, 12, 16, 8, 0};",
+         "line 1: 12 has bits below bit 3, outside a row of 5 pixels from bit 7"},
         {C,
          {{"skip", "10"}},
          "char f[] = {1, 2, 3, 4, 5};",
@@ -593,6 +655,27 @@ TEST(SourceTable, RefusesWhatIsNoFontWithTheLine)
          "2 tables of one glyph each make rows from bit 4 and from bit 7 alike: use --layout rows "
          "or rows-msb"},
         {Asm, {}, "font:\n  retlw B'0102'\n", "line 2: B is not a number"},
+        {C,
+         {},
+         "char f[] = {0, 0, 5, 16, 32, 2, 0x7E, 0x11, 0x11, 0x11, 0x7E, 0x7F, 0x49, 0x49, 0x49, "
+         "0x36};",
+         "line 1: 16 numbers make no glyphs of 8 rows (line 1: 32 is above 31), nor of 8 rows "
+         "from bit 7 (line 1: 5 has bits below bit 3)"},
+        {C,
+         {},
+         "char f[] = {0, 9, 5, 7, 32, 2, 0x7E, 0x11, 0x11, 0x11, 0x7E, 0x7F, 0x49, 0x49, 0x49, "
+         "0x36};",
+         "line 1: 16 numbers make no glyphs of 8 rows (line 1: 32 is above 31), nor of 8 rows "
+         "from bit 7 (line 1: 9 has bits below bit 3)"},
+        {C,
+         {},
+         "char f[] = {0, 0, 5, 7, 32, 2, 1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 1, 2, 3, 4, 5};",
+         "line 1: 21 numbers make no whole glyphs of 5 or 6 columns or of 8 rows (--skip N: a "
+         "header of N numbers)"},
+        {Asm,
+         {},
+         "A: .db 1, 2, 3, 4, 5, 6, 255\nB: .db 1, 2, 3, 4, 5, 6, 7\n",
+         "line 1: 255 is above 31, wider than a row of 5 pixels"},
         {C, {{"table", "g"}}, "char f[] = {1};\nchar h[] = {1};", "No array named g (f, h)"},
         {Asm,
          {},
