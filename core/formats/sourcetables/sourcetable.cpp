@@ -135,7 +135,9 @@ struct ChosenTables
     std::size_t glyphTableCount = 0;
     std::vector<SourceTable> oneGlyph;
     std::size_t oneGlyphCount = 0;
-    std::vector<std::pair<SourceTable, std::string>> oneGlyphRefusals;
+    /// Notes of the tables of one glyph that make none, for when they are not read together.
+    std::vector<std::string> oneGlyphRefusals;
+    std::size_t oneGlyphRefusalCount = 0;
     /// Whether the first table that makes glyphs, or holds one glyph's rows, is of one glyph.
     std::optional<bool> firstOneGlyph;
     std::optional<std::string> firstRefusal;
@@ -252,8 +254,12 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
                 kept.firstEmpty = std::move(table);
             return;
         }
+        // A reason is wanted for the first refusal and for the notes.
+        const bool oneGlyph = multiple && oneGlyphOfRows(table, language);
+        const bool explain =
+            !kept.firstRefusal || (oneGlyph ? kept.oneGlyphRefusals : kept.leftOut).size() < 8;
         Result<TableReading> reading = table.error.empty()
-                                           ? tableReading(table, layoutChoice, skip)
+                                           ? tableReading(table, layoutChoice, skip, explain)
                                            : Result<TableReading>(failure(table.error));
         if (!kept.firstOneGlyph && (reading || (multiple && oneGlyphOfRows(table, language))))
             kept.firstOneGlyph = multiple && oneGlyphOfRows(table, language);
@@ -266,10 +272,14 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
             if (!kept.firstRefusal)
                 kept.firstRefusal = reading.error();
             // One of a table per glyph is read with the others, when there are others.
-            if (multiple && oneGlyphOfRows(table, language))
-                kept.oneGlyphRefusals.push_back({table, reading.error()});
-            else
+            if (multiple && oneGlyphOfRows(table, language)) {
+                if (kept.oneGlyphRefusals.size() < 8)
+                    kept.oneGlyphRefusals.push_back(tableTitle(table, language) +
+                                                    " not read: " + reading.error());
+                ++kept.oneGlyphRefusalCount;
+            } else {
                 leaveOut(table, reading.error());
+            }
             return;
         }
         if (kept.glyphTables.size() < 8)
@@ -315,8 +325,11 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
             glyphs.push_back({glyph.value(), std::move(description)});
         }
     } else {
-        for (const auto &[table, why] : kept.oneGlyphRefusals)
-            leaveOut(table, why);
+        for (std::string &note : kept.oneGlyphRefusals) {
+            if (kept.leftOut.size() < 8)
+                kept.leftOut.push_back(std::move(note));
+        }
+        kept.leftOutCount += kept.oneGlyphRefusalCount;
         if (!kept.chosen) {
             if (!wanted.empty()) {
                 std::string known;

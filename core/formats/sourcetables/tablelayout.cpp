@@ -159,9 +159,9 @@ std::size_t importGlyphSize(ImportLayout layout)
 }
 
 Result<TableReading> tableReading(const SourceTable &table, ImportLayout layout,
-                                  std::optional<std::size_t> skip)
+                                  std::optional<std::size_t> skip, bool explain)
 {
-    const std::string at = lineText(table.line);
+    const std::string at = explain ? lineText(table.line) : std::string();
     if (!skip && (layout == ImportLayout::Auto || layout == ImportLayout::Columns)) {
         if (std::optional<TableReading> header = knownHeader(table))
             return *header;
@@ -176,7 +176,7 @@ Result<TableReading> tableReading(const SourceTable &table, ImportLayout layout,
         return failure(at + std::to_string(table.total) +
                        " numbers are more than 256 glyphs of any layout hold");
     const std::size_t numbers = table.total - reading.skip;
-    const std::string counted = std::to_string(numbers) + " numbers";
+    const std::string counted = explain ? std::to_string(numbers) + " numbers" : std::string();
 
     if (layout != ImportLayout::Auto) {
         const std::size_t size = importGlyphSize(layout);
@@ -201,18 +201,22 @@ Result<TableReading> tableReading(const SourceTable &table, ImportLayout layout,
     const bool anyByCount = std::find(possible.begin(), possible.end(), true) != possible.end();
 
     std::string excluded;
-    const auto exclude = [&](std::size_t k, const std::string &why) {
+    // The reason is made only when it is asked for: most tables of a file are no font.
+    const auto exclude = [&](std::size_t k, const auto &why) {
         if (!possible[k])
             return;
         possible[k] = false;
-        excluded +=
-            (excluded.empty() ? "of " : ", nor of ") + glyphWords(kLayouts[k]) + " (" + why + ")";
+        if (explain)
+            excluded += (excluded.empty() ? "of " : ", nor of ") + glyphWords(kLayouts[k]) + " (" +
+                        why() + ")";
     };
     for (const std::size_t k : {std::size_t(2), std::size_t(3)}) {
         if (const auto wide = firstBreaking(
                 table, reading.skip, [&](std::uint8_t v) { return rowFits(v, kLayouts[k]); }))
-            exclude(k, lineText(lineOfNumber(table, *wide)) + std::to_string(table.values[*wide]) +
-                           (k == 2 ? " is above 31" : " has bits below bit 3"));
+            exclude(k, [&] {
+                return lineText(lineOfNumber(table, *wide)) + std::to_string(table.values[*wide]) +
+                       (k == 2 ? " is above 31" : " has bits below bit 3");
+            });
     }
     // Blank rows are the same glyphs from either end.
     if (possible[2] && possible[3] &&
@@ -220,13 +224,13 @@ Result<TableReading> tableReading(const SourceTable &table, ImportLayout layout,
         possible[3] = false;
     const bool blank6 = possible[1] && blankEndColumns(table.values, reading.skip, numbers / 6, 6);
     if (possible[1] && (shape.size == 0 || shape.size % 6 != 0) && !blank6)
-        exclude(1, "not every glyph has its first or its last column blank");
+        exclude(1, [] { return "not every glyph has its first or its last column blank"; });
     if (possible[0] && possible[1]) {
         const bool blank5 = blankEndColumns(table.values, reading.skip, numbers / 5, 5);
         if (blank6 && !blank5)
-            exclude(0, "every glyph of six has a blank end column");
+            exclude(0, [] { return "every glyph of six has a blank end column"; });
         else if (blank5 && !blank6)
-            exclude(1, "every glyph of five has a blank end column");
+            exclude(1, [] { return "every glyph of five has a blank end column"; });
     }
 
     std::string names;
@@ -236,8 +240,10 @@ Result<TableReading> tableReading(const SourceTable &table, ImportLayout layout,
         if (!possible[k])
             continue;
         reading.layout = kLayouts[k];
-        names += (left == 0 ? "" : " or ") + nameOf(kImportLayoutNames, kLayouts[k]);
-        words += (left == 0 ? "of " : " and of ") + glyphWords(kLayouts[k]);
+        if (explain) {
+            names += (left == 0 ? "" : " or ") + nameOf(kImportLayoutNames, kLayouts[k]);
+            words += (left == 0 ? "of " : " and of ") + glyphWords(kLayouts[k]);
+        }
         ++left;
     }
     if (left == 1) {
