@@ -18,9 +18,9 @@ namespace quillgrid {
  * Reads a font from a source table, as the `c` and `asm` formats do. Options:
  *  - `table`: the array or label to read. Without it, the one table that makes glyphs (as
  *    tableReading() decides); several are refused with their names. Two tables or more of one
- *    glyph's rows each (8 numbers; 7 in assembler, the bottom row blank) are one glyph each,
- *    described by its name (custom characters of a character LCD, a label per glyph), rows or
- *    rows-msb by their bits.
+ *    glyph's rows each (8 numbers; 7 in assembler, the bottom row blank), the first before any
+ *    other table that makes glyphs, are one glyph each, described by its name (custom
+ *    characters of a character LCD, a label per glyph), rows or rows-msb by their bits.
  *  - `layout`: an ImportLayout by name, see importLayoutOption().
  *  - `first`: the position of the first glyph, 0 .. 255; default the first code a header or
  *    Zephyr's FONT_ENTRY_DEFINE names, else 0.

@@ -60,7 +60,8 @@ struct TableReading
  *    columns6, 8 rows), and none staying is a refusal; brace groups { ... } of one size, every
  *    number in one, count as lines;
  *  - the count: the numbers are whole glyphs;
- *  - bits: rows only when no number is above 31, rows-msb only when no number has bits 2 .. 0;
+ *  - bits: rows only when no number is above 31, rows-msb only when no number has bits 2 .. 0
+ *    (blank rows are rows);
  *  - blank columns: columns6 only when the lines give it or every glyph of six has a blank first
  *    column or every one a blank last column; and when columns and columns6 both stay, the one
  *    whose glyphs have that blank column wins, neither or both is a refusal.
