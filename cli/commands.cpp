@@ -123,7 +123,7 @@ int exportFont(const FontFormat &format, const ExportOptions &options)
 namespace {
 
 /// The font of the input file; the file's bytes are let go before the font file is made.
-Result<FontModel> importInput(const ImportOptions &options)
+Result<FontModel> importInput(const ImportOptions &options, ReadNotes &notes)
 {
     // "rom:a00" names a built-in font, never a file (./rom:a00 is the file).
     if (isLcdRomInput(options.input)) {
@@ -135,21 +135,24 @@ Result<FontModel> importInput(const ImportOptions &options)
     const Result<std::string> file = readFileBytes(options.input, kInputByteLimit);
     if (!file)
         return failure(file.error());
-    return importFont(file.value(), options.input, options.values);
+    return importFont(file.value(), options.input, options.values, &notes);
 }
 
 } // namespace
 
 int importFontFile(const ImportOptions &options)
 {
-    const Result<FontModel> imported = importInput(options);
+    ReadNotes notes;
+    const Result<FontModel> imported = importInput(options, notes);
     if (!imported)
         return fail(options.input, imported.error());
-    if (const int status = emit(options.input, options.output,
-                                formatMaker(*findFormat("qgx"), imported.value(), {}),
-                                options.input);
+    if (const int status =
+            emit(options.input, options.output,
+                 formatMaker(*findFormat("qgx"), imported.value(), {}), options.input);
         status != 0)
         return status;
+    for (const std::string &note : notes)
+        say(options.input, note);
     // A table from --first 255, or of all 256 positions, reaches the last one.
     for (const std::string &note : takeImportNotes())
         say(options.input, note);

@@ -73,7 +73,7 @@ std::vector<std::string> takeImportNotes()
 }
 
 Result<FontModel> importFont(const std::string &bytes, const std::string &fileName,
-                             const OptionValues &options)
+                             const OptionValues &options, ReadNotes *notes)
 {
     takeImportNotes();
     // One layer of gzip, as fonts are installed; the readers below see plain bytes.
@@ -95,6 +95,8 @@ Result<FontModel> importFont(const std::string &bytes, const std::string &fileNa
     const FontFormat *format = chooseFormat(data, fileName, options);
     if (!format)
         return failure("No format reads this file");
+    if (notes && format->readNoting)
+        return format->readNoting(data, options, *notes);
     return format->read(data, options);
 }
 

@@ -21,9 +21,10 @@ namespace quillgrid {
  * that gets a glyph is described by its character in UTF-8 when that is printable. Glyphs are
  * aligned on the font's ascent: row 0 is the top of the cell, and every lit pixel must fall
  * into columns 0 .. 4 and rows 0 .. 7, or the font is refused with its cell size named.
+ * What the reader says beside the font goes to `notes` when it is given.
  */
 Result<FontModel> importFont(const std::string &bytes, const std::string &fileName = {},
-                             const OptionValues &options = {});
+                             const OptionValues &options = {}, ReadNotes *notes = nullptr);
 
 /**
  * A note of a reader about the font it read, for the user (the glyphs were moved to fit):

@@ -276,6 +276,13 @@ TEST_F(CliImport, HostileFontsAreRefusedQuicklyInLittleMemory)
     std::string defines;
     for (int k = 0; defines.size() < large; ++k)
         defines += "#define M" + std::to_string(k) + " 1\n";
+    // Tables of one glyph's rows each that make none, each a note to keep until the end.
+    const std::string oneGlyph = "a: .db 255, 1, 1, 1, 1, 1, 1, 1\n";
+    std::string oneGlyphs;
+    oneGlyphs.reserve(large);
+    while (oneGlyphs.size() + oneGlyph.size() <= large)
+        oneGlyphs += oneGlyph;
+
     struct Case
     {
         const char *name;
@@ -319,6 +326,8 @@ TEST_F(CliImport, HostileFontsAreRefusedQuicklyInLittleMemory)
         {"defines.h", defines, "line 65537: more than 65536 macros"},
         {"number.c", "char f[] = {1, 2, 3, 4, " + std::string(large, '9') + "};\n",
          "line 1: 9999999999999999999999999999999999999999\u2026 is above 255"},
+        {"labels.asm", oneGlyphs,
+         std::to_string(oneGlyphs.size() / oneGlyph.size()) + " glyphs do not fit from position 0"},
         // Read: the comment describes the glyph, whole.
         {"comment.c.gz",
          gzipped("char f[] = {\n1, 2, 3, 4, 5, /* " + std::string(large, 'x') + " */\n};\n"), ""},

@@ -104,6 +104,47 @@ TEST_F(SourceImport, SaysSoWhenPosition255IsLeftOut)
     }
 }
 
+TEST_F(SourceImport, SaysWhichHeaderItTookAndWhichTablesItLeftOut)
+{
+    const struct
+    {
+        std::string file;
+        std::string text;
+        std::string err;
+        int first;
+        Glyph glyph;
+    } cases[] = {
+        {"System5x7.h",
+         "static const uint8_t System5x7[] PROGMEM = {\n"
+         "    0x0, 0x0, 0x05, 0x07, 0x20, 0x02,\n"
+         "    0x00, 0x00, 0x00, 0x00, 0x00,// (space)\n"
+         "    0x00, 0x00, 0x5F, 0x00, 0x00,// !\n"
+         "};\n",
+         "quillgrid-cli: System5x7.h: line 1: a header of 6 numbers: 5 x 7, first code 32, "
+         "count 2\n",
+         33,
+         {0x00, 0x00, 0x5F, 0x00, 0x00}},
+        {"oled.asm",
+         "init:   .db 0xAE, 0xD5, 0x80, 0xA8, 0x3F, 0xD3, 0x00, 0x40, 0x8D, 0x14, 0x20\n"
+         "        .db 0x00, 0xA1, 0xC8, 0xDA, 0x12, 0x81, 0xCF\n"
+         "font:   .db 0x3E, 0x51, 0x49, 0x45, 0x3E ; 0\n"
+         "        .db 0x00, 0x42, 0x7F, 0x40, 0x00 ; 1\n",
+         "quillgrid-cli: oled.asm: table init not read: line 1: 18 numbers make no glyphs of 6 "
+         "columns (not every glyph has its first or its last column blank)\n",
+         1,
+         {0x00, 0x42, 0x7F, 0x40, 0x00}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        writeFile(mDir / c.file, c.text);
+        const CliRun result = run({"import", c.file, "-o", "out.qgx"});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(loadFont(path("out.qgx")).glyph(c.first), c.glyph);
+        fs::remove(mDir / "out.qgx");
+    }
+}
+
 TEST_F(SourceImport, RefusesWithTheLineAndWritesNothing)
 {
     struct Refusal
@@ -125,7 +166,8 @@ TEST_F(SourceImport, RefusesWithTheLineAndWritesNothing)
          "char f[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, "
          "19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 1, 2, 3, 4, 5, 6, 7, 8, 9};",
          {},
-         "line 1: 40 numbers make glyphs of 5 columns and of 8 rows alike: use --layout"},
+         "line 1: 40 numbers make glyphs of 5 columns and of 8 rows alike: use --layout columns "
+         "or rows"},
         {"far.asm",
          "font:\n.db 1, 2, 3, 4, 5\n.db 6, 7, 8, 9, 10\n",
          {"--first", "255"},
@@ -133,7 +175,7 @@ TEST_F(SourceImport, RefusesWithTheLineAndWritesNothing)
         {"code.inc",
          "main: ldi r16, 5\n",
          {},
-         "No data lines of numbers (.db, .byte, db or .data)"},
+         "No data lines of numbers (.db, .byte, db, .data, dt or retlw)"},
         {"branch.pde",
          "#if A\nchar f[] = {1, 2, 3, 4, 5};\n#elif\n#endif\n",
          {"-D", "B", "-DC=2"},

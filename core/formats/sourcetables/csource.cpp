@@ -43,6 +43,12 @@ Result<FontModel> readCSourceText(const std::string &bytes, const OptionValues &
     return readSourceTable(bytes, values, SourceLanguage::C);
 }
 
+Result<FontModel> readCSourceTextNoting(const std::string &bytes, const OptionValues &values,
+                                        ReadNotes &notes)
+{
+    return readSourceTable(bytes, values, SourceLanguage::C, notes);
+}
+
 } // namespace
 
 bool writeCSource(std::ostream &out, const FontModel &font, const CSourceOptions &options)
@@ -86,6 +92,7 @@ FontFormat cSourceFormat()
     format.readOptions = sourceTableReadOptions();
     format.readOptions.push_back(macroDefinitionOption());
     format.read = readCSourceText;
+    format.readNoting = readCSourceTextNoting;
     format.writeTo = writeCSourceText;
     return format;
 }

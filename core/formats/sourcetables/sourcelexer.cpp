@@ -114,6 +114,10 @@ std::optional<std::uint32_t> asmNumberValue(std::string_view text)
         return digitValue(text.substr(1), 16);
     if (!text.empty() && text[0] == '%')
         return digitValue(text.substr(1), 2);
+    // 00111110b: binary by its suffix, as hexadecimal is by "h".
+    if ((last == 'b' || last == 'B') && text.size() > 1 &&
+        text.find_first_not_of("01") == text.size() - 1)
+        return digitValue(text.substr(0, text.size() - 1), 2);
     if (startsWithLower(text, "0x"))
         return digitValue(text.substr(2), 16);
     if (startsWithLower(text, "0b"))

@@ -16,8 +16,9 @@ enum class SourceLanguage {
     /// C and C++: `{ ... }` array initialisers; `//` and `/* */` comments, preprocessor lines;
     /// numbers 0x3E, 62, 076 (octal), 0b00111110 and the Arduino macros B00111110.
     C,
-    /// Assembler: lines of `.db`, `.byte`, `db` or `.data` under a label; `;`, `//` and
-    /// `/* */` comments; numbers 0ABh, $AB, 0xAB, %00111110, 0b00111110 and decimal.
+    /// Assembler: lines of `.db`, `.byte`, `db`, `.data`, `dt` or `retlw` under a label; `;`,
+    /// `//` and `/* */` comments; numbers 0ABh, $AB, 0xAB, %00111110, 0b00111110, 00111110b,
+    /// B'00111110' (and H'', D'', O'') and decimal.
     Assembler,
 };
 
@@ -31,7 +32,7 @@ std::optional<std::uint32_t> cNumber(std::string_view token);
 /// Arduino's binary.h: B0 .. B11111111.
 std::optional<std::uint32_t> arduinoBinary(std::string_view token);
 
-/// An assembler number: 0ABh, $AB, %00111110, 0xAB, 0b00111110 or decimal.
+/// An assembler number: 0ABh, $AB, %00111110, 00111110b, 0xAB, 0b00111110 or decimal.
 std::optional<std::uint32_t> asmNumberValue(std::string_view text);
 
 enum class TokenKind { Identifier, Number, Punctuation, Text, LineEnd, End, Error };

@@ -5,95 +5,89 @@
 #include "core/model/visibletext.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
+#include <utility>
 
 namespace quillgrid {
 
 namespace {
 
-enum class ImportLayout { Auto, Columns, Rows };
+/// A leading "0x41" that names the glyph's own position, as the QMK and Zephyr exports write
+/// it, is no part of its description.
 
-constexpr Named<ImportLayout> kImportLayoutNames[] = {
-    {ImportLayout::Auto, "auto"},
-    {ImportLayout::Columns, "columns"},
-    {ImportLayout::Rows, "rows"},
-};
-
-/// Numbers a glyph takes in a layout.
-int glyphSize(ByteLayout layout)
+/// The position a line's comment names by a leading "0x41", as the QMK and Zephyr exports
+/// write it.
+std::optional<int> commentPosition(const std::string &comment)
 {
-    return layout == ByteLayout::Columns ? kGlyphColumns : kGlyphRows;
-}
-
-/// The layout `auto` gives a table: one glyph per commented line, one per inner brace group,
-/// else by the count of numbers.
-Result<ByteLayout> automaticLayout(const SourceTable &table)
-{
-    const auto bySize = [](std::size_t size) {
-        return size == std::size_t(kGlyphColumns) ? ByteLayout::Columns : ByteLayout::Rows;
+    const auto hex = [](char c) -> int {
+        const char lower = char(c | 0x20);
+        return c >= '0' && c <= '9'           ? c - '0'
+               : lower >= 'a' && lower <= 'f' ? lower - 'a' + 10
+                                              : -1;
     };
-    const auto isGlyphSize = [](std::size_t size) {
-        return size == std::size_t(kGlyphColumns) || size == std::size_t(kGlyphRows);
-    };
-    const std::size_t lineSize = table.lines.front().count;
-    const bool sameLines = std::all_of(table.lines.begin(), table.lines.end(),
-                                       [&](const TableLine &l) { return l.count == lineSize; });
-    const bool commented = std::any_of(table.lines.begin(), table.lines.end(),
-                                       [](const TableLine &l) { return l.commented; });
-    if (isGlyphSize(lineSize) && sameLines && commented)
-        return bySize(lineSize);
-    if (table.allInGroups && !table.groups.empty() && isGlyphSize(table.groups.front()) &&
-        std::all_of(table.groups.begin(), table.groups.end(),
-                    [&](std::size_t size) { return size == table.groups.front(); }))
-        return bySize(table.groups.front());
-
-    const bool columns = table.total % kGlyphColumns == 0;
-    const bool rows = table.total % kGlyphRows == 0;
-    // A row of 5 pixels holds at most 31: a larger number settles it.
-    if (columns && (!rows || table.largest > 31))
-        return ByteLayout::Columns;
-    if (rows && !columns)
-        return ByteLayout::Rows;
-    const std::string count = std::to_string(table.total) + " numbers";
-    if (columns)
-        return failure(lineText(table.line) + count +
-                       " make glyphs of 5 columns and of 8 rows alike: use --layout");
-    return failure(lineText(table.line) + count +
-                   " make neither glyphs of 5 columns nor of 8 rows");
+    if (comment.size() < 4 || comment[0] != '0' || (comment[1] | 0x20) != 'x' ||
+        hex(comment[2]) < 0 || hex(comment[3]) < 0 || (comment.size() > 4 && comment[4] != ' '))
+        return std::nullopt;
+    return hex(comment[2]) * 16 + hex(comment[3]);
 }
 
-/// One glyph's numbers, read in `layout`.
-Result<Glyph> glyphOf(const SourceTable &table, std::size_t first, ByteLayout layout)
+/// The position of the first glyph when every line of the table holds one glyph and a comment
+/// that names its position, counting up by one.
+std::optional<int> commentedFirst(const SourceTable &table, const TableReading &reading)
 {
-    Glyph glyph{};
-    if (layout == ByteLayout::Columns) {
-        std::copy_n(table.values.begin() + std::ptrdiff_t(first), kGlyphColumns, glyph.begin());
-        return glyph;
+    const std::size_t size = importGlyphSize(reading.layout);
+    std::optional<int> first;
+    for (const TableLine &line : table.lines) {
+        if (line.first < reading.skip)
+            continue;
+        const std::optional<int> named = commentPosition(line.comment);
+        const int g = int((line.first - reading.skip) / size);
+        if (!line.commented || line.count != size || !named || *named < g ||
+            (first && *first != *named - g))
+            return std::nullopt;
+        first = *named - g;
     }
-    for (int r = 0; r < kGlyphRows; ++r) {
-        const std::size_t at = first + std::size_t(r);
-        const std::uint8_t row = table.values[at];
-        if (row > 31) {
-            const auto line = std::find_if(table.lines.rbegin(), table.lines.rend(),
-                                           [&](const TableLine &l) { return l.first <= at; });
-            return failure(lineText(line->line) + std::to_string(row) +
-                           " is above 31, wider than a row of 5 pixels");
-        }
-        for (int c = 0; c < kGlyphColumns; ++c) {
-            if (row & (1U << (kGlyphColumns - 1 - c)))
-                glyph[std::size_t(c)] |= std::uint8_t(1U << r);
-        }
-    }
-    return glyph;
+    return first;
 }
 
-/// A character LCD's custom characters: an array declared `[8]`, or `[N][8]` and `[][8]`
-/// of one glyph per row group.
-bool isCharacterArray(const SourceTable &table)
+/// An array of a character LCD's custom characters, `name[N][8]` or `name[][8]`: one glyph
+/// per row group.
+bool isRowGroupArray(const SourceTable &table)
 {
-    const bool rowGroups = table.bounds.size() == 2 && table.bounds[1] == std::size_t(kGlyphRows);
-    return table.error.empty() && table.total > 0 &&
-           (table.total == std::size_t(kGlyphRows) || (rowGroups && table.total % kGlyphRows == 0));
+    return table.error.empty() && table.bounds.size() == 2 &&
+           table.bounds[1] == std::size_t(kGlyphRows) && table.total > 0 &&
+           table.total % kGlyphRows == 0;
+}
+
+/// The row groups of such an array as tables of their own, named `name[i]`, each with the
+/// lines that hold its numbers.
+std::vector<SourceTable> rowGroupsOf(const SourceTable &table)
+{
+    std::vector<SourceTable> groups;
+    const std::size_t size = kGlyphRows;
+    for (std::size_t at = 0; at + size <= table.values.size(); at += size) {
+        SourceTable group;
+        group.name = table.name + "[" + std::to_string(at / size) + "]";
+        group.line = table.line;
+        group.total = size;
+        group.values.assign(table.values.begin() + std::ptrdiff_t(at),
+                            table.values.begin() + std::ptrdiff_t(at + size));
+        group.largest = *std::max_element(group.values.begin(), group.values.end());
+        group.groups = {size};
+        group.bounds = {size};
+        for (const TableLine &line : table.lines) {
+            if (line.first >= at && line.first + line.count <= at + size) {
+                TableLine inGroup = line;
+                inGroup.first -= at;
+                if (group.lines.empty())
+                    group.line = line.line;
+                group.lines.push_back(std::move(inGroup));
+            }
+        }
+        groups.push_back(std::move(group));
+    }
+    return groups;
 }
 
 struct PlacedGlyph
@@ -102,29 +96,33 @@ struct PlacedGlyph
     std::string description;
 };
 
-/// The glyphs of one table: each line that holds one glyph's numbers and a comment describes
-/// it; a table of one glyph without one is described by its name. The comments are moved out
-/// of the table.
-Result<void> tableGlyphs(SourceTable &table, ByteLayout layout, std::vector<PlacedGlyph> &glyphs)
+/// The glyphs of one table as `reading` takes them, the first at `position`: each line that
+/// holds one glyph's numbers and a comment describes it; a table of one glyph without one is
+/// described by its name. The comments are moved out of the table.
+Result<void> tableGlyphs(SourceTable &table, const TableReading &reading, int position,
+                         std::vector<PlacedGlyph> &glyphs)
 {
-    // The caller has checked that the numbers make whole glyphs, all of them kept.
-    const std::size_t size = std::size_t(glyphSize(layout));
-    const std::size_t count = table.total / size;
+    const Result<std::vector<Glyph>> read = readingGlyphs(table, reading, position);
+    if (!read)
+        return failure(read.error());
     const std::size_t start = glyphs.size();
-    for (std::size_t g = 0; g < count; ++g) {
-        Result<Glyph> glyph = glyphOf(table, g * size, layout);
-        if (!glyph)
-            return failure(glyph.error());
-        glyphs.push_back({glyph.value(), {}});
-    }
+    for (const Glyph &glyph : read.value())
+        glyphs.push_back({glyph, {}});
+    const std::size_t size = importGlyphSize(reading.layout);
     bool described = false;
     for (TableLine &line : table.lines) {
-        if (line.commented && line.count == size && line.first % size == 0) {
-            glyphs[start + line.first / size].description = std::move(line.comment);
+        if (line.commented && line.count == size && line.first >= reading.skip &&
+            (line.first - reading.skip) % size == 0) {
+            const std::size_t g = (line.first - reading.skip) / size;
+            glyphs[start + g].description = std::move(line.comment);
+            // A leading "0x41" that names the glyph's own position is no part of it.
+            if (commentPosition(glyphs[start + g].description) == position + int(g))
+                glyphs[start + g].description.erase(
+                    0, std::min<std::size_t>(5, glyphs[start + g].description.size()));
             described = true;
         }
     }
-    if (count == 1 && !described)
+    if (reading.count == 1 && !described)
         glyphs[start].description = table.name;
     if (table.bounds.size() == 2 && table.bounds[1] == std::size_t(kGlyphRows)) {
         for (std::size_t g = 0; g < count; ++g) {
@@ -135,56 +133,225 @@ Result<void> tableGlyphs(SourceTable &table, ByteLayout layout, std::vector<Plac
     return {};
 }
 
-/// The tables a read needs, kept while the file is scanned: the chosen one, and the 8-number
-/// tables that follow it.
+/// How a message names a table: "array font", "table init", "an unnamed table at line 3".
+std::string tableTitle(const SourceTable &table, SourceLanguage language)
+{
+    if (table.name.empty())
+        return "an unnamed table at line " + std::to_string(table.line);
+    return (language == SourceLanguage::C ? "array " : "table ") + quotedToken(table.name);
+}
+
+/// Where a table of one glyph holds rows: 8 numbers, or in assembler 7 (a label per glyph of
+/// 5 x 7, the bottom row blank).
+bool oneGlyphOfRows(const SourceTable &table, SourceLanguage language)
+{
+    return table.error.empty() &&
+           (table.total == std::size_t(kGlyphRows) ||
+            (language == SourceLanguage::Assembler && table.total == std::size_t(kGlyphRows - 1)));
+}
+
+/// The bit order of tables of one glyph each: rows when no number is above 31 (custom
+/// characters of a character LCD), else rows-msb when no number has bits 2 .. 0.
+Result<ImportLayout> oneGlyphLayout(const std::vector<SourceTable> &tables)
+{
+    bool rows = true;
+    bool msb = true;
+    bool lit = false;
+    for (const SourceTable &table : tables) {
+        for (const std::uint8_t v : table.values) {
+            rows = rows && v <= 31;
+            msb = msb && (v & 0x07) == 0;
+            lit = lit || v != 0;
+        }
+    }
+    if (rows && msb && lit)
+        return failure(std::to_string(tables.size()) +
+                       " tables of one glyph each make rows from bit 4 and from bit 7 alike: use "
+                       "--layout rows or rows-msb");
+    return rows || !msb ? ImportLayout::Rows : ImportLayout::RowsMsb;
+}
+
+/// The tables a read needs, kept while the file is scanned: the chosen one (--table's, or the
+/// first that makes glyphs), the tables of one glyph each, and what the others were.
 struct ChosenTables
 {
     std::optional<SourceTable> chosen;
-    std::vector<SourceTable> following;
-    std::size_t followingCount = 0;
+    TableReading reading;
+    std::vector<std::string> glyphTables;
+    std::size_t glyphTableCount = 0;
+    std::vector<SourceTable> oneGlyph;
+    std::size_t oneGlyphCount = 0;
+    /// Notes of the tables of one glyph that make none, for when they are not read together.
+    std::vector<std::string> oneGlyphRefusals;
+    std::size_t oneGlyphRefusalCount = 0;
+    /// Whether the first table that makes glyphs, or holds one glyph's rows, is of one glyph.
+    std::optional<bool> firstOneGlyph;
+    std::optional<std::string> firstRefusal;
+    /// Tables left out, as notes, and the reading of those that would make glyphs.
+    std::vector<std::string> leftOut;
+    std::size_t leftOutCount = 0;
     std::optional<SourceTable> firstEmpty;
     std::vector<std::string> names;
 };
+
+/// `count` glyphs fit from `first` on.
+Result<void> fits(int first, std::size_t count)
+{
+    if (std::size_t(first) + count <= std::size_t(kGlyphPositions))
+        return {};
+    return failure(std::to_string(count) + " glyphs do not fit from position " +
+                   std::to_string(first));
+}
+
+/// Where Zephyr's FONT_ENTRY_DEFINE(name, 5, 8, caps, data, first, last) declares the table
+/// `data` as a font: its first and last codes.
+std::optional<PositionRange> fontEntryOf(const std::string &bytes, const std::string &data)
+{
+    if (data.empty() || bytes.find("FONT_ENTRY_DEFINE") == std::string::npos)
+        return std::nullopt;
+    Lexer lexer(bytes, SourceLanguage::C, [](int, std::string) {});
+    std::vector<std::vector<Token>> arguments;
+    int state = 0; // 0: looking, 1: after the name, 2: inside the parentheses
+    for (Token token = lexer.next(); token.kind != TokenKind::End && token.kind != TokenKind::Error;
+         token = lexer.next()) {
+        if (token.kind == TokenKind::LineEnd)
+            continue;
+        const bool punctuation = token.kind == TokenKind::Punctuation;
+        if (state == 0) {
+            state = token.kind == TokenKind::Identifier && token.text == "FONT_ENTRY_DEFINE";
+            if (state == 1)
+                arguments.assign(1, {});
+        } else if (state == 1) {
+            state = punctuation && token.text == "(" ? 2 : 0;
+        } else if (punctuation && token.text == ",") {
+            arguments.emplace_back();
+        } else if (!(punctuation && token.text == ")")) {
+            arguments.back().push_back(token);
+        } else {
+            state = 0;
+            const auto number = [&](std::size_t k) -> std::optional<std::uint32_t> {
+                if (arguments[k].size() != 1 || arguments[k][0].kind != TokenKind::Number)
+                    return std::nullopt;
+                return cNumber(arguments[k][0].text);
+            };
+            if (arguments.size() != 7 || arguments[4].size() != 1 || arguments[4][0].text != data ||
+                number(1) != std::uint32_t(kGlyphColumns) || !number(2) ||
+                (*number(2) != 7 && *number(2) != 8) || !number(5) || !number(6) ||
+                *number(5) > *number(6) || *number(6) > std::uint32_t(kLastPosition))
+                continue;
+            return PositionRange{int(*number(5)), int(*number(6))};
+        }
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
 Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &options,
                                   SourceLanguage language)
 {
+    ReadNotes notes;
+    return readSourceTable(bytes, options, language, notes);
+}
+
+Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &options,
+                                  SourceLanguage language, ReadNotes &notes)
+{
     const std::string wanted = optionValue(options, "table", {});
     const ImportLayout layoutChoice =
         valueNamed(kImportLayoutNames, optionValue(options, "layout", "auto"), ImportLayout::Auto);
-    const std::string firstText = optionValue(options, "first", "0");
-    const std::optional<long long> firstValue = optionNumber(firstText);
-    if (!firstValue || *firstValue > kLastPosition)
-        return failure("The first position must be 0 .. 255, not \"" + quotedToken(firstText) +
-                       "\"");
-    const int first = int(*firstValue);
+    std::optional<int> chosenFirst;
+    if (options.count("first")) {
+        const std::string firstText = options.at("first");
+        const std::optional<long long> firstValue = optionNumber(firstText);
+        if (!firstValue || *firstValue > kLastPosition)
+            return failure("The first position must be 0 .. 255, not \"" + quotedToken(firstText) +
+                           "\"");
+        chosenFirst = int(*firstValue);
+    }
+    std::optional<std::size_t> skip;
+    if (options.count("skip")) {
+        const std::optional<long long> skipValue = optionNumber(options.at("skip"));
+        if (!skipValue || *skipValue > headerSkipOption().maximum)
+            return failure("--skip must be 0 .. " + std::to_string(headerSkipOption().maximum) +
+                           ", not \"" + quotedToken(options.at("skip")) + "\"");
+        skip = std::size_t(*skipValue);
+    }
     Result<MacroTable> macros = macrosOf(options);
     if (!macros)
         return failure(macros.error());
     Conditionals conditionals(std::move(macros).value());
 
     ChosenTables kept;
-    const bool multiple = wanted.empty() && layoutChoice != ImportLayout::Columns;
+    const bool multiple = wanted.empty() && !skip && layoutChoice != ImportLayout::Columns &&
+                          layoutChoice != ImportLayout::Columns6;
+    const auto leaveOut = [&](const SourceTable &table, const std::string &why) {
+        if (kept.leftOut.size() < 8)
+            kept.leftOut.push_back(tableTitle(table, language) + " not read: " + why);
+        ++kept.leftOutCount;
+    };
+    const auto take = [&](SourceTable &&table) {
+        if (kept.names.size() < 8)
+            kept.names.push_back(table.name.empty() ? "unnamed" : quotedToken(table.name));
+        if (!wanted.empty()) {
+            if (!kept.chosen && table.name == wanted)
+                kept.chosen = std::move(table);
+            return;
+        }
+        if (table.total == 0 && table.error.empty()) {
+            // A label without data lines is code, not an empty table.
+            if (!kept.firstEmpty && language == SourceLanguage::C)
+                kept.firstEmpty = std::move(table);
+            return;
+        }
+        // A reason is wanted for the first refusal and for the notes.
+        const bool oneGlyph = multiple && oneGlyphOfRows(table, language);
+        const bool explain =
+            !kept.firstRefusal || (oneGlyph ? kept.oneGlyphRefusals : kept.leftOut).size() < 8;
+        Result<TableReading> reading = table.error.empty()
+                                           ? tableReading(table, layoutChoice, skip, explain)
+                                           : Result<TableReading>(failure(table.error));
+        if (!kept.firstOneGlyph && (reading || (multiple && oneGlyphOfRows(table, language))))
+            kept.firstOneGlyph = multiple && oneGlyphOfRows(table, language);
+        if (multiple && oneGlyphOfRows(table, language)) {
+            if (kept.oneGlyph.size() < std::size_t(kGlyphPositions))
+                kept.oneGlyph.push_back(table);
+            ++kept.oneGlyphCount;
+        }
+        if (!reading) {
+            if (!kept.firstRefusal)
+                kept.firstRefusal = reading.error();
+            // One of a table per glyph is read with the others, when there are others.
+            if (multiple && oneGlyphOfRows(table, language)) {
+                if (kept.oneGlyphRefusals.size() < 8)
+                    kept.oneGlyphRefusals.push_back(tableTitle(table, language) +
+                                                    " not read: " + reading.error());
+                ++kept.oneGlyphRefusalCount;
+            } else {
+                leaveOut(table, reading.error());
+            }
+            return;
+        }
+        if (kept.glyphTables.size() < 8)
+            kept.glyphTables.push_back(quotedToken(table.name.empty() ? "unnamed" : table.name) +
+                                       " (line " + std::to_string(table.line) + ")");
+        if (++kept.glyphTableCount == 1) {
+            kept.reading = reading.value();
+            kept.chosen = std::move(table);
+        } else if (!multiple || !oneGlyphOfRows(table, language)) {
+            leaveOut(table, std::to_string(reading.value().count) + " glyphs of " +
+                                nameOf(kImportLayoutNames, reading.value().layout));
+        }
+    };
     const Result<void> scanned = scanSourceTables(
         bytes, language,
         [&](SourceTable &&table) {
-            if (kept.names.size() < 8)
-                kept.names.push_back(table.name.empty() ? "unnamed" : quotedToken(table.name));
-            if (!wanted.empty()) {
-                if (!kept.chosen && table.name == wanted)
-                    kept.chosen = std::move(table);
-            } else if (!kept.chosen) {
-                if (table.total > 0 || !table.error.empty())
-                    kept.chosen = std::move(table);
-                // A label without data lines is code, not an empty table.
-                else if (!kept.firstEmpty && language == SourceLanguage::C)
-                    kept.firstEmpty = std::move(table);
-            } else if (multiple && isCharacterArray(table)) {
-                kept.followingCount += table.total / kGlyphRows;
-                if (kept.following.size() < std::size_t(kGlyphPositions))
-                    kept.following.push_back(std::move(table));
+            // Custom characters as `name[N][8]` or `name[][8]` are tables of one glyph each.
+            if (multiple && isRowGroupArray(table)) {
+                for (SourceTable &group : rowGroupsOf(table))
+                    take(std::move(group));
+            } else {
+                take(std::move(table));
             }
         },
         language == SourceLanguage::C ? &conditionals : nullptr);
@@ -192,64 +359,98 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
         return failure(scanned.error());
 
     const std::string what = language == SourceLanguage::C ? "array" : "table";
-    if (!kept.chosen) {
-        if (!wanted.empty()) {
-            std::string known;
-            for (const std::string &name : kept.names)
-                known += (known.empty() ? " (" : ", ") + name;
-            return failure("No " + what + " named " + quotedToken(wanted) +
-                           (known.empty() ? "" : known + ")"));
-        }
-        if (kept.firstEmpty)
-            return failure(lineText(kept.firstEmpty->line) + "the " + what + " " +
-                           quotedToken(kept.firstEmpty->name) + " is empty");
-        return failure(language == SourceLanguage::C
-                           ? "No array initialiser of numbers"
-                           : "No data lines of numbers (.db, .byte, db or .data)");
-    }
-    SourceTable &table = *kept.chosen;
-    if (!table.error.empty())
-        return failure(table.error);
-    if (table.total == 0)
-        return failure(lineText(table.line) + "the " + what + " " + quotedToken(table.name) +
-                       " is empty");
-
-    const auto fits = [&](std::size_t count) -> Result<void> {
-        if (std::size_t(first) + count <= std::size_t(kGlyphPositions))
-            return {};
-        return failure(std::to_string(count) + " glyphs do not fit from position " +
-                       std::to_string(first));
-    };
     std::vector<PlacedGlyph> glyphs;
-    if (multiple && isCharacterArray(table) &&
-        (kept.followingCount > 0 || table.total > std::size_t(kGlyphRows))) {
-        if (Result<void> fit = fits(table.total / kGlyphRows + kept.followingCount); !fit)
+    int first = chosenFirst.value_or(0);
+    if (kept.oneGlyphCount >= 2 && kept.firstOneGlyph.value_or(false)) {
+        // A table per glyph: custom characters of a character LCD, or a label per glyph.
+        if (kept.chosen && !oneGlyphOfRows(*kept.chosen, language))
+            leaveOut(*kept.chosen, std::to_string(kept.reading.count) + " glyphs of " +
+                                       nameOf(kImportLayoutNames, kept.reading.layout));
+        if (Result<void> fit = fits(first, kept.oneGlyphCount); !fit)
             return failure(fit.error());
-        Result<void> made = tableGlyphs(table, ByteLayout::Rows, glyphs);
-        for (std::size_t k = 0; made && k < kept.following.size(); ++k)
-            made = tableGlyphs(kept.following[k], ByteLayout::Rows, glyphs);
-        if (!made)
-            return failure(made.error());
-    } else {
-        ByteLayout layout =
-            layoutChoice == ImportLayout::Rows ? ByteLayout::Rows : ByteLayout::Columns;
-        if (layoutChoice == ImportLayout::Auto) {
-            const Result<ByteLayout> automatic = automaticLayout(table);
+        ImportLayout layout = layoutChoice;
+        if (layout == ImportLayout::Auto) {
+            const Result<ImportLayout> automatic = oneGlyphLayout(kept.oneGlyph);
             if (!automatic)
                 return failure(automatic.error());
             layout = automatic.value();
         }
-        const std::size_t size = std::size_t(glyphSize(layout));
-        if (table.total % size != 0)
-            return failure(lineText(table.line) + std::to_string(table.total) +
-                           " numbers are not whole glyphs of " +
-                           (layout == ByteLayout::Columns ? "5 columns" : "8 rows"));
-        if (Result<void> fit = fits(table.total / size); !fit)
+        for (SourceTable &table : kept.oneGlyph) {
+            Result<Glyph> glyph = rowsGlyph(table, 0, table.total, layout);
+            if (!glyph)
+                return failure(glyph.error());
+            std::string description = table.name;
+            for (TableLine &line : table.lines) {
+                if (line.commented && line.count == table.total)
+                    description = std::move(line.comment);
+            }
+            glyphs.push_back({glyph.value(), std::move(description)});
+        }
+    } else {
+        for (std::string &note : kept.oneGlyphRefusals) {
+            if (kept.leftOut.size() < 8)
+                kept.leftOut.push_back(std::move(note));
+        }
+        kept.leftOutCount += kept.oneGlyphRefusalCount;
+        if (!kept.chosen) {
+            if (!wanted.empty()) {
+                std::string known;
+                for (const std::string &name : kept.names)
+                    known += (known.empty() ? " (" : ", ") + name;
+                return failure("No " + what + " named " + quotedToken(wanted) +
+                               (known.empty() ? "" : known + ")"));
+            }
+            if (kept.firstRefusal)
+                return failure(*kept.firstRefusal);
+            if (kept.firstEmpty)
+                return failure(lineText(kept.firstEmpty->line) + "the " + what + " " +
+                               quotedToken(kept.firstEmpty->name) + " is empty");
+            return failure(language == SourceLanguage::C
+                               ? "No array initialiser of numbers"
+                               : "No data lines of numbers (.db, .byte, db, .data, dt or retlw)");
+        }
+        if (kept.glyphTableCount > 1) {
+            std::string names;
+            for (const std::string &name : kept.glyphTables)
+                names += (names.empty() ? "" : ", ") + name;
+            if (kept.glyphTableCount > kept.glyphTables.size())
+                names += ", ...";
+            return failure(std::to_string(kept.glyphTableCount) + " " + what +
+                           "s make glyphs: " + names + ": use --table");
+        }
+        SourceTable &table = *kept.chosen;
+        if (!wanted.empty()) {
+            if (!table.error.empty())
+                return failure(table.error);
+            if (table.total == 0)
+                return failure(lineText(table.line) + "the " + what + " " +
+                               quotedToken(table.name) + " is empty");
+            Result<TableReading> reading = tableReading(table, layoutChoice, skip);
+            if (!reading)
+                return failure(reading.error());
+            kept.reading = reading.value();
+        }
+        const TableReading &reading = kept.reading;
+        if (!chosenFirst && reading.first)
+            first = *reading.first;
+        const std::optional<PositionRange> entry =
+            language == SourceLanguage::C ? fontEntryOf(bytes, table.name) : std::nullopt;
+        if (!chosenFirst && entry && std::size_t(entry->size()) == reading.count)
+            first = entry->first;
+        else if (!chosenFirst && !reading.first)
+            first = commentedFirst(table, reading).value_or(first);
+        if (Result<void> fit = fits(first, reading.count); !fit)
             return failure(fit.error());
-        if (Result<void> made = tableGlyphs(table, layout, glyphs); !made)
+        if (Result<void> made = tableGlyphs(table, reading, first, glyphs); !made)
             return failure(made.error());
+        if (!reading.header.empty())
+            notes.push_back(reading.header);
     }
 
+    notes.insert(notes.end(), kept.leftOut.begin(), kept.leftOut.end());
+    if (kept.leftOutCount > kept.leftOut.size())
+        notes.push_back("and " + std::to_string(kept.leftOutCount - kept.leftOut.size()) +
+                        " more " + what + "s not read");
     FontModel font;
     for (std::size_t g = 0; g < glyphs.size(); ++g) {
         font.setGlyph(first + int(g), glyphs[g].glyph);
@@ -261,14 +462,18 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
 FormatOption importLayoutOption()
 {
     return {"layout",
-            "How numbers make glyphs: columns (5 a glyph), rows (8 a glyph) or auto (by the "
-            "table)",
+            "How numbers make glyphs: columns (5 a glyph), columns6 (6, one column blank), rows "
+            "(8, bit 4 leftmost), rows-msb (8, bit 7 leftmost) or auto (by the table)",
             "auto", namesOf(kImportLayoutNames)};
 }
 
 FormatOption firstPositionOption()
 {
-    FormatOption first{"first", "Position of the table's first glyph", "0", {}};
+    FormatOption first{"first",
+                       "Position of the table's first glyph (default: the first code its header "
+                       "names, else 0)",
+                       {},
+                       {}};
     first.minimum = 0;
     first.maximum = kLastPosition;
     return first;
@@ -293,7 +498,7 @@ FormatOption tableChoiceOption()
 
 std::vector<FormatOption> sourceTableReadOptions()
 {
-    return {importLayoutOption(), firstPositionOption(), tableChoiceOption()};
+    return {importLayoutOption(), firstPositionOption(), headerSkipOption(), tableChoiceOption()};
 }
 
 } // namespace quillgrid

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/formats/fontformat.h"
+#include "core/formats/sourcetables/tablelayout.h"
 #include "core/formats/sourcetables/tablescanner.h"
 #include "core/model/fontmodel.h"
 #include "core/result.h"
@@ -15,14 +16,21 @@ namespace quillgrid {
 
 /**
  * Reads a font from a source table, as the `c` and `asm` formats do. Options:
- *  - `table`: the array or label to read; default the first that holds numbers. Without it,
- *    when that one holds 8 numbers and more such follow, each of them is one glyph in rows
- *    layout, described by its name (custom characters of a character LCD).
- *  - `layout`: "columns", "rows" or "auto" (default), see importLayoutOption().
- *  - `first`: the position of the first glyph, 0 .. 255.
- * A line that holds one glyph's numbers and a comment gives that glyph its description; a table
- * of one glyph without one is described by its name.
+ *  - `table`: the array or label to read. Without it, the one table that makes glyphs (as
+ *    tableReading() decides); several are refused with their names. Two tables or more of one
+ *    glyph's rows each (8 numbers; 7 in assembler, the bottom row blank), the first before any
+ *    other table that makes glyphs, are one glyph each, described by its name (custom
+ *    characters of a character LCD, a label per glyph), rows or rows-msb by their bits.
+ *  - `layout`: an ImportLayout by name, see importLayoutOption().
+ *  - `first`: the position of the first glyph, 0 .. 255; default the first code a header or
+ *    Zephyr's FONT_ENTRY_DEFINE names, else 0.
+ *  - `skip`: numbers before the first glyph; default those of a header tableReading() knows.
+ * A line that holds one glyph's numbers and a comment gives that glyph its description (a
+ * leading "0x41" that is its position left out); a table of one glyph without one is described
+ * by its name. `notes` gets a line for a header read and for each table not read, with why.
  */
+Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &options,
+                                  SourceLanguage language, ReadNotes &notes);
 Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &options,
                                   SourceLanguage language);
 

@@ -298,7 +298,28 @@ bool isDataDirective(const Token &token)
     std::string lower(token.text);
     for (char &c : lower)
         c = char(c | 0x20);
-    return lower == ".db" || lower == ".byte" || lower == "db" || lower == ".data";
+    // PIC: "dt" makes a retlw of each number, and a table of retlw lines is one by hand.
+    return lower == ".db" || lower == ".byte" || lower == "db" || lower == ".data" ||
+           lower == "dt" || lower == "retlw";
+}
+
+/// A number as MPASM writes one with its radix: B'00111110', H'3E', D'62', O'76'.
+std::optional<std::uint32_t> radixNumber(const Token &radix, const Token &quoted)
+{
+    if (radix.text.size() != 1 || quoted.kind != TokenKind::Text || quoted.text.size() < 3 ||
+        quoted.text.front() != '\'' || quoted.text.back() != '\'' ||
+        radix.text.data() + 1 != quoted.text.data())
+        return std::nullopt;
+    const char base = char(radix.text[0] | 0x20);
+    const std::string_view digits = quoted.text.substr(1, quoted.text.size() - 2);
+    const std::string prefixed =
+        base == 'b'   ? "0b" + std::string(digits)
+        : base == 'h' ? "0x" + std::string(digits)
+        : base == 'o' ? "0" + std::string(digits)
+        : base == 'd' && digits.find_first_not_of("0123456789") == std::string_view::npos
+            ? std::string(digits)
+            : std::string();
+    return prefixed.empty() ? std::nullopt : cNumber(prefixed);
 }
 
 /// One line of an assembler file, its tokens taken as they come: the first few decide whether
@@ -306,7 +327,7 @@ bool isDataDirective(const Token &token)
 class AssemblerLine
 {
 public:
-    explicit AssemblerLine(TableCollector &tables) : mTables(tables) {}
+    AssemblerLine(TableCollector &tables, std::string_view text) : mTables(tables), mText(text) {}
 
     void add(const Token &token)
     {
@@ -324,6 +345,10 @@ public:
     {
         if (mMode == Mode::Head)
             decide();
+        if (mRadix) {
+            mTables.notANumber(*mRadix);
+            mRadix.reset();
+        }
         mHead.clear();
         mMode = Mode::Head;
     }
@@ -339,8 +364,13 @@ private:
                                 !isDataDirective(tokens[0]) && isPunctuation(tokens[1], ':');
         const bool bareLabel = n >= 3 && tokens[0].kind == TokenKind::Identifier &&
                                !isDataDirective(tokens[0]) && isDataDirective(tokens[1]);
+        // MPASM: a name in the first column is a label, alone or before an instruction.
+        const bool firstColumnLabel = n >= 1 && tokens[0].kind == TokenKind::Identifier &&
+                                      tokens[0].text[0] != '.' && !isDataDirective(tokens[0]) &&
+                                      inFirstColumn(tokens[0]) &&
+                                      (n == 1 || tokens[1].kind == TokenKind::Identifier);
         std::size_t at = 0;
-        if (colonLabel || bareLabel) {
+        if (colonLabel || bareLabel || firstColumnLabel) {
             mTables.open(std::string(tokens[0].text), tokens[0].line);
             at = colonLabel ? 2 : 1;
         }
@@ -357,9 +387,29 @@ private:
             operand(tokens[k]);
     }
 
+    bool inFirstColumn(const Token &token) const
+    {
+        const std::size_t at = std::size_t(token.text.data() - mText.data());
+        return at == 0 || mText[at - 1] == '\n' || mText[at - 1] == '\r';
+    }
+
     void operand(const Token &token)
     {
-        if (mWantNumber && token.kind == TokenKind::Number) {
+        if (mRadix) {
+            const Token radix = *mRadix;
+            mRadix.reset();
+            if (const std::optional<std::uint32_t> value = radixNumber(radix, token)) {
+                mTables.number(token.text, value, token.line);
+                mWantNumber = false;
+                return;
+            }
+            mTables.notANumber(radix);
+            mMode = Mode::Other;
+            return;
+        }
+        if (mWantNumber && token.kind == TokenKind::Identifier && token.text.size() == 1) {
+            mRadix = token;
+        } else if (mWantNumber && token.kind == TokenKind::Number) {
             mTables.number(token.text, asmNumberValue(token.text), token.line);
             mWantNumber = false;
         } else if (!mWantNumber && isPunctuation(token, ',')) {
@@ -372,14 +422,16 @@ private:
     }
 
     TableCollector &mTables;
+    std::string_view mText;
+    std::optional<Token> mRadix;
     std::vector<Token> mHead;
     Mode mMode = Mode::Head;
     bool mWantNumber = true;
 };
 
-Result<void> scanAssembler(Lexer &lexer, TableCollector &tables)
+Result<void> scanAssembler(Lexer &lexer, TableCollector &tables, std::string_view text)
 {
-    AssemblerLine line(tables);
+    AssemblerLine line(tables, text);
     for (;;) {
         const Token token = lexer.next();
         if (token.kind == TokenKind::Error)
@@ -408,7 +460,8 @@ Result<void> scanSourceTables(std::string_view text, SourceLanguage language,
         text, language,
         [&](int line, std::string comment) { tables.comment(line, std::move(comment)); },
         conditionals);
-    return language == SourceLanguage::C ? scanC(lexer, tables) : scanAssembler(lexer, tables);
+    return language == SourceLanguage::C ? scanC(lexer, tables)
+                                         : scanAssembler(lexer, tables, text);
 }
 
 } // namespace quillgrid

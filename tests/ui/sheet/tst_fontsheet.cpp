@@ -426,7 +426,7 @@ void tst_FontSheet::dialogsOfferTheRegistrysFormatsOnce()
         if (use == FormatDialog::Import) {
             auto *layout = child<QComboBox>(page, "layout");
             QCOMPARE(layout->currentText(), "auto");
-            QCOMPARE(layout->count(), 3);
+            QCOMPARE(layout->count(), 5);
             QCOMPARE(child<QSpinBox>(page, "first")->maximum(), 255);
             QCOMPARE(child<QLineEdit>(page, "table")->text(), "");
         } else {
@@ -905,13 +905,13 @@ void tst_FontSheet::importShowsTheOptionsOfItsFormat_data()
     QTest::newRow("auto, a C table by its name")
         << "table.h"
         << "auto"
-        << "c" << QStringList{"layout", "first", "table", "define"} << "Recognised as C (c)";
+        << "c" << QStringList{"layout", "first", "skip", "table", "define"} << "Recognised as C (c)";
     QTest::newRow("auto, no such file: none") << "missing.h"
                                               << "auto"
                                               << "auto" << QStringList{} << "";
     QTest::newRow("chosen: its options, whatever the file")
         << pcf << "c"
-        << "c" << QStringList{"layout", "first", "table", "define"} << "";
+        << "c" << QStringList{"layout", "first", "skip", "table", "define"} << "";
 }
 
 void tst_FontSheet::importShowsTheOptionsOfItsFormat()

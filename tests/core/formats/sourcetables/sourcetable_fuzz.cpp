@@ -1,6 +1,7 @@
 // libFuzzer target for the C and assembler source-table readers. Beyond "no crash, no leak, no
 // undefined behaviour, no input that takes seconds" it checks, for every input:
-//  - a refused input gives a reason of one clean line (see isCleanLine);
+//  - a refused input gives a reason of one clean line (see isCleanLine), and so does each note
+//    of an accepted one;
 //  - an accepted font has no description with a line feed, which no font file could hold;
 //  - the C export of an accepted font reads back to it, up to the bytes the export writes as
 //    spaces.
@@ -39,14 +40,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string source(reinterpret_cast<const char *>(data) + 1, size - 1);
     const SourceLanguage language = choice & 1 ? SourceLanguage::Assembler : SourceLanguage::C;
     OptionValues options;
-    const char *layouts[] = {"auto", "columns", "rows", "auto"};
-    options["layout"] = layouts[(choice >> 1) & 3];
+    const char *layouts[] = {"auto",     "columns",  "rows", "auto",
+                             "columns6", "rows-msb", "auto", "auto"};
+    options["layout"] = layouts[((choice >> 1) & 3) | ((choice >> 5) & 4)];
     if (choice & 8)
         options["first"] = std::to_string(choice * 3 % 256);
     if (choice & 16)
         options["table"] = choice & 32 ? "fonts" : "smiley";
+    if (choice & 64)
+        options["skip"] = std::to_string(choice % 7);
 
-    const Result<FontModel> read = readSourceTable(source, options, language);
+    ReadNotes notes;
+    const Result<FontModel> read = readSourceTable(source, options, language, notes);
+    for (const std::string &note : notes)
+        check(test::isCleanLine(note), "a note that is not one clean line");
     if (!read.ok()) {
         check(test::isCleanLine(read.error()), "a reason that is not one clean line");
         return 0;

@@ -1,6 +1,7 @@
 // Source tables read back as fonts: tables as people write them, and every export of ours.
 #include "core/formats/formatregistry.h"
 #include "core/formats/quillgrid/fontfile.h"
+#include "core/formats/sourcetables/positionrange.h"
 #include "core/formats/sourcetables/sourcetable.h"
 
 #include "hostilefonts.h"
@@ -228,7 +229,7 @@ TEST(SourceTable, ReadsTablesAsPeopleWriteThem)
          {"", "", "", "", ""}},
         {"an assembler table in every number spelling and directive",
          Asm,
-         {},
+         {{"table", "font"}},
          "; a banner\n"
          "#define SIZE 5\n"
          "font:\n"
@@ -252,6 +253,236 @@ TEST(SourceTable, ReadsTablesAsPeopleWriteThem)
          0,
          {{0x7F, 0x7F, 0x7F, 0x7F, 0x7F}, {0x00, 0x00, 0x00, 0x00, 0x00}},
          {"/* no block */", "block"}},
+        {"an openGLCD header: size, width 5, height 7, first code, count",
+         C,
+         {},
+         "static const uint8_t System5x7[] PROGMEM = {\n"
+         "    0x0, 0x0, // size of zero indicates fixed width font\n"
+         "    0x05, // width\n"
+         "    0x07, // height\n"
+         "    0x20, // first char\n"
+         "    0x03, // char count\n"
+         "    // font data\n"
+         "    0x00, 0x00, 0x00, 0x00, 0x00,// (space)\n"
+         "    0x00, 0x00, 0x5F, 0x00, 0x00,// !\n"
+         "    0x00, 0x07, 0x00, 0x07, 0x00,// \"\n"
+         "};\n",
+         32,
+         {{0x00, 0x00, 0x00, 0x00, 0x00},
+          {0x00, 0x00, 0x5F, 0x00, 0x00},
+          {0x00, 0x07, 0x00, 0x07, 0x00}},
+         {"(space)", "!", "\""}},
+        {"a header of width, height, first, count and two more",
+         C,
+         {},
+         "const unsigned char font5x8[] = {\n5,8,65,2,12,75,\n"
+         "0x7E,0x11,0x11,0x11,0x7E,\n0x7F,0x49,0x49,0x49,0x36};\n",
+         65,
+         {{0x7E, 0x11, 0x11, 0x11, 0x7E}, {0x7F, 0x49, 0x49, 0x49, 0x36}},
+         {"", ""}},
+        {"--first places a header's glyphs, --skip takes a header of another form",
+         C,
+         {{"first", "48"}, {"skip", "3"}},
+         "const char f[] = {9, 9, 9,\n0x7E,0x11,0x11,0x11,0x7E,\n0x7F,0x49,0x49,0x49,0x36};\n",
+         48,
+         {{0x7E, 0x11, 0x11, 0x11, 0x7E}, {0x7F, 0x49, 0x49, 0x49, 0x36}},
+         {"", ""}},
+        {"a keyboard glcdfont.c: five columns and a blank one, six numbers a line",
+         C,
+         {},
+         "static const unsigned char font[] PROGMEM = {\n"
+         "    0x00, 0x00, 0x00, 0x00, 0x00, 0x00,\n"
+         "    0x3E, 0x5B, 0x4F, 0x5B, 0x3E, 0x00,\n"
+         "    0x3E, 0x6B, 0x4F, 0x6B, 0x3E, 0x00,\n"
+         "    0x1C, 0x3E, 0x7C, 0x3E, 0x1C, 0x00,\n"
+         "    0x18, 0x3C, 0x7E, 0x3C, 0x18, 0x00,\n"
+         "};\n",
+         0,
+         {{0x00, 0x00, 0x00, 0x00, 0x00},
+          {0x3E, 0x5B, 0x4F, 0x5B, 0x3E},
+          {0x3E, 0x6B, 0x4F, 0x6B, 0x3E},
+          {0x1C, 0x3E, 0x7C, 0x3E, 0x1C},
+          {0x18, 0x3C, 0x7E, 0x3C, 0x18}},
+         {"", "", "", "", ""}},
+        {"a keyboard glcdfont.c of two glyphs a line",
+         C,
+         {},
+         "static const unsigned char font[] PROGMEM = {\n"
+         "    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x3E, 0x5B, 0x4F, 0x5B, 0x3E, 0x00,\n"
+         "    0x3E, 0x6B, 0x4F, 0x6B, 0x3E, 0x00, 0x1C, 0x3E, 0x7C, 0x3E, 0x1C, 0x00,\n"
+         "    0x18, 0x3C, 0x7E, 0x3C, 0x18, 0x00, 0x1C, 0x57, 0x7D, 0x57, 0x1C, 0x00,\n"
+         "    0x1C, 0x5E, 0x7F, 0x5E, 0x1C, 0x00, 0x00, 0x18, 0x3C, 0x18, 0x00, 0x00,\n"
+         "    0xFF, 0xE7, 0xC3, 0xE7, 0xFF, 0x00, 0x00, 0x18, 0x24, 0x18, 0x00, 0x00,\n"
+         "};\n",
+         0,
+         {{0x00, 0x00, 0x00, 0x00, 0x00},
+          {0x3E, 0x5B, 0x4F, 0x5B, 0x3E},
+          {0x3E, 0x6B, 0x4F, 0x6B, 0x3E},
+          {0x1C, 0x3E, 0x7C, 0x3E, 0x1C},
+          {0x18, 0x3C, 0x7E, 0x3C, 0x18},
+          {0x1C, 0x57, 0x7D, 0x57, 0x1C},
+          {0x1C, 0x5E, 0x7F, 0x5E, 0x1C},
+          {0x00, 0x18, 0x3C, 0x18, 0x00},
+          {0xFF, 0xE7, 0xC3, 0xE7, 0xFF},
+          {0x00, 0x18, 0x24, 0x18, 0x00}},
+         {"", "", "", "", "", "", "", "", "", ""}},
+        {"an OLED table: a leading blank column and a comment per line",
+         C,
+         {{"first", "32"}},
+         "const uint8_t font6x8[] = {\n"
+         "  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, // sp\n"
+         "  0x00, 0x00, 0x00, 0x2f, 0x00, 0x00, // !\n"
+         "  0x00, 0x00, 0x07, 0x00, 0x07, 0x00, // \"\n"
+         "  0x00, 0x14, 0x7f, 0x14, 0x7f, 0x14, // #\n"
+         "};\n",
+         32,
+         {{0x00, 0x00, 0x00, 0x00, 0x00},
+          {0x00, 0x00, 0x2F, 0x00, 0x00},
+          {0x00, 0x07, 0x00, 0x07, 0x00},
+          {0x14, 0x7F, 0x14, 0x7F, 0x14}},
+         {"sp", "!", "\"", "#"}},
+        {"glyphs of six in one line: every sixth number blank, every fifth not",
+         C,
+         {},
+         "char f[] = {0x3E, 0x51, 0x49, 0x45, 0x3E, 0, 0x00, 0x42, 0x7F, 0x40, 0x00, 0, 0x42, "
+         "0x61, 0x51, 0x49, 0x46, 0, 0x21, 0x41, 0x45, 0x4B, 0x31, 0, 0x18, 0x14, 0x12, 0x7F, "
+         "0x10, 0};",
+         0,
+         {{0x3E, 0x51, 0x49, 0x45, 0x3E},
+          {0x00, 0x42, 0x7F, 0x40, 0x00},
+          {0x42, 0x61, 0x51, 0x49, 0x46},
+          {0x21, 0x41, 0x45, 0x4B, 0x31},
+          {0x18, 0x14, 0x12, 0x7F, 0x10}},
+         {"", "", "", "", ""}},
+        {"--layout columns6 drops each glyph's own blank end",
+         C,
+         {{"layout", "columns6"}},
+         "char f[] = {0, 1, 2, 3, 4, 5,\n6, 7, 8, 9, 10, 0};",
+         0,
+         {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}},
+         {"", ""}},
+        {"rows from bit 7, by their bits",
+         C,
+         {},
+         "const unsigned char font[] = {\n"
+         "  0x70, 0x88, 0x88, 0xF8, 0x88, 0x88, 0x88, 0x00, // A\n"
+         "  0xF0, 0x88, 0x88, 0xF0, 0x88, 0x88, 0xF0, 0x00, // B\n"
+         "};\n",
+         0,
+         {{0x7E, 0x09, 0x09, 0x09, 0x7E}, {0x7F, 0x49, 0x49, 0x49, 0x36}},
+         {"A", "B"}},
+        {"rows from bit 4 of the same glyphs, by their bits",
+         C,
+         {},
+         "const unsigned char font[] = {\n"
+         "  0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11, 0x00,\n"
+         "  0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E, 0x00,\n"
+         "};\n",
+         0,
+         {{0x7E, 0x09, 0x09, 0x09, 0x7E}, {0x7F, 0x49, 0x49, 0x49, 0x36}},
+         {"", ""}},
+        {"a Zephyr font entry places its table at its first code",
+         C,
+         {},
+         "static const uint8_t font5x8_data[] = {\n"
+         "  0x7E, 0x11, 0x11, 0x11, 0x7E, // 0x41 A\n"
+         "  0x7F, 0x49, 0x49, 0x49, 0x36, // 0x42\n"
+         "};\n\n"
+         "FONT_ENTRY_DEFINE(font5x8, 5, 8, CFB_FONT_MONO_VPACKED, font5x8_data, 65, 66);\n",
+         65,
+         {{0x7E, 0x11, 0x11, 0x11, 0x7E}, {0x7F, 0x49, 0x49, 0x49, 0x36}},
+         {"A", ""}},
+        {"a PIC table of retlw lines under a label in the first column",
+         Asm,
+         {},
+         "; 5x7 digits\n"
+         "Digits\n"
+         "    addwf   PCL, F\n"
+         "    retlw   0x3E    ; 0\n"
+         "    retlw   0x51\n    retlw   0x49\n    retlw   0x45\n    retlw   0x3E\n"
+         "    RETLW   0x00    ; 1\n"
+         "    retlw   0x42\n    retlw   0x7F\n    retlw   0x40\n    retlw   0x00\n",
+         0,
+         {{0x3E, 0x51, 0x49, 0x45, 0x3E}, {0x00, 0x42, 0x7F, 0x40, 0x00}},
+         {"", ""}},
+        {"PIC DT lines",
+         Asm,
+         {{"first", "48"}},
+         "CharTable:\n"
+         "        DT 0x3E, 0x51, 0x49, 0x45, 0x3E ; 0\n"
+         "ERRORLEVEL -302 ; a directive in the first column is no label\n"
+         "        dt 0x00, 0x42, 0x7F, 0x40, 0x00 ; 1\n",
+         48,
+         {{0x3E, 0x51, 0x49, 0x45, 0x3E}, {0x00, 0x42, 0x7F, 0x40, 0x00}},
+         {"0", "1"}},
+        {"a label per glyph of seven rows in b-suffixed binary, the bottom row blank",
+         Asm,
+         {{"first", "65"}},
+         "char_A: .db 01110b, 10001b, 10001b, 11111b, 10001b, 10001b, 10001b\n"
+         "char_B: .db 11110B, 10001b, 10001b, 11110b, 10001b, 10001b, 11110b\n",
+         65,
+         {{0x7E, 0x09, 0x09, 0x09, 0x7E}, {0x7F, 0x49, 0x49, 0x49, 0x36}},
+         {"char_A", "char_B"}},
+        {"a label per glyph of eight rows from bit 7, in MPASM's radix forms",
+         Asm,
+         {},
+         "CharA   retlw B'01110000'\n  retlw b'10001000'\n  retlw H'88'\n  retlw D'248'\n"
+         "  retlw O'210'\n  retlw 88h\n  retlw 10001000b\n  retlw 0\n"
+         "CharB\n  retlw B'11110000'\n  retlw 0x88\n  retlw 0x88\n  retlw 0xF0\n  retlw 0x88\n"
+         "  retlw 0x88\n  retlw 0xF0\n  retlw 0x00\n",
+         0,
+         {{0x7E, 0x09, 0x09, 0x09, 0x7E}, {0x7F, 0x49, 0x49, 0x49, 0x36}},
+         {"CharA", "CharB"}},
+        {"a display's init bytes before the font: the font is the table that makes glyphs",
+         Asm,
+         {},
+         "init:   .db 0xAE, 0xD5, 0x80, 0xA8, 0x3F, 0xD3, 0x00, 0x40, 0x8D, 0x14, 0x20\n"
+         "        .db 0x00, 0xA1, 0xC8, 0xDA, 0x12, 0x81, 0xCF\n"
+         "font:   .db 0x3E, 0x51, 0x49, 0x45, 0x3E ; 0\n"
+         "        .db 0x00, 0x42, 0x7F, 0x40, 0x00 ; 1\n",
+         0,
+         {{0x3E, 0x51, 0x49, 0x45, 0x3E}, {0x00, 0x42, 0x7F, 0x40, 0x00}},
+         {"0", "1"}},
+        {"a header whose size is the table's length",
+         C,
+         {},
+         "const uint8_t f[] = {0, 16, 5, 8, 65, 2, 0x7E, 0x11, 0x11, 0x11, 0x7E, 0x7F, 0x49, 0x49, "
+         "0x49, 0x36};",
+         65,
+         {{0x7E, 0x11, 0x11, 0x11, 0x7E}, {0x7F, 0x49, 0x49, 0x49, 0x36}},
+         {"", ""}},
+        {"columns6 drops the last column where both ends are blank in every glyph",
+         C,
+         {{"layout", "columns6"}},
+         "char f[] = {0, 1, 2, 3, 4, 0, 0, 5, 6, 7, 8, 0};",
+         0,
+         {{0, 1, 2, 3, 4}, {0, 5, 6, 7, 8}},
+         {"", ""}},
+        {"blank rows are rows",
+         C,
+         {},
+         "byte blank[8] = {0, 0, 0, 0, 0, 0, 0, 0};",
+         0,
+         {{0, 0, 0, 0, 0}},
+         {"blank"}},
+        {"blank tables of one glyph each",
+         C,
+         {},
+         "byte a[8] = {0, 0, 0, 0, 0, 0, 0, 0};\nbyte b[8] = {0, 0, 0, 0, 0, 0, 0, 0};",
+         0,
+         {{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}},
+         {"a", "b"}},
+        {"a font entry of another width places nothing",
+         C,
+         {},
+         "static const uint8_t f_data[] = {\n"
+         "  0x7E, 0x11, 0x11, 0x11, 0x7E, // A\n"
+         "  0x7F, 0x49, 0x49, 0x49, 0x36, // B\n"
+         "};\n"
+         "FONT_ENTRY_DEFINE(f, 8, 8, CFB_FONT_MONO_VPACKED, f_data, 65, 66);\n",
+         0,
+         {{0x7E, 0x11, 0x11, 0x11, 0x7E}, {0x7F, 0x49, 0x49, 0x49, 0x36}},
+         {"A", "B"}},
     };
     for (const Snippet &snippet : snippets) {
         SCOPED_TRACE(snippet.title);
@@ -283,6 +514,105 @@ TEST(SourceTable, ReadsTheClassicTableOf1280NumbersAsColumns)
     ASSERT_TRUE(read) << read.error();
     for (std::size_t k = 0; k < 1280; ++k)
         ASSERT_EQ(read.value().GlyphTable[k], (k * 7) & 0x7F) << k;
+}
+
+TEST(SourceTable, ReadsLongTablesOfSixColumnsAndOfAHeaderWhole)
+{
+    // Glyph g of the tables below: columns g, 0x7F, g ^ 0x55, 0x41, g + 1.
+    const auto columns = [](int g) {
+        return std::to_string(g) + ", 0x7F, " + std::to_string(g ^ 0x55) + ", 0x41, " +
+               std::to_string(g + 1);
+    };
+    struct Case
+    {
+        const char *title;
+        std::string source;
+        int first;
+        std::size_t count;
+    };
+    // 570 numbers divide by 5 as well: read as five columns they were 114 glyphs of garbage.
+    std::string sixALine = "static const unsigned char font[] PROGMEM = {\n";
+    std::string oneLine = "static const unsigned char font[] PROGMEM = {";
+    for (int g = 0; g < 95; ++g) {
+        sixALine += "    " + columns(g) + ", 0x00,\n";
+        oneLine += columns(g) + ", 0, ";
+    }
+    sixALine += "};\n";
+    oneLine += "};\n";
+    std::string header = "const unsigned char font5x8[] = {\n5,8,0,255,12,75,\n";
+    for (int g = 0; g < 255; ++g)
+        header += columns(g) + ",\n";
+    header += "};\n";
+    const Case cases[] = {
+        {"95 glyphs of six numbers a line", sixALine, 0, 95},
+        {"95 glyphs of six in one line", oneLine, 0, 95},
+        {"1281 numbers: a header of six and 255 glyphs", header, 0, 255},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        const Result<FontModel> read = readSourceTable(c.source, {}, SourceLanguage::C);
+        ASSERT_TRUE(read) << read.error();
+        const FontModel &font = read.value();
+        EXPECT_EQ(font.glyph(c.first), (Glyph{0x00, 0x7F, 0x55, 0x41, 0x01}));
+        EXPECT_EQ(font.glyph(c.first + 65), (Glyph{0x41, 0x7F, 0x14, 0x41, 0x42}));
+        EXPECT_EQ(font.glyph(c.first + 94), (Glyph{0x5E, 0x7F, 0x0B, 0x41, 0x5F}));
+        EXPECT_EQ(font.glyph(c.first + int(c.count) - 1)[0], std::uint8_t(c.count - 1));
+        if (c.first + c.count < std::size_t(kGlyphPositions))
+            EXPECT_EQ(font.glyph(c.first + int(c.count)), Glyph{});
+    }
+}
+
+TEST(SourceTable, TheQmkAndZephyrExportsReadBackAsC)
+{
+    const FontFormat &c = *findFormat("c");
+    struct Case
+    {
+        const char *format;
+        OptionValues options;
+        PositionRange range;
+    };
+    const Case cases[] = {
+        {"qmk", {}, {0, 223}},
+        {"qmk", {{"first", "32"}, {"last", "126"}}, {32, 126}},
+        {"zephyr", {{"first", "65"}, {"last", "90"}}, {65, 90}},
+        {"zephyr", {{"name", "tiny"}, {"first", "200"}, {"last", "200"}}, {200, 200}},
+    };
+    const FontModel font = hostileFont();
+    for (const Case &each : cases) {
+        SCOPED_TRACE(std::string(each.format) + " " + testing::PrintToString(each.options));
+        const Result<std::string> written = findFormat(each.format)->write(font, each.options);
+        ASSERT_TRUE(written) << written.error();
+        const Result<FontModel> read = c.read(written.value(), {});
+        ASSERT_TRUE(read) << read.error();
+        for (int p = 0; p < kGlyphPositions; ++p) {
+            const bool inside = p >= each.range.first && p <= each.range.last;
+            ASSERT_EQ(read.value().glyph(p), inside ? font.glyph(p) : Glyph{}) << p;
+            ASSERT_EQ(read.value().Descriptions[std::size_t(p)],
+                      inside ? exportedDescription(font.Descriptions[std::size_t(p)]) : "")
+                << p;
+        }
+    }
+}
+
+TEST(SourceTable, NamesTheTablesItLeavesOutAndTheHeaderItTakes)
+{
+    std::string source;
+    for (int k = 0; k < 10; ++k)
+        source += "int pins" + std::to_string(k) + "[] = {12, 11, 5};\n";
+    source += "char font[] = {5, 7, 32, 1, 0, 0, 0x7E, 0x11, 0x11, 0x11, 0x7E};\n";
+    ReadNotes notes;
+    const Result<FontModel> read = readSourceTable(source, {}, SourceLanguage::C, notes);
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(read.value().glyph(32), (Glyph{0x7E, 0x11, 0x11, 0x11, 0x7E}));
+    const std::string why = "3 numbers make no whole glyphs of 5 or 6 columns or of 8 rows (--skip "
+                            "N: a header of N numbers)";
+    std::vector<std::string> expected = {
+        "line 11: a header of 6 numbers: 5 x 7, first code 32, count 1"};
+    for (int k = 0; k < 8; ++k)
+        expected.push_back("array pins" + std::to_string(k) + " not read: line " +
+                           std::to_string(k + 1) + ": " + why);
+    expected.push_back("and 2 more arrays not read");
+    EXPECT_EQ(notes, expected);
 }
 
 TEST(SourceTable, RefusesWhatIsNoFontWithTheLine)
@@ -352,11 +682,13 @@ TEST(SourceTable, RefusesWhatIsNoFontWithTheLine)
         {C,
          {},
          forty,
-         "line 1: 40 numbers make glyphs of 5 columns and of 8 rows alike: use --layout"},
+         "line 1: 40 numbers make glyphs of 5 columns and of 8 rows alike: use --layout columns "
+         "or rows"},
         {C,
          {},
          "char f[] = {1, 2, 3, 4, 5, 6, 7};",
-         "line 1: 7 numbers make neither glyphs of 5 columns nor of 8 rows"},
+         "line 1: 7 numbers make no whole glyphs of 5 or 6 columns or of 8 rows (--skip N: a "
+         "header of N numbers)"},
         {C,
          {{"layout", "columns"}},
          "char f[] = {1, 2, 3, 4, 5, 6, 7, 8};",
@@ -369,11 +701,91 @@ TEST(SourceTable, RefusesWhatIsNoFontWithTheLine)
          {{"first", "255"}},
          "char f[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};",
          "2 glyphs do not fit from position 255"},
+        // Never garbled: a reading that the evidence does not settle is refused.
+        {C,
+         {},
+         "char f[] = {\n1, 2, 3, 4, 5, 6, 7,\n1, 2, 3, 4, 5, 6, 7,\n1, 2, 3, 4, 5, 6, 7,\n"
+         "1, 2, 3, 4, 5, 6, 7,\n1, 2, 3, 4, 5, 6, 7};",
+         "line 2: every line holds 7 numbers, which are no whole glyphs of 5 or 6 columns or of "
+         "8 rows"},
+        {C,
+         {},
+         "char f[] = {\n0xFF, 0x81, 0x81, 0x81, 0x81, 0x81, 0x81, 0xFF, // an 8 x 8 box\n"
+         "0x18, 0x3C, 0x7E, 0xFF, 0xFF, 0x7E, 0x3C, 0x18, // a diamond\n};",
+         "line 1: 16 numbers make no glyphs of 8 rows (line 2: 255 is above 31), nor of 8 rows "
+         "from bit 7 (line 2: 255 has bits below bit 3)"},
+        {C,
+         {},
+         "char f[] = {0, 8, 16, 24, 24, 16, 8, 0};",
+         "line 1: 8 numbers make glyphs of 8 rows and of 8 rows from bit 7 alike: use --layout "
+         "rows or rows-msb"},
+        {C,
+         {},
+         "char f[] = {0, 1, 1, 1, 1, 0, 0, 1, 1, 1, 0, 1, 0, 1, 1, 0, 1, 1, 0, 1, 0, 1, 1, 1, 0, "
+         "0, 1, 1, 1, 1};",
+         "line 1: 30 numbers make glyphs of 5 columns and of 6 columns alike: use --layout "
+         "columns or columns6"},
+        {C,
+         {},
+         "char f[] = {\n0, 1, 2, 3, 4, 5,\n6, 7, 8, 9, 10, 11};",
+         "line 3: the glyph at position 1 has both end columns lit, no blank column to drop"},
+        {C,
+         {{"layout", "rows-msb"}},
+         "char f[] = {0, 8, 16, 24, 12, 16, 8, 0};",
+         "line 1: 12 has bits below bit 3, outside a row of 5 pixels from bit 7"},
+        {C,
+         {{"skip", "10"}},
+         "char f[] = {1, 2, 3, 4, 5};",
+         "line 1: --skip 10 leaves none of its 5 numbers"},
+        {C,
+         {},
+         "char a[] = {1, 2, 3, 4, 5};\nchar b[] = {6, 7, 8, 9, 10};\n",
+         "2 arrays make glyphs: a (line 1), b (line 2): use --table"},
+        {C,
+         {},
+         "char font[] = {1, 2, 3, 4, 5};\nbyte smiley[8] = {0, 10, 10, 0, 17, 14, 0, 0};\n"
+         "byte heart[8] = {0, 10, 31, 31, 14, 4, 0, 0};\n",
+         "3 arrays make glyphs: font (line 1), smiley (line 2), heart (line 3): use --table"},
+        {Asm,
+         {},
+         "init:   .db 0xAE, 0xD5, 0x80, 0xA8, 0x3F, 0xD3, 0x00, 0x40, 0x8D, 0x14, 0x20, 0x00\n"
+         "        .db 0xA1, 0xC8, 0xDA, 0x12, 0x81, 0xCF, 0xD9, 0xF1, 0xDB, 0x40, 0xA4, 0xA6, "
+         "0xAF\n"
+         "font:   .db 0x3E, 0x51, 0x49, 0x45, 0x3E ; 0\n"
+         "        .db 0x00, 0x42, 0x7F, 0x40, 0x00 ; 1\n",
+         "2 tables make glyphs: init (line 1), font (line 3): use --table"},
+        {Asm,
+         {},
+         "A: .db 0, 8, 16, 24, 24, 16, 8\nB: .db 8, 8, 8, 8, 8, 8, 8\n",
+         "2 tables of one glyph each make rows from bit 4 and from bit 7 alike: use --layout rows "
+         "or rows-msb"},
+        {Asm, {}, "font:\n  retlw B'0102'\n", "line 2: B is not a number"},
+        {C,
+         {},
+         "char f[] = {0, 0, 5, 16, 32, 2, 0x7E, 0x11, 0x11, 0x11, 0x7E, 0x7F, 0x49, 0x49, 0x49, "
+         "0x36};",
+         "line 1: 16 numbers make no glyphs of 8 rows (line 1: 32 is above 31), nor of 8 rows "
+         "from bit 7 (line 1: 5 has bits below bit 3)"},
+        {C,
+         {},
+         "char f[] = {0, 9, 5, 7, 32, 2, 0x7E, 0x11, 0x11, 0x11, 0x7E, 0x7F, 0x49, 0x49, 0x49, "
+         "0x36};",
+         "line 1: 16 numbers make no glyphs of 8 rows (line 1: 32 is above 31), nor of 8 rows "
+         "from bit 7 (line 1: 9 has bits below bit 3)"},
+        {C,
+         {},
+         "char f[] = {0, 0, 5, 7, 32, 2, 1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 1, 2, 3, 4, 5};",
+         "line 1: 21 numbers make no whole glyphs of 5 or 6 columns or of 8 rows (--skip N: a "
+         "header of N numbers)"},
+        {Asm,
+         {},
+         "A: .db 1, 2, 3, 4, 5, 6, 255\nB: .db 1, 2, 3, 4, 5, 6, 7\n",
+         "line 1: 255 is above 31, wider than a row of 5 pixels"},
         {C, {{"table", "g"}}, "char f[] = {1};\nchar h[] = {1};", "No array named g (f, h)"},
         {Asm,
          {},
          "; nothing\nmain: ldi r16, 5\n.data\n",
-         "No data lines of numbers (.db, .byte, db or .data)"},
+         "No data lines of numbers (.db, .byte, db, .data, dt or retlw)"},
         {Asm, {}, "font:\n.db 1, 2, 3, 4, 5\n.db 1, 2, 3, 4, 300\n", "line 3: 300 is above 255"},
         {Asm,
          {},

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/formats/fontformat.h"
+#include "core/formats/sourcetables/tablescanner.h"
+#include "core/model/glyph.h"
+#include "core/result.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillgrid {
+
+/// How `import` takes the numbers of a table as glyphs.
+enum class ImportLayout {
+    /// Decided by the table, from evidence tableReading() names.
+    Auto,
+    /// Five numbers a glyph, one per column from the left; bit 0 the top row.
+    Columns,
+    /// Six: five columns and a blank one before or after them, which is dropped.
+    Columns6,
+    /// Eight numbers a glyph, one per row from the top; bit 4 the leftmost pixel (HD44780).
+    Rows,
+    /// Eight rows with bit 7 the leftmost pixel and bits 2 .. 0 unused.
+    RowsMsb,
+};
+
+constexpr Named<ImportLayout> kImportLayoutNames[] = {
+    {ImportLayout::Auto, "auto"},         {ImportLayout::Columns, "columns"},
+    {ImportLayout::Columns6, "columns6"}, {ImportLayout::Rows, "rows"},
+    {ImportLayout::RowsMsb, "rows-msb"},
+};
+
+/// Numbers a glyph takes in `layout` (not Auto).
+std::size_t importGlyphSize(ImportLayout layout);
+
+/// How one table is read: its numbers from `skip` on, `count` glyphs in `layout`.
+struct TableReading
+{
+    ImportLayout layout = ImportLayout::Columns;
+    std::size_t skip = 0;
+    std::size_t count = 0;
+    /// The position of the first glyph a header names.
+    std::optional<int> first;
+    /// What a header said, for the user ("line 1: a header of 6 numbers: 5 x 7, first code 32,
+    /// count 97"); empty without one.
+    std::string header;
+};
+
+/**
+ * How `table` is read with `layout` and `skip` (nothing: a header the reader knows, else 0).
+ *
+ * Auto decides from evidence only, and refuses where that leaves more than one reading:
+ *  - a header: 0, 0, 5, 7|8, first, count (openGLCD, SSD1306Ascii; the two sizes may also be
+ *    the table's length) or 5, 7|8, first, count, x, y, when 6 + 5 × count numbers follow it:
+ *    columns from its first code;
+ *  - lines: when every line holds the same L ≥ 5 numbers (two lines or more, or one with a
+ *    comment), each holds whole glyphs: only layouts whose size divides L stay (5 columns, 6
+ *    columns6, 8 rows), and none staying is a refusal; brace groups { ... } of one size, every
+ *    number in one, count as lines;
+ *  - the count: the numbers are whole glyphs;
+ *  - bits: rows only when no number is above 31, rows-msb only when no number has bits 2 .. 0
+ *    (blank rows are rows);
+ *  - blank columns: columns6 only when the lines give it or every glyph of six has a blank first
+ *    column or every one a blank last column; and when columns and columns6 both stay, the one
+ *    whose glyphs have that blank column wins, neither or both is a refusal.
+ * Without `explain` a refusal has no reason, which is quicker to find.
+ */
+Result<TableReading> tableReading(const SourceTable &table, ImportLayout layout,
+                                  std::optional<std::size_t> skip, bool explain = true);
+
+/**
+ * The glyphs of `reading`, the first at `position` (for the position a refusal names). A
+ * columns6 glyph loses its blank column: the one blank in every glyph, else its own blank end;
+ * one lit at both ends is refused.
+ */
+Result<std::vector<Glyph>> readingGlyphs(const SourceTable &table, const TableReading &reading,
+                                         int position);
+
+/// One glyph of rows (Rows or RowsMsb) from `rows` numbers (7 or 8), the others blank.
+Result<Glyph> rowsGlyph(const SourceTable &table, std::size_t at, std::size_t rows,
+                        ImportLayout layout);
+
+} // namespace quillgrid
