@@ -5,6 +5,7 @@
 #include "core/fileio/safewrite.h"
 #include "core/formats/characterlcd/lcdrom.h"
 #include "core/formats/fontimport.h"
+#include "core/formats/importnotes.h"
 #include "core/formats/formatregistry.h"
 #include "core/formats/quillgrid/fontfile.h"
 #include "core/formats/quillgrid/fonttext.h"
@@ -142,6 +143,7 @@ Result<FontModel> importInput(const ImportOptions &options)
 
 int importFontFile(const ImportOptions &options)
 {
+    const ImportNotes notes;
     const Result<FontModel> imported = importInput(options);
     if (!imported)
         return fail(options.input, imported.error());
@@ -150,6 +152,8 @@ int importFontFile(const ImportOptions &options)
                                 options.input);
         status != 0)
         return status;
+    for (const std::string &note : notes.lines())
+        say(options.input, note);
     // A table from --first 255, or of all 256 positions, reaches the last one.
     if (isUsed(imported.value(), kLastPosition))
         say(options.input,
