@@ -4,6 +4,7 @@
 // with repeat bits, and the Unicode part after its lookup table; u8x8 tiles of 8 column bytes.
 #include "core/formats/displaylibs/u8g2reader.h"
 #include "core/formats/displaylibs/u8x8reader.h"
+#include "core/formats/fontfiles/glyphplacer.h"
 #include "core/formats/fontimport.h"
 #include "core/formats/formatregistry.h"
 #include "core/formats/importnotes.h"
@@ -22,6 +23,8 @@ using quillgrid::test::picture;
 using quillgrid::test::readFile;
 
 namespace {
+
+const char k5x8[] = "/usr/share/fonts/X11/misc/5x8.pcf.gz";
 
 /**
  * A u8g2 font of '!', 'A' and 'g' and one Unicode glyph, U+20AC. Header: run widths 2 (zeros)
@@ -158,6 +161,76 @@ TEST(U8gImport, HandWrittenU8x8FontsReadAsU8x8DrawsThem)
     };
     for (const ReadCase &c : cases)
         expectRead(c);
+}
+
+/// Glyphs at the edges of the cell, a descender, a full cell and blank glyphs in the range.
+FontModel edgesFont()
+{
+    FontModel font;
+    font.setGlyph(1, {0x01, 0x00, 0x00, 0x00, 0x00});
+    font.setGlyph(2, {0x00, 0x00, 0x00, 0x00, 0x80});
+    font.setGlyph(3, {0xFF, 0x81, 0x81, 0x81, 0xFF});
+    font.setGlyph('A', {0x7E, 0x11, 0x11, 0x11, 0x7E});
+    font.setGlyph('g', {0x18, 0xA4, 0xA4, 0xA4, 0x7C});
+    font.setGlyph(127, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+    font.setGlyph(255, {0x00, 0x00, 0x10, 0x00, 0x00});
+    return font;
+}
+
+TEST(U8gImport, EveryExportReadsBackToItsGlyphs)
+{
+    const Result<FontModel> misc = importFont(readFile(k5x8), k5x8);
+    ASSERT_TRUE(misc) << misc.error();
+    struct Font
+    {
+        const char *what;
+        FontModel font;
+        int first;
+        int last;
+    };
+    // The used range by default: 5x8 holds positions 0 .. 254.
+    const Font fonts[] = {{"edges", edgesFont(), 1, 255},
+                          {"every byte", test::hostileFont(), 0, 255},
+                          {"5x8.pcf.gz", misc.value(), 0, 254}};
+    struct Options
+    {
+        OptionValues values;
+        int first;
+        int last;
+    };
+    const Options options[] = {
+        {{}, -1, -1},
+        {{{"name", "tiny"}, {"first", "32"}, {"last", "65"}}, 32, 65},
+        {{{"first", "0"}, {"last", "255"}}, 0, 255},
+        {{{"first", "255"}}, 255, -1},
+    };
+    for (const char *format : {"u8g2", "u8x8"}) {
+        for (const Font &f : fonts) {
+            for (const Options &o : options) {
+                const int first = o.first < 0 ? f.first : o.first;
+                const int last = o.last < 0 ? f.last : o.last;
+                // 5x8 has no glyph at 255 for --first 255 to start from.
+                if (first > last)
+                    continue;
+                SCOPED_TRACE(std::string(format) + " of " + f.what + ", " + std::to_string(first) +
+                             " .. " + std::to_string(last));
+                const Result<std::string> text = findFormat(format)->write(f.font, o.values);
+                ASSERT_TRUE(text) << text.error();
+                const ImportNotes notes;
+                const Result<FontModel> read = importFont(text.value(), "fonts.h");
+                ASSERT_TRUE(read) << read.error();
+                EXPECT_EQ(notes.lines(), std::vector<std::string>());
+                for (int p = 0; p < kGlyphPositions; ++p) {
+                    const bool inRange = p >= first && p <= last;
+                    SCOPED_TRACE("position " + std::to_string(p));
+                    EXPECT_EQ(picture(read.value().glyph(p)),
+                              picture(inRange ? f.font.glyph(p) : Glyph{}));
+                    EXPECT_EQ(read.value().Descriptions[std::size_t(p)],
+                              inRange ? describePosition(p) : "");
+                }
+            }
+        }
+    }
 }
 
 TEST(U8gImport, RefusesWithAOneLineReason)
