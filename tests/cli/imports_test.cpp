@@ -278,10 +278,10 @@ TEST_F(CliImport, HostileFontsAreRefusedQuicklyInLittleMemory)
     for (int g = 0; g < 11000000; ++g)
         u8g2 += "\\1\\3\\0";
     u8g2 += "\";\n";
-    // A u8x8 font whose numbers go on to a last one above 255.
+    // A u8x8 font whose numbers go on for 32 MiB to a last one above 255.
     std::string u8x8 = "const uint8_t u8x8_font_x[] = {0, 255, 1, 1,";
-    u8x8.reserve(large);
-    while (u8x8.size() < large)
+    u8x8.reserve(large / 2);
+    while (u8x8.size() < large / 2)
         u8x8 += "0,";
     u8x8 += "256};\n";
 

@@ -169,13 +169,11 @@ Result<void> countUnicodeGlyphs(const std::vector<std::uint8_t> &data, U8g2Font 
         const unsigned code = wordAt(data, at);
         if (code == 0)
             return {};
-        const std::string glyph =
-            "the glyph of code " + codeText(code) + " at byte " + std::to_string(at);
         const std::size_t size = at + 2 < data.size() ? data[at + 2] : 0;
-        if (size < 3)
-            return failure(glyph + " is " + bytesText(size) + " long, less than its code and size");
-        if (at + size > data.size())
-            return failure(glyph + " is " + bytesText(size) + " long, past " + fontSize);
+        if (size < 3 || at + size > data.size())
+            return failure("the glyph of code " + codeText(code) + " at byte " +
+                           std::to_string(at) + " is " + bytesText(size) + " long, " +
+                           (size < 3 ? "less than its code and size" : "past " + fontSize));
         read.firstLeftOut = read.leftOut == 0 ? int(code) : std::min(read.firstLeftOut, int(code));
         read.lastLeftOut = std::max(read.lastLeftOut, int(code));
         ++read.leftOut;
@@ -219,12 +217,10 @@ Result<U8g2Font> u8g2FontOf(const std::vector<std::uint8_t> &data)
         const std::size_t size = data[end + 1];
         if (size == 0)
             break;
-        const std::string glyph =
-            "the glyph of code " + codeText(data[end]) + " at byte " + std::to_string(end);
-        if (size < 2)
-            return failure(glyph + " is 1 byte long, less than its code and size");
-        if (end + size > data.size())
-            return failure(glyph + " is " + bytesText(size) + " long, past " + fontSize);
+        if (size < 2 || end + size > data.size())
+            return failure("the glyph of code " + codeText(data[end]) + " at byte " +
+                           std::to_string(end) + " is " + bytesText(size) + " long, " +
+                           (size < 2 ? "less than its code and size" : "past " + fontSize));
         end += size;
     }
     for (const auto &[found, at, letter] :

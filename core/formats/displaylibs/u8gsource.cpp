@@ -130,11 +130,11 @@ public:
                 current.line = identifier->line;
                 const Token size = take();
                 if (size.kind != TokenKind::Number) {
-                    mPushed = size;
+                    push(size);
                 } else if (const Token after = take(); isPunctuation(after, ']')) {
                     current.size = cNumber(size.text);
                 } else {
-                    mPushed = after;
+                    push(after);
                 }
             } else if (isPunctuation(token, '=') && named) {
                 const Token start = take();
@@ -146,7 +146,7 @@ public:
                             current.name.substr(0, kFontPrefixes[f].size()) == kFontPrefixes[f];
                     return std::optional<Declared>(current);
                 }
-                mPushed = start;
+                push(start);
                 current = Declared();
                 named = false;
             } else if (isPunctuation(token, ';') || isPunctuation(token, '{') ||
@@ -164,12 +164,13 @@ public:
         std::vector<std::uint8_t> bytes;
         bool strings = isString(mInitialiser);
         if (strings) {
-            for (Token token = mInitialiser; isString(token); token = take()) {
+            Token token = mInitialiser;
+            for (; isString(token); token = take()) {
                 if (Result<void> added = appendString(token.text, token.line, bytes); !added)
                     return failure(added.error());
             }
             // The token after the strings goes back, as the caller may go on.
-            mPushed = mLast;
+            push(token);
         } else {
             Result<void> listed = readNumbers(bytes);
             if (!listed)
@@ -194,7 +195,7 @@ public:
             Token token = mInitialiser;
             while (isString(token))
                 token = take();
-            mPushed = token;
+            push(token);
             return {};
         }
         for (int depth = 1; depth > 0;) {
@@ -212,15 +213,21 @@ private:
     /// The next token but line ends.
     Token take()
     {
-        if (mPushed) {
-            mLast = *mPushed;
-            mPushed.reset();
-            return mLast;
+        if (mHasPushed) {
+            mHasPushed = false;
+            return mPushed;
         }
-        do
-            mLast = mLexer.next();
-        while (mLast.kind == TokenKind::LineEnd);
-        return mLast;
+        Token token = mLexer.next();
+        while (token.kind == TokenKind::LineEnd)
+            token = mLexer.next();
+        return token;
+    }
+
+    /// Gives `token` back, for take() to give again.
+    void push(const Token &token)
+    {
+        mPushed = token;
+        mHasPushed = true;
     }
 
     Result<void> readNumbers(std::vector<std::uint8_t> &bytes)
@@ -252,8 +259,8 @@ private:
     }
 
     Lexer mLexer;
-    std::optional<Token> mPushed;
-    Token mLast;
+    Token mPushed;
+    bool mHasPushed = false;
     Token mInitialiser;
 };
 
