@@ -103,16 +103,18 @@ TEST(U8gImport, HandWrittenU8g2FontsReadAsU8g2DrawsThem)
 {
     const std::vector<Placed> hand = {{'!', kExclamation}, {'A', kA}, {'g', kG}};
     const std::vector<std::string> euro = {"1 glyph above code 255 is left out (U+20AC)"};
-    // Two fonts, the first one not the hand-written one: the search from 'A' finds the 'B'
-    // glyph the offset names, not the one before it.
+    // Two fonts, the first one not the hand-written one: u8g2 searches 'B' from the glyph the
+    // offset of 'A' names and 'b' from that of 'a', so the glyphs before them are not found.
     const std::string twoFonts =
         "#include \"u8g2.h\"\n"
         "const uint8_t u8g2_font_other_tn[] U8G2_FONT_SECTION(\"u8g2_font_other_tn\") = \n"
         // Field widths all 1: width 1, height 1, x 0, y 0, advance 0; run widths 1.
-        "  \"\\2\\0\\1\\1\\1\\1\\1\\1\\1\\1\\1\\0\\0\\0\\0\\0\\0\\0\\3\\0\\0\\0\\10"
-        "B\\3\\0B\\3_\\0\\0\\0\\4\\377\\377\\0\";\n" +
+        "  \"\\2\\0\\1\\1\\1\\1\\1\\1\\1\\1\\1\\0\\0\\0\\0\\0\\0\\0\\3\\0\\11\\0\\21\"\n"
+        // 'B' blank, 'B' one pixel, 'b' one pixel, 'b' blank, 'c' 1 x 0 with no runs, as an
+        // empty box has none; the Unicode part.
+        "  \"B\\3\\0B\\3_b\\3_b\\3\\0c\\3\\1\\0\\0\\0\\4\\377\\377\\0\";\n" +
         kHandU8g2;
-    // One pixel at row 7 - (0 + 1) = 6, column 0; the other 'B' is a blank glyph.
+    // One pixel at row 7 - (0 + 1) = 6, column 0; 'b' and 'c' are blank.
     const std::vector<Placed> other = {{'B', {0x40, 0, 0, 0, 0}}};
     const ReadCase cases[] = {
         {"u8g2's own source shape", kHandU8g2, {}, hand, {'!', 'A', 'g'}, euro},
@@ -122,7 +124,7 @@ TEST(U8gImport, HandWrittenU8g2FontsReadAsU8g2DrawsThem)
          hand,
          {'!', 'A', 'g'},
          euro},
-        {"the first of two fonts", twoFonts, {}, other, {'B'}, {}},
+        {"the first of two fonts", twoFonts, {}, other, {'B', 'b', 'c'}, {}},
         {"--table picks the second",
          twoFonts,
          {{"table", "u8g2_font_hand_tr"}},
