@@ -109,10 +109,10 @@ TEST(U8gImport, HandWrittenU8g2FontsReadAsU8g2DrawsThem)
         "#include \"u8g2.h\"\n"
         "const uint8_t u8g2_font_other_tn[] U8G2_FONT_SECTION(\"u8g2_font_other_tn\") = \n"
         // Field widths all 1: width 1, height 1, x 0, y 0, advance 0; run widths 1.
-        "  \"\\2\\0\\1\\1\\1\\1\\1\\1\\1\\1\\1\\0\\0\\0\\0\\0\\0\\0\\3\\0\\11\\0\\21\"\n"
-        // 'B' blank, 'B' one pixel, 'b' one pixel, 'b' blank, 'c' 1 x 0 with no runs, as an
-        // empty box has none; the Unicode part.
-        "  \"B\\3\\0B\\3_b\\3_b\\3\\0c\\3\\1\\0\\0\\0\\4\\377\\377\\0\";\n" +
+        "  \"\\2\\0\\1\\1\\1\\1\\1\\1\\1\\1\\1\\0\\0\\0\\0\\0\\0\\0\\3\\0\\11\\0\\24\"\n"
+        // 'B' blank, 'B' one pixel, 'b' one pixel, 'b' blank, 'c' 1 x 0 (an empty box: its
+        // spare bits, a pair (0, 1), are no runs), 'B' blank again: the first found counts.
+        "  \"B\\3\\0B\\3_b\\3_b\\3\\0c\\3AB\\3\\0\\0\\0\\0\\4\\377\\377\\0\";\n" +
         kHandU8g2;
     // One pixel at row 7 - (0 + 1) = 6, column 0; 'b' and 'c' are blank.
     const std::vector<Placed> other = {{'B', {0x40, 0, 0, 0, 0}}};
@@ -141,17 +141,28 @@ TEST(U8gImport, HandWrittenU8x8FontsReadAsU8x8DrawsThem)
     const std::vector<Placed> abc = {{'A', {0x7E, 0x11, 0x11, 0x11, 0x7E}},
                                      {'B', {0x7F, 0x49, 0x49, 0x49, 0x36}},
                                      {'C', {0x3E, 0x41, 0x41, 0x41, 0x22}}};
-    // Two tiles across, the second one blank; the declared size fills the last with zeros.
-    const std::string wide = "const uint8_t u8x8_font_wide_2x1_f[21] = {\n"
-                             "  0xFF, 0xFF, 2, 1,\n"
-                             "  0x01, 0x02, 0x04, 0x08, 0x80, 0, 0, 0, 0 };\n";
+    // Two tiles across, each second one blank; the declared size fills the last with zeros.
+    const std::string wide = "const uint8_t u8x8_font_wide_2x1_f[37] = {\n"
+                             "  0xFE, 0xFF, 2, 1,\n"
+                             "  0x01, 0x02, 0x04, 0x08, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,\n"
+                             "  0x80, 0x40, 0x20, 0x10, 0x08 };\n";
+    // A string as long as its declared size, with no room for a terminating zero; an octal
+    // escape of three digits before a digit.
+    const std::string exact =
+        "const uint8_t u8x8_font_exact_f[12] = \"AA\\1\\1\\00112\\4\\5\\0\\0\\0\";\n";
     const ReadCase cases[] = {
         {"u8x8's own source shape", kHandU8x8, {}, abc, {'A', 'B', 'C'}, {}},
-        {"tiles two wide, one glyph at 255",
+        {"tiles two wide, glyphs at 254 and 255",
          wide,
          {},
-         {{255, {0x01, 0x02, 0x04, 0x08, 0x80}}},
-         {255},
+         {{254, {0x01, 0x02, 0x04, 0x08, 0x10}}, {255, {0x80, 0x40, 0x20, 0x10, 0x08}}},
+         {254, 255},
+         {}},
+        {"a string without its terminating zero",
+         exact,
+         {},
+         {{'A', {0x01, 0x31, 0x32, 0x04, 0x05}}},
+         {'A'},
          {}},
         // Beside a u8g2 font: the u8g2 reader is tried first, --format decides.
         {"--format u8x8 beside a u8g2 font",
@@ -263,6 +274,9 @@ TEST(U8gImport, RefusesWithAOneLineReason)
     offsetOfA[18] = 3;
     std::string farUnicode = font(exclamation, unicode);
     farUnicode[22] = 0x40;
+    // Only the end mark after the glyphs, and the Unicode part named at it.
+    std::string cutUnicode = font(exclamation, "");
+    cutUnicode[22] = 6;
     struct Case
     {
         const char *format;
@@ -303,6 +317,10 @@ TEST(U8gImport, RefusesWithAOneLineReason)
          array(farUnicode),
          {},
          "the Unicode part at byte 87 lies past the font's 37 bytes"},
+        {"u8g2",
+         array(cutUnicode),
+         {},
+         "the Unicode part at byte 29 lies past the font's 31 bytes"},
         {"u8g2",
          array(font(exclamation, "\0\4\377\376\0\0"s)),
          {},
@@ -364,9 +382,9 @@ TEST(U8gImport, RefusesWithAOneLineReason)
          {},
          "codes 65 .. 66 of 1 x 1 tiles need 20 bytes, the font has 19"},
         {"u8x8",
-         "const uint8_t u8x8_font_x[12] = {65, 65, 1, 1, 1, 2, 3, 4, 5, 0, 8};\n",
+         "const uint8_t u8x8_font_x[12] = {65, 65, 1, 1, 1, 2, 3, 4, 5, 8};\n",
          {},
-         "Glyph U+0041 does not fit a 5 x 8 cell (column 7 of its 8 is lit)"},
+         "Glyph U+0041 does not fit a 5 x 8 cell (column 6 of its 8 is lit)"},
         {"u8x8",
          "const uint8_t u8x8_font_x[21] = {65, 65, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
          "0, 1};\n",
