@@ -103,19 +103,19 @@ TEST(U8gImport, HandWrittenU8g2FontsReadAsU8g2DrawsThem)
 {
     const std::vector<Placed> hand = {{'!', kExclamation}, {'A', kA}, {'g', kG}};
     const std::vector<std::string> euro = {"1 glyph above code 255 is left out (U+20AC)"};
-    // Two fonts, the first one not the hand-written one: u8g2 searches 'B' from the glyph the
-    // offset of 'A' names and 'b' from that of 'a', so the glyphs before them are not found.
+    // Two fonts, the first one not the hand-written one: u8g2 searches 'A' from the glyph the
+    // offset of 'A' names and 'a' from that of 'a', so the glyphs before them are not found.
     const std::string twoFonts =
         "#include \"u8g2.h\"\n"
         "const uint8_t u8g2_font_other_tn[] U8G2_FONT_SECTION(\"u8g2_font_other_tn\") = \n"
         // Field widths all 1: width 1, height 1, x 0, y 0, advance 0; run widths 1.
         "  \"\\2\\0\\1\\1\\1\\1\\1\\1\\1\\1\\1\\0\\0\\0\\0\\0\\0\\0\\3\\0\\11\\0\\24\"\n"
-        // 'B' blank, 'B' one pixel, 'b' one pixel, 'b' blank, 'c' 1 x 0 (an empty box: its
-        // spare bits, a pair (0, 1), are no runs), 'B' blank again: the first found counts.
-        "  \"B\\3\\0B\\3_b\\3_b\\3\\0c\\3AB\\3\\0\\0\\0\\0\\4\\377\\377\\0\";\n" +
+        // 'A' blank, 'A' one pixel, 'a' one pixel, 'a' blank, 'c' 1 x 0 (an empty box: its
+        // spare bits, a pair (0, 1), are no runs), 'A' blank again: the first found counts.
+        "  \"A\\3\\0A\\3_a\\3_a\\3\\0c\\3AA\\3\\0\\0\\0\\0\\4\\377\\377\\0\";\n" +
         kHandU8g2;
-    // One pixel at row 7 - (0 + 1) = 6, column 0; 'b' and 'c' are blank.
-    const std::vector<Placed> other = {{'B', {0x40, 0, 0, 0, 0}}};
+    // One pixel at row 7 - (0 + 1) = 6, column 0; 'a' and 'c' are blank.
+    const std::vector<Placed> other = {{'A', {0x40, 0, 0, 0, 0}}};
     const ReadCase cases[] = {
         {"u8g2's own source shape", kHandU8g2, {}, hand, {'!', 'A', 'g'}, euro},
         {"an array of numbers",
@@ -124,7 +124,7 @@ TEST(U8gImport, HandWrittenU8g2FontsReadAsU8g2DrawsThem)
          hand,
          {'!', 'A', 'g'},
          euro},
-        {"the first of two fonts", twoFonts, {}, other, {'B', 'b', 'c'}, {}},
+        {"the first of two fonts", twoFonts, {}, other, {'A', 'a', 'c'}, {}},
         {"--table picks the second",
          twoFonts,
          {{"table", "u8g2_font_hand_tr"}},
@@ -147,9 +147,9 @@ TEST(U8gImport, HandWrittenU8x8FontsReadAsU8x8DrawsThem)
                              "  0x01, 0x02, 0x04, 0x08, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,\n"
                              "  0x80, 0x40, 0x20, 0x10, 0x08 };\n";
     // A string as long as its declared size, with no room for a terminating zero; an octal
-    // escape of three digits before a digit.
+    // escape of three digits before a digit, and \n and \r.
     const std::string exact =
-        "const uint8_t u8x8_font_exact_f[12] = \"AA\\1\\1\\00112\\4\\5\\0\\0\\0\";\n";
+        "const uint8_t u8x8_font_exact_f[12] = \"AA\\1\\1\\00112\\n\\r\\0\\0\\0\";\n";
     const ReadCase cases[] = {
         {"u8x8's own source shape", kHandU8x8, {}, abc, {'A', 'B', 'C'}, {}},
         {"tiles two wide, glyphs at 254 and 255",
@@ -161,7 +161,7 @@ TEST(U8gImport, HandWrittenU8x8FontsReadAsU8x8DrawsThem)
         {"a string without its terminating zero",
          exact,
          {},
-         {{'A', {0x01, 0x31, 0x32, 0x04, 0x05}}},
+         {{'A', {0x01, 0x31, 0x32, 0x0A, 0x0D}}},
          {'A'},
          {}},
         // Beside a u8g2 font: the u8g2 reader is tried first, --format decides.
@@ -344,6 +344,10 @@ TEST(U8gImport, RefusesWithAOneLineReason)
          "line 1: \\9 is no C escape"},
         {"u8g2", "const uint8_t u8g2_font_x[] = \"\\x100\";\n", {}, "line 1: \\x100 is above 255"},
         {"u8g2",
+         "const uint8_t u8g2_font_x[] = \"\\x\";\n",
+         {},
+         "line 1: \\x without hexadecimal digits"},
+        {"u8g2",
          "const uint8_t u8g2_font_x[] =\n \"\\3\\0\\2\\3\n",
          {},
          "line 2: a string that does not end"},
@@ -369,6 +373,10 @@ TEST(U8gImport, RefusesWithAOneLineReason)
          "const uint8_t u8x8_font_x[] = {65, 65, 0, 1};\n",
          {},
          "the font's glyphs are 0 x 1 tiles: none has a pixel"},
+        {"u8x8",
+         "const uint8_t u8x8_font_x[] = {65, 65, 1, 0};\n",
+         {},
+         "the font's glyphs are 1 x 0 tiles: none has a pixel"},
         {"u8x8",
          "const uint8_t u8x8_font_x[] = {65, 65, 2, 2};\n",
          {},
