@@ -6,6 +6,7 @@
 #include "core/formats/characterlcd/lcdrom.h"
 #include "core/formats/fontimport.h"
 #include "core/formats/formatregistry.h"
+#include "core/formats/importnotes.h"
 #include "core/formats/quillgrid/fontfile.h"
 #include "core/formats/quillgrid/fonttext.h"
 #include "core/model/usage.h"
@@ -123,7 +124,7 @@ int exportFont(const FontFormat &format, const ExportOptions &options)
 namespace {
 
 /// The font of the input file; the file's bytes are let go before the font file is made.
-Result<FontModel> importInput(const ImportOptions &options, ReadNotes &notes)
+Result<FontModel> importInput(const ImportOptions &options)
 {
     // "rom:a00" names a built-in font, never a file (./rom:a00 is the file).
     if (isLcdRomInput(options.input)) {
@@ -135,15 +136,15 @@ Result<FontModel> importInput(const ImportOptions &options, ReadNotes &notes)
     const Result<std::string> file = readFileBytes(options.input, kInputByteLimit);
     if (!file)
         return failure(file.error());
-    return importFont(file.value(), options.input, options.values, &notes);
+    return importFont(file.value(), options.input, options.values);
 }
 
 } // namespace
 
 int importFontFile(const ImportOptions &options)
 {
-    ReadNotes notes;
-    const Result<FontModel> imported = importInput(options, notes);
+    const ImportNotes notes;
+    const Result<FontModel> imported = importInput(options);
     if (!imported)
         return fail(options.input, imported.error());
     if (const int status =
@@ -151,11 +152,9 @@ int importFontFile(const ImportOptions &options)
                  formatMaker(*findFormat("qgx"), imported.value(), {}), options.input);
         status != 0)
         return status;
-    for (const std::string &note : notes)
+    for (const std::string &note : notes.lines())
         say(options.input, note);
     // A table from --first 255, or of all 256 positions, reaches the last one.
-    for (const std::string &note : takeImportNotes())
-        say(options.input, note);
     if (isUsed(imported.value(), kLastPosition))
         say(options.input,
             "position 255 is not written: a font file holds positions 0 to 254 only");

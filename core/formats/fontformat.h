@@ -106,10 +106,6 @@ std::vector<std::string> namesOf(const Named<Enum> (&names)[N])
     return list;
 }
 
-/// What a reader says beside the font it read, one line each: a header it took, a table it
-/// left out and why. The command line writes them to standard error.
-using ReadNotes = std::vector<std::string>;
-
 /// What a format is offered for on the command line.
 enum FormatUse : unsigned {
     /// A command of its own under `export`.
@@ -129,8 +125,6 @@ enum FormatUse : unsigned {
 struct FontFormat
 {
     using Reader = Result<FontModel> (*)(const std::string &bytes, const OptionValues &options);
-    using NotingReader = Result<FontModel> (*)(const std::string &bytes,
-                                               const OptionValues &options, ReadNotes &notes);
     using Writer = Result<void> (*)(std::ostream &out, const FontModel &font,
                                     const OptionValues &options);
     using Recogniser = bool (*)(std::string_view bytes);
@@ -152,8 +146,6 @@ struct FontFormat
     /// What the reader takes; `import` offers the options of every format it reads.
     std::vector<FormatOption> readOptions;
     Reader read = nullptr;
-    /// The same reader, saying what it took and left out; importFont() prefers it.
-    NotingReader readNoting = nullptr;
     Writer writeTo = nullptr;
     /// For `import`: true when bytes are in this format. A format without it is chosen by its
     /// file name suffixes, and the first one of those is the reader of last resort, tried on

@@ -56,26 +56,9 @@ const FontFormat *importFormat(const std::string &bytes, const std::string &file
     return unpacked ? chooseFormat(unpacked.value(), fileName, options) : nullptr;
 }
 
-namespace {
-
-thread_local std::vector<std::string> importNotes;
-
-} // namespace
-
-void noteImport(std::string note)
-{
-    importNotes.push_back(std::move(note));
-}
-
-std::vector<std::string> takeImportNotes()
-{
-    return std::exchange(importNotes, {});
-}
-
 Result<FontModel> importFont(const std::string &bytes, const std::string &fileName,
-                             const OptionValues &options, ReadNotes *notes)
+                             const OptionValues &options)
 {
-    takeImportNotes();
     // One layer of gzip, as fonts are installed; the readers below see plain bytes.
     const bool packed = isGzip(bytes);
     std::string plain;
@@ -95,8 +78,6 @@ Result<FontModel> importFont(const std::string &bytes, const std::string &fileNa
     const FontFormat *format = chooseFormat(data, fileName, options);
     if (!format)
         return failure("No format reads this file");
-    if (notes && format->readNoting)
-        return format->readNoting(data, options, *notes);
     return format->read(data, options);
 }
 

@@ -21,18 +21,10 @@ namespace quillgrid {
  * that gets a glyph is described by its character in UTF-8 when that is printable. Glyphs are
  * aligned on the font's ascent: row 0 is the top of the cell, and every lit pixel must fall
  * into columns 0 .. 4 and rows 0 .. 7, or the font is refused with its cell size named.
- * What the reader says beside the font goes to `notes` when it is given.
+ * What the reader says beside the font goes to the ImportNotes alive, if any.
  */
 Result<FontModel> importFont(const std::string &bytes, const std::string &fileName = {},
-                             const OptionValues &options = {}, ReadNotes *notes = nullptr);
-
-/**
- * A note of a reader about the font it read, for the user (the glyphs were moved to fit):
- * importFont() starts each read without notes, and takeImportNotes() gives those of the last
- * one on this thread.
- */
-void noteImport(std::string note);
-std::vector<std::string> takeImportNotes();
+                             const OptionValues &options = {});
 
 /// The format importFont() would read `bytes` with, as it chooses it; nullptr when none
 /// would, or the bytes do not unpack.

@@ -271,6 +271,19 @@ TEST_F(CliImport, HostileFontsAreRefusedQuicklyInLittleMemory)
     while (glyphs.size() < large)
         glyphs += "{0,0,0,0,0,0},\n";
     glyphs += "{0,0,0,0,0,0}};\nconst GFXfont F = {(uint8_t *)B, (GFXglyph *)G, 32, 32, 8};\n";
+    // A u8g2 font of 11 000 000 blank glyphs (fields of 0 bits but the runs) and no end mark.
+    std::string u8g2 = "const uint8_t u8g2_font_x[] = \"\\0\\0\\2\\3\\0\\0\\0\\0\\0\\0\\0"
+                       "\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0";
+    u8g2.reserve(large);
+    for (int g = 0; g < 11000000; ++g)
+        u8g2 += "\\1\\3\\0";
+    u8g2 += "\";\n";
+    // A u8x8 font whose numbers go on for 32 MiB to a last one above 255.
+    std::string u8x8 = "const uint8_t u8x8_font_x[] = {0, 255, 1, 1,";
+    u8x8.reserve(large / 2);
+    while (u8x8.size() < large / 2)
+        u8x8 += "0,";
+    u8x8 += "256};\n";
 
     // Directives: a macro for each of the first lines, far more than a text may define.
     std::string defines;
@@ -324,6 +337,8 @@ TEST_F(CliImport, HostileFontsAreRefusedQuicklyInLittleMemory)
         {"long.h", "#define X " + std::string(large, '1') + "\n#if X\n#endif\n",
          "line 2: #if: the macro X is longer than 4096 bytes"},
         {"defines.h", defines, "line 65537: more than 65536 macros"},
+        {"glyphs.u8g2.h", u8g2, "the glyphs run past the font's 33000024 bytes with no end mark"},
+        {"numbers.u8x8.h", u8x8, "line 1: 256 is above 255"},
         {"number.c", "char f[] = {1, 2, 3, 4, " + std::string(large, '9') + "};\n",
          "line 1: 9999999999999999999999999999999999999999\u2026 is above 255"},
         {"labels.asm", oneGlyphs,
@@ -354,6 +369,23 @@ TEST_F(CliImport, HostileFontsAreRefusedQuicklyInLittleMemory)
         EXPECT_EQ(result.err, "quillgrid-cli: " + path(c.name) + ": " + c.reason + "\n");
         EXPECT_FALSE(fs::exists(path("out.qgx")));
     }
+}
+
+TEST_F(CliImport, U8g2FontsSayWhatTheyLeaveOut)
+{
+    // Glyphs at 0xFF (one pixel) and U+0100, U+20AC (blank); runs of 1 bit, fields of 1 bit.
+    writeFile(mDir / "font.h",
+              "const uint8_t u8g2_font_x_tf[] U8G2_FONT_SECTION(\"u8g2_font_x_tf\") =\n"
+              "  \"\\3\\0\\1\\1\\1\\1\\1\\1\\1\\1\\1\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\5\"\n"
+              "  \"\\377\\3_\\0\\0\\0\\4\\377\\377\\1\\0\\4\\0 \\254\\4\\0\\0\";\n");
+    const FontModel font =
+        imported(path("font.h"), "quillgrid-cli: " + path("font.h") +
+                                     ": 2 glyphs above code 255 are left out (U+0100 .. U+20AC)\n"
+                                     "quillgrid-cli: " +
+                                     path("font.h") +
+                                     ": position 255 is not written: a font file holds "
+                                     "positions 0 to 254 only\n");
+    EXPECT_EQ(font.glyph(254), Glyph{});
 }
 
 TEST_F(CliImport, BdfExportImportsBackToTheSameFontFile)

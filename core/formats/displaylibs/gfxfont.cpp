@@ -1,7 +1,7 @@
 #include "core/formats/displaylibs/gfxfont.h"
 
 #include "core/formats/fontfiles/glyphplacer.h"
-#include "core/formats/fontimport.h"
+#include "core/formats/importnotes.h"
 #include "core/formats/quillgrid/fontfile.h"
 #include "core/formats/sourcetables/preprocessor.h"
 #include "core/formats/sourcetables/sourcecomment.h"
@@ -741,7 +741,7 @@ Result<FontModel> readGfxFont(const std::string &bytes, const OptionValues &opti
     Result<FontModel> model = gfxFontModel(font.value(), row);
     if (model && row != kBaselineRow) {
         const int moved = std::abs(row - kBaselineRow);
-        noteImport(std::string("the glyphs are moved ") + (row < kBaselineRow ? "up " : "down ") +
+        addImportNote(std::string("the glyphs are moved ") + (row < kBaselineRow ? "up " : "down ") +
                    std::to_string(moved) + (moved == 1 ? " row" : " rows") +
                    " to fit the 5 x 8 cell, as with --baseline " + std::to_string(row));
     }

@@ -90,7 +90,7 @@ int gfxBaselineRow(const GfxFont &font);
 
 /**
  * parseGfxFont() under the macros of option "define", then gfxFontModel() at the row of
- * option "baseline", or at gfxBaselineRow(), which noteImport() tells when it is not 7.
+ * option "baseline", or at gfxBaselineRow(), which addImportNote() tells when it is not 7.
  */
 Result<FontModel> readGfxFont(const std::string &bytes, const OptionValues &options);
 

@@ -1,8 +1,10 @@
 #include "core/formats/displaylibs/u8g2font.h"
 
+#include "core/formats/displaylibs/u8g2reader.h"
 #include "core/formats/sourcetables/bytelayout.h"
 #include "core/formats/sourcetables/sourcecomment.h"
 #include "core/formats/sourcetables/sourcename.h"
+#include "core/formats/sourcetables/sourcetable.h"
 #include "core/model/usage.h"
 
 #include <algorithm>
@@ -420,8 +422,11 @@ FontFormat u8g2Format()
     format.description = "A u8g2 font (U8G2_FONT_SECTION string), as u8g2's bdfconv writes one";
     format.suffixes = {".h"};
     format.fileName = "fonts_u8g2.h";
-    format.uses = ExportUse;
+    format.uses = ExportUse | ImportUse;
     format.options = namedUsedRangeOptions(tableNameOption(kDefaultName));
+    format.readOptions = {tableChoiceOption()};
+    format.read = readU8g2Font;
+    format.recognises = recognisesU8g2Font;
     format.writeTo = writeMade<writeU8g2Text>;
     return format;
 }

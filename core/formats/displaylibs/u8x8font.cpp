@@ -1,8 +1,10 @@
 #include "core/formats/displaylibs/u8x8font.h"
 
 #include "core/formats/displaylibs/u8g2font.h"
+#include "core/formats/displaylibs/u8x8reader.h"
 #include "core/formats/sourcetables/bytelayout.h"
 #include "core/formats/sourcetables/sourcename.h"
+#include "core/formats/sourcetables/sourcetable.h"
 
 #include <utility>
 
@@ -46,8 +48,11 @@ FontFormat u8x8Format()
     format.description = "A u8x8 font of 8 x 8 tiles (U8X8_FONT_SECTION string)";
     format.suffixes = {".h"};
     format.fileName = "fonts_u8x8.h";
-    format.uses = ExportUse;
+    format.uses = ExportUse | ImportUse;
     format.options = namedUsedRangeOptions(tableNameOption(kDefaultName));
+    format.readOptions = {tableChoiceOption()};
+    format.read = readU8x8Font;
+    format.recognises = recognisesU8x8Font;
     format.writeTo = writeMade<writeU8x8Text>;
     return format;
 }

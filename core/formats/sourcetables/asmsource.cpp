@@ -46,12 +46,6 @@ Result<FontModel> readAsmSourceText(const std::string &bytes, const OptionValues
     return readSourceTable(bytes, values, SourceLanguage::Assembler);
 }
 
-Result<FontModel> readAsmSourceTextNoting(const std::string &bytes, const OptionValues &values,
-                                          ReadNotes &notes)
-{
-    return readSourceTable(bytes, values, SourceLanguage::Assembler, notes);
-}
-
 /// The longest line avra takes: it refuses one of 4096 bytes or more ("Line too long").
 constexpr std::size_t kLongestLine = 4095;
 /// A comment line of its own: its start, then the text.
@@ -141,7 +135,6 @@ FontFormat asmSourceFormat()
     };
     format.readOptions = sourceTableReadOptions();
     format.read = readAsmSourceText;
-    format.readNoting = readAsmSourceTextNoting;
     format.writeTo = writeAsmSourceText;
     return format;
 }

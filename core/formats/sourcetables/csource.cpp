@@ -43,12 +43,6 @@ Result<FontModel> readCSourceText(const std::string &bytes, const OptionValues &
     return readSourceTable(bytes, values, SourceLanguage::C);
 }
 
-Result<FontModel> readCSourceTextNoting(const std::string &bytes, const OptionValues &values,
-                                        ReadNotes &notes)
-{
-    return readSourceTable(bytes, values, SourceLanguage::C, notes);
-}
-
 } // namespace
 
 bool writeCSource(std::ostream &out, const FontModel &font, const CSourceOptions &options)
@@ -92,7 +86,6 @@ FontFormat cSourceFormat()
     format.readOptions = sourceTableReadOptions();
     format.readOptions.push_back(macroDefinitionOption());
     format.read = readCSourceText;
-    format.readNoting = readCSourceTextNoting;
     format.writeTo = writeCSourceText;
     return format;
 }

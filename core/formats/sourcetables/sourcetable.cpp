@@ -1,5 +1,6 @@
 #include "core/formats/sourcetables/sourcetable.h"
 
+#include "core/formats/importnotes.h"
 #include "core/formats/sourcetables/bytelayout.h"
 #include "core/formats/sourcetables/preprocessor.h"
 #include "core/model/visibletext.h"
@@ -250,13 +251,6 @@ std::optional<PositionRange> fontEntryOf(const std::string &bytes, const std::st
 Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &options,
                                   SourceLanguage language)
 {
-    ReadNotes notes;
-    return readSourceTable(bytes, options, language, notes);
-}
-
-Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &options,
-                                  SourceLanguage language, ReadNotes &notes)
-{
     const std::string wanted = optionValue(options, "table", {});
     const ImportLayout layoutChoice =
         valueNamed(kImportLayoutNames, optionValue(options, "layout", "auto"), ImportLayout::Auto);
@@ -444,12 +438,13 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
         if (Result<void> made = tableGlyphs(table, reading, first, glyphs); !made)
             return failure(made.error());
         if (!reading.header.empty())
-            notes.push_back(reading.header);
+            addImportNote(reading.header);
     }
 
-    notes.insert(notes.end(), kept.leftOut.begin(), kept.leftOut.end());
+    for (std::string &note : kept.leftOut)
+        addImportNote(std::move(note));
     if (kept.leftOutCount > kept.leftOut.size())
-        notes.push_back("and " + std::to_string(kept.leftOutCount - kept.leftOut.size()) +
+        addImportNote("and " + std::to_string(kept.leftOutCount - kept.leftOut.size()) +
                         " more " + what + "s not read");
     FontModel font;
     for (std::size_t g = 0; g < glyphs.size(); ++g) {

@@ -27,10 +27,9 @@ namespace quillgrid {
  *  - `skip`: numbers before the first glyph; default those of a header tableReading() knows.
  * A line that holds one glyph's numbers and a comment gives that glyph its description (a
  * leading "0x41" that is its position left out); a table of one glyph without one is described
- * by its name. `notes` gets a line for a header read and for each table not read, with why.
+ * by its name. A font read notes (addImportNote()) a header it took and each table it left
+ * out, with why.
  */
-Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &options,
-                                  SourceLanguage language, ReadNotes &notes);
 Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &options,
                                   SourceLanguage language);
 

@@ -37,13 +37,15 @@ TEST(FormatRegistry, EveryFormatThatReadsAndWritesRoundTripsASmallFont)
         ASSERT_TRUE(written) << written.error();
         const Result<FontModel> read = format.read(written.value(), {});
         ASSERT_TRUE(read) << read.error();
-        // A GFX font describes each position of its range by its character, blank or not.
-        if (format.name == "gfx")
+        // A GFX, u8g2 or u8x8 font describes each position of its range by its character,
+        // blank or not.
+        if (format.name == "gfx" || format.name == "u8g2" || format.name == "u8x8")
             EXPECT_TRUE(read.value().GlyphTable == smallFont().GlyphTable);
         else
             EXPECT_TRUE(read.value() == smallFont());
     }
-    EXPECT_EQ(roundTripped, (std::vector<std::string>{"qgx", "c", "asm", "gfx", "bdf", "png"}));
+    EXPECT_EQ(roundTripped, (std::vector<std::string>{"qgx", "c", "asm", "gfx", "u8g2", "u8x8",
+                                                      "bdf", "png"}));
 }
 
 struct ExpectedOption
@@ -95,8 +97,10 @@ TEST(FormatRegistry, ListsEachFormatOnceWithItsDocumentedOptionDefaults)
           {"directive", ".db", {".db", ".data", "DB"}, 0, 0},
           {"numbers", "00h", {"00h", "0x00"}, 0, 0}}},
         {"gfx", {".h"}, "fonts_gfx.h", ExportUse | ImportUse, true, true, {name, first, last}},
-        {"u8g2", {".h"}, "fonts_u8g2.h", ExportUse, false, true, {u8g2Name, first, last}},
-        {"u8x8", {".h"}, "fonts_u8x8.h", ExportUse, false, true, {u8x8Name, first, last}},
+        {"u8g2", {".h"}, "fonts_u8g2.h", ExportUse | ImportUse, true, true,
+         {u8g2Name, first, last}},
+        {"u8x8", {".h"}, "fonts_u8x8.h", ExportUse | ImportUse, true, true,
+         {u8x8Name, first, last}},
         {"bdf", {".bdf", ".bdf.gz"}, "fonts.bdf", ExportUse | ImportUse, true, true,
          {charset, first, last}},
         {"ttf", {".ttf"}, "fonts.ttf", ExportUse, false, true,
@@ -139,7 +143,7 @@ TEST(FormatRegistry, ListsEachFormatOnceWithItsDocumentedOptionDefaults)
     }
     EXPECT_EQ(findFormat("gif"), nullptr);
     EXPECT_EQ(titleList(formatsFor(ImportUse), "or"),
-              "Quillgrid, C, assembler, GFX, BDF, PCF, PSF or PNG sheet");
+              "Quillgrid, C, assembler, GFX, u8g2, u8x8, BDF, PCF, PSF or PNG sheet");
     EXPECT_EQ(titleList(formatsFor(ExportUse), "or"),
               "C, assembler, GFX, u8g2, u8x8, BDF, TrueType, CircuitPython, MicroPython, Zephyr or "
               "QMK");

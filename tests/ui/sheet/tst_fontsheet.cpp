@@ -409,7 +409,8 @@ void tst_FontSheet::dialogsOfferTheRegistrysFormatsOnce()
         QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
         const QStringList expected =
             use == FormatDialog::Import
-                ? QStringList{"auto", "qgx", "c", "asm", "gfx", "bdf", "pcf", "psf", "png"}
+                ? QStringList{"auto", "qgx", "c",   "asm", "gfx", "u8g2",
+                              "u8x8", "bdf", "pcf", "psf", "png"}
                 : QStringList{"qgx", "c", "asm", "u8g2", "u8x8", "bdf", "text", "png", "picture"};
         for (const QString &name : expected)
             QVERIFY2(names.contains(name), qPrintable(name));

@@ -2,6 +2,7 @@
 // drawing rule of Adafruit_GFX::drawChar: bits most significant first, row after row of
 // `width` pixels with no padding, pixel (x, y) at (cursor + xOffset + x, baseline + yOffset + y).
 #include "core/formats/displaylibs/gfxfont.h"
+#include "core/formats/importnotes.h"
 #include "core/formats/fontimport.h"
 
 #include <gtest/gtest.h>
@@ -280,9 +281,9 @@ TEST(GfxFont, MovesASmallFontByTheOneShiftThatFitsItAndSaysSo)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(optionValue(row.options, "baseline", "auto"));
-        takeImportNotes();
+        const ImportNotes notes;
         const Result<FontModel> font = readGfxFont(text, row.options);
-        EXPECT_EQ(takeImportNotes(), row.notes);
+        EXPECT_EQ(notes.lines(), row.notes);
         if (!row.error.empty()) {
             ASSERT_FALSE(font);
             EXPECT_EQ(font.error(), row.error);

@@ -7,6 +7,7 @@
 //    spaces.
 // The first byte chooses the language and the options; the rest is the source.
 #include "core/formats/formatregistry.h"
+#include "core/formats/importnotes.h"
 #include "core/formats/sourcetables/sourcetable.h"
 
 #include "cleanline.h"
@@ -50,9 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (choice & 64)
         options["skip"] = std::to_string(choice % 7);
 
-    ReadNotes notes;
-    const Result<FontModel> read = readSourceTable(source, options, language, notes);
-    for (const std::string &note : notes)
+    const ImportNotes notes;
+    const Result<FontModel> read = readSourceTable(source, options, language);
+    for (const std::string &note : notes.lines())
         check(test::isCleanLine(note), "a note that is not one clean line");
     if (!read.ok()) {
         check(test::isCleanLine(read.error()), "a reason that is not one clean line");

@@ -2,6 +2,7 @@
 #include "core/formats/formatregistry.h"
 #include "core/formats/quillgrid/fontfile.h"
 #include "core/formats/sourcetables/positionrange.h"
+#include "core/formats/importnotes.h"
 #include "core/formats/sourcetables/sourcetable.h"
 
 #include "hostilefonts.h"
@@ -600,8 +601,8 @@ TEST(SourceTable, NamesTheTablesItLeavesOutAndTheHeaderItTakes)
     for (int k = 0; k < 10; ++k)
         source += "int pins" + std::to_string(k) + "[] = {12, 11, 5};\n";
     source += "char font[] = {5, 7, 32, 1, 0, 0, 0x7E, 0x11, 0x11, 0x11, 0x7E};\n";
-    ReadNotes notes;
-    const Result<FontModel> read = readSourceTable(source, {}, SourceLanguage::C, notes);
+    const ImportNotes notes;
+    const Result<FontModel> read = readSourceTable(source, {}, SourceLanguage::C);
     ASSERT_TRUE(read) << read.error();
     EXPECT_EQ(read.value().glyph(32), (Glyph{0x7E, 0x11, 0x11, 0x11, 0x7E}));
     const std::string why = "3 numbers make no whole glyphs of 5 or 6 columns or of 8 rows (--skip "
@@ -612,7 +613,7 @@ TEST(SourceTable, NamesTheTablesItLeavesOutAndTheHeaderItTakes)
         expected.push_back("array pins" + std::to_string(k) + " not read: line " +
                            std::to_string(k + 1) + ": " + why);
     expected.push_back("and 2 more arrays not read");
-    EXPECT_EQ(notes, expected);
+    EXPECT_EQ(notes.lines(), expected);
 }
 
 TEST(SourceTable, RefusesWhatIsNoFontWithTheLine)
