@@ -249,6 +249,9 @@ int main(int argc, char **argv)
             if (const Result<void> positions = checkPositionOptions(exportOptions.values);
                 !positions)
                 throw CLI::ValidationError(positions.error());
+            if (const Result<void> output = checkExportOutput(*format, exportOptions.output);
+                !output)
+                throw CLI::ValidationError("--output", output.error());
             run = [&, format] { return exportFont(*format, exportOptions); };
         });
     }
