@@ -37,7 +37,7 @@ Result<ExportPlan> planExport(const FontFormat &format, const std::string &path,
         const std::string stem = fileStem(name);
         const std::string companion = folder + stem + format.companion.suffix;
         if (companion == path)
-            return failure("must not end in " + format.companion.suffix +
+            return failure("the file name must not end in " + format.companion.suffix +
                            ", the name of the second file it writes");
         if (format.companion.checkStem) {
             if (const Result<void> checked = format.companion.checkStem(stem); !checked)
