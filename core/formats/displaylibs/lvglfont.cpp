@@ -131,8 +131,8 @@ bool writeLvglFont(std::ostream &out, const FontModel &font, const Charset &char
     out << "static const lv_font_fmt_txt_cmap_t " << name << "_cmaps[] = {\n";
     for (const LvglRange &cmap : lvgl.ranges) {
         out << "    {.range_start = " << cmap.start << ", .range_length = " << cmap.length
-            << ", .glyph_id_start = " << cmap.firstGlyphId
-            << ", .unicode_list = NULL, .glyph_id_ofs_list = NULL, .list_length = 0,\n"
+            << ", .glyph_id_start = " << cmap.firstGlyphId << ",\n"
+            << "     .unicode_list = NULL, .glyph_id_ofs_list = NULL, .list_length = 0,\n"
             << "     .type = LV_FONT_FMT_TXT_CMAP_FORMAT0_TINY},\n";
     }
     out << "};\n\n";
