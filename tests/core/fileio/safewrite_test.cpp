@@ -523,8 +523,9 @@ TEST(SafeWriteTogether, ARenameThatFailsPutsTheFilesAlreadyInPlaceBack)
         gFailing = Failing::Nothing;
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error(), dir / "font.raw: Input/output error");
-        if (existing)
+        if (existing) {
             EXPECT_EQ(readFile(dir / "font.rs"), kEarlier);
+        }
         EXPECT_EQ(namesIn(dir.path()), before);
     }
 }
