@@ -464,6 +464,7 @@ TEST(SafeWriteTogether, AFileThatCannotBeWrittenLeavesTheOthersAsTheyWere)
         std::string bytes;
         std::string reason;
     };
+    int held = -1;
     const Case cases[] = {
         {"a writer that gives up", [](const TemporaryFolder &dir) { return dir / "font.raw"; }, "",
          "font.raw: Operation canceled"},
@@ -479,8 +480,13 @@ TEST(SafeWriteTogether, AFileThatCannotBeWrittenLeavesTheOthersAsTheyWere)
              return dir / "font.raw";
          },
          "image", "font.raw: Not a regular file: both files must be"},
-        {"a descriptor's name", [](const TemporaryFolder &) { return std::string("/dev/stdout"); },
-         "image", "/dev/stdout: Not a regular file: both files must be"},
+        {"a descriptor's name, open on a regular file",
+         [&held](const TemporaryFolder &dir) {
+             // A descriptor is written in place, at its offset: it cannot take part.
+             held = ::open((dir / "held").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+             return "/dev/fd/" + std::to_string(held);
+         },
+         "image", ": Not a regular file: both files must be"},
         {"a missing folder", [](const TemporaryFolder &dir) { return dir / "missing/font.raw"; },
          "image", "missing/font.raw: No such file or directory"},
         {"the first file through a link",
@@ -504,6 +510,7 @@ TEST(SafeWriteTogether, AFileThatCannotBeWrittenLeavesTheOthersAsTheyWere)
         EXPECT_EQ(readFile(dir / "font.rs"), kEarlier);
         EXPECT_EQ(namesIn(dir.path()), before);
     }
+    ::close(held);
 }
 
 TEST(SafeWriteTogether, ARenameThatFailsPutsTheFilesAlreadyInPlaceBack)

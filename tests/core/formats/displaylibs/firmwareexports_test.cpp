@@ -311,7 +311,9 @@ TEST_F(FirmwareToolchain, QmkBuildsEveryFontIntoSixBytesAPosition)
     }
 }
 
-/// The LVGL 8 declarations a font file uses, as lv_font.h and lv_font_fmt_txt.h give them.
+/// The LVGL 8 declarations a font file uses, as lv_font.h and lv_font_fmt_txt.h give them;
+/// the bit-fields are unsigned int, which ISO C allows, so that -pedantic holds the font file
+/// to ISO C (an empty initialiser is an error there).
 const char kLvglHeader[] = R"(#include <stdbool.h>
 #include <stddef.h>
 #include <stdint.h>
@@ -333,7 +335,7 @@ typedef struct _lv_font_t {
     const uint8_t *(*get_glyph_bitmap)(const struct _lv_font_t *, uint32_t letter);
     lv_coord_t line_height;
     lv_coord_t base_line;
-    uint8_t subpx : 2;
+    unsigned subpx : 2;
     int8_t underline_position;
     int8_t underline_thickness;
     const void *dsc;
@@ -342,8 +344,8 @@ typedef struct _lv_font_t {
 } lv_font_t;
 #define LV_FONT_DECLARE(font_name) extern const lv_font_t font_name;
 typedef struct {
-    uint32_t bitmap_index : 20;
-    uint32_t adv_w : 12;
+    unsigned bitmap_index : 20;
+    unsigned adv_w : 12;
     uint8_t box_w;
     uint8_t box_h;
     int8_t ofs_x;
@@ -374,10 +376,10 @@ typedef struct {
     const lv_font_fmt_txt_cmap_t *cmaps;
     const void *kern_dsc;
     uint16_t kern_scale;
-    uint16_t cmap_num : 9;
-    uint16_t bpp : 4;
-    uint16_t kern_classes : 1;
-    uint16_t bitmap_format : 2;
+    unsigned cmap_num : 9;
+    unsigned bpp : 4;
+    unsigned kern_classes : 1;
+    unsigned bitmap_format : 2;
     lv_font_fmt_txt_glyph_cache_t *cache;
 } lv_font_fmt_txt_dsc_t;
 bool lv_font_get_glyph_dsc_fmt_txt(const lv_font_t *font, lv_font_glyph_dsc_t *dsc,
@@ -480,6 +482,9 @@ TEST_F(FirmwareToolchain, LvglDrawsEveryGlyphBackToTheFontsPixels)
     sparse.setGlyph('B', {0x01, 0x00, 0x00, 0x00, 0x80});
     sparse.Descriptions[' '] = "space";
     sparse.setGlyph('~', {0x00, 0x00, 0x08, 0x00, 0x00});
+    FontModel blank;
+    blank.Descriptions[' '] = "space";
+    blank.Descriptions['_'] = "blank too";
     struct Case
     {
         const char *name;
@@ -490,6 +495,7 @@ TEST_F(FirmwareToolchain, LvglDrawsEveryGlyphBackToTheFontsPixels)
         {"every byte, hostile descriptions", test::hostileFont(), "latin1"},
         {"in KOI8-R, out of position order", test::hostileFont(), "koi8-r"},
         {"gaps and a blank glyph", sparse, "latin1"},
+        {"blank glyphs only", blank, "latin1"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -518,7 +524,7 @@ TEST_F(FirmwareToolchain, LvglDrawsEveryGlyphBackToTheFontsPixels)
                 expected += char(column);
         }
         writeFile(mFolder / "letters.h", list + "};\n");
-        for (const std::string mode : {"-x c -std=c99 -DLV_LVGL_H_INCLUDE_SIMPLE",
+        for (const std::string mode : {"-x c -std=c99 -pedantic -DLV_LVGL_H_INCLUDE_SIMPLE",
                                        "-x c -std=c11 -DLV_LVGL_H_INCLUDE_SIMPLE"}) {
             SCOPED_TRACE(mode);
             EXPECT_TRUE(run("font.c read.c", mode) == expected);
