@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <set>
 
 namespace quillgrid {
 
@@ -44,10 +43,9 @@ void writeGlyphComment(std::ostream &out, const FontModel &font, const LvglGlyph
 LvglFont lvglFontOf(const FontModel &font, const Charset &charset, PositionRange range)
 {
     LvglFont lvgl;
-    std::set<char32_t> taken;
     for (int p = range.first; p <= range.last; ++p) {
         const std::optional<char32_t> codePoint = charset.codePoint(p);
-        if (!isUsed(font, p) || !codePoint || !taken.insert(*codePoint).second)
+        if (!isUsed(font, p) || !codePoint)
             continue;
         LvglGlyph glyph;
         glyph.codePoint = *codePoint;

@@ -59,7 +59,7 @@ struct LvglFont
 /**
  * The used positions in `range` that hold a character in `charset`, as an LVGL font of 1 bit a
  * pixel: each glyph cropped to the box of its lit pixels (a blank one has an empty box and no
- * bytes), advance 6 pixels. Where two positions hold the same character the first one wins.
+ * bytes), advance 6 pixels. (No set holds a character at two positions.)
  */
 LvglFont lvglFontOf(const FontModel &font, const Charset &charset, PositionRange range);
 
