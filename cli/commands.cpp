@@ -187,9 +187,9 @@ int importFontFile(const ImportOptions &options)
     const Result<FontModel> imported = importInput(options);
     if (!imported)
         return fail(options.input, imported.error());
-    if (const int status =
-            emit(options.input, options.output,
-                 formatMaker(*findFormat("qgx"), imported.value(), {}), options.input);
+    if (const int status = emit(options.input, options.output,
+                                formatMaker(*findFormat("qgx"), imported.value(), {}),
+                                options.input);
         status != 0)
         return status;
     // A table from --first 255, or of all 256 positions, reaches the last one.

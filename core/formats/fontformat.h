@@ -5,8 +5,8 @@
 
 #include <cstddef>
 #include <map>
-#include <optional>
 #include <ostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>

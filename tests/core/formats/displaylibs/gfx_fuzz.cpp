@@ -1,7 +1,6 @@
 // libFuzzer target for the Adafruit GFX header reader. Beyond "no crash, no leak, no undefined
 // behaviour" it checks, for every input:
-//  - a refused text gives a reason of one clean line (see isCleanLine), and the recogniser agrees
-//  whether it holds a
+//  - a refused text gives a reason of one clean line (see isCleanLine), and the recogniser agrees whether it holds a
 //    GFXfont at all;
 //  - an accepted font has last - first + 1 glyphs, each within the bitmap;
 //  - its import lights exactly the pixels the drawing rule puts into each cell, or names a
