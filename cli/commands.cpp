@@ -110,13 +110,55 @@ std::string localTime(std::int64_t seconds)
     return text;
 }
 
+/// What the writers of `plan` make of `font`, into its files together, whole or not at all;
+/// never over `input`.
+int emitFiles(const std::string &input, const ExportPlan &plan, const FontModel &font)
+{
+    for (const ExportFile &file : plan.files) {
+        if (isSameFile(input, file.path))
+            return fail(file.path, "Output and input are the same file");
+    }
+    Result<void> made;
+    std::vector<FileOutput> outputs;
+    for (const ExportFile &file : plan.files) {
+        outputs.push_back({file.path, [&, writeTo = file.writeTo](std::ostream &out) {
+                               made = writeTo(out, font, plan.options);
+                               return made.ok();
+                           }});
+    }
+    const Result<void> written = writeFilesSafely(outputs);
+    if (!made)
+        return fail(input, made.error());
+    return written ? 0 : fail(plan.files.front().path, written.error());
+}
+
 } // namespace
+
+Result<void> checkExportOutput(const FontFormat &format, const std::string &output)
+{
+    if (!format.hasCompanion())
+        return {};
+    if (namesStandardOutput(output))
+        return failure("the " + format.title + " export writes two files (NAME" +
+                       format.suffixes.front() + " and NAME" + format.companion.suffix +
+                       "): name the first, as standard output cannot take them");
+    const Result<ExportPlan> plan = planExport(format, output, {});
+    if (!plan)
+        return failure(plan.error());
+    return {};
+}
 
 int exportFont(const FontFormat &format, const ExportOptions &options)
 {
     const Result<FontModel> font = loadFont(options.font);
     if (!font)
         return fail(options.font, font.error());
+    if (format.hasCompanion()) {
+        const Result<ExportPlan> plan = planExport(format, options.output, options.values);
+        if (!plan)
+            return fail(options.output, plan.error());
+        return emitFiles(options.font, plan.value(), font.value());
+    }
     return emit(options.font, options.output, formatMaker(format, font.value(), options.values),
                 options.font);
 }

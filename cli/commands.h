@@ -32,6 +32,10 @@ struct RenderOptions
     OptionValues values;
 };
 
+/// Refuses, as a usage error in words that follow "--output: ", an output `format` cannot be
+/// written to: standard output, or a file name its companion file rules out.
+Result<void> checkExportOutput(const FontFormat &format, const std::string &output);
+
 // Each command returns the exit status: 0 done, 1 an input or output failed (reported on
 // standard error as "quillgrid-cli: FILE: reason").
 int exportFont(const FontFormat &format, const ExportOptions &options);

@@ -201,6 +201,8 @@ int listExportFormats(const std::vector<const FontFormat *> &formats)
 {
     for (const FontFormat *format : formats) {
         std::string line = format->name + ' ' + format->exportFileName();
+        if (format->hasCompanion())
+            line += ' ' + format->companion.suffix;
         for (const FormatOption &option : format->options)
             line += ' ' + option.name;
         std::printf("%s\n", line.c_str());
@@ -253,6 +255,9 @@ int main(int argc, char **argv)
             if (const Result<void> positions = checkPositionOptions(exportOptions.values);
                 !positions)
                 throw CLI::ValidationError(positions.error());
+            if (const Result<void> output = checkExportOutput(*format, exportOptions.output);
+                !output)
+                throw CLI::ValidationError("--output", output.error());
             run = [&, format] { return exportFont(*format, exportOptions); };
         });
     }
@@ -344,7 +349,8 @@ int main(int argc, char **argv)
     });
 
     // For the CMake function: one line per export format, its name, the file it writes by
-    // default and its options. Not in the help: people read `export --help`.
+    // default, the suffix of the second file it writes beside it (".raw") if any, and its
+    // options. Not in the help: people read `export --help`.
     CLI::App *formatsCommand = app.add_subcommand("formats", "");
     formatsCommand->group("");
     formatsCommand->callback([&] { run = [&] { return listExportFormats(exports); }; });

@@ -11,7 +11,8 @@
 # FIRST, LAST, LAYOUT, DIRECTIVE .db|.data|DB and NUMBERS 00h|0x00, for gfx NAME, FIRST and
 # LAST; `quillgrid-cli export LANG --help` tells them. Without OUTPUT it writes the format's
 # own file name (fonts.h for c, fonts.asm for asm, fonts_gfx.h for gfx, font5x8.bin for
-# circuitpython, fonts.py for micropython; `quillgrid-cli formats` lists them) into
+# circuitpython, fonts.py for micropython, fonts.rs and its image fonts.raw for
+# embedded-graphics; `quillgrid-cli formats` lists them) into
 # ${CMAKE_CURRENT_BINARY_DIR}/quillgrid/<TARGET>/ and puts that folder on TARGET's include
 # path, so that `#include "fonts.h"` just works. A relative OUTPUT is taken from
 # ${CMAKE_CURRENT_BINARY_DIR}. The options left out take the export's defaults: NAME fonts,
@@ -74,6 +75,7 @@ function(quillgrid_add_font_table target font)
     foreach(line IN LISTS lines)
         separate_arguments(fields UNIX_COMMAND "${line}")
         list(POP_FRONT fields lang file)
+        list(FILTER fields EXCLUDE REGEX "^\\.")
         list(APPEND langs ${lang})
         string(TOUPPER "${fields}" upper)
         list(APPEND keywords ${upper})
@@ -98,6 +100,10 @@ function(quillgrid_add_font_table target font)
     list(GET lines ${index} line)
     separate_arguments(lang_options UNIX_COMMAND "${line}")
     list(POP_FRONT lang_options lang default_name)
+    # A field such as ".raw" is a second file the format writes beside the first, named after it.
+    set(companions ${lang_options})
+    list(FILTER companions INCLUDE REGEX "^\\.")
+    list(FILTER lang_options EXCLUDE REGEX "^\\.")
 
     set(options "")
     foreach(keyword IN LISTS keywords)
@@ -119,15 +125,20 @@ function(quillgrid_add_font_table target font)
         set(output "${CMAKE_CURRENT_BINARY_DIR}/quillgrid/${target}/${default_name}")
     endif()
     get_filename_component(output_dir "${output}" DIRECTORY)
+    get_filename_component(output_stem "${output}" NAME_WLE)
+    set(outputs "${output}")
+    foreach(suffix IN LISTS companions)
+        list(APPEND outputs "${output_dir}/${output_stem}${suffix}")
+    endforeach()
 
     add_custom_command(
-        OUTPUT "${output}"
+        OUTPUT ${outputs}
         COMMAND ${CMAKE_COMMAND} -E make_directory "${output_dir}"
         COMMAND ${cli} export ${arg_LANG} "${font}" ${options} -o "${output}"
         DEPENDS "${font}" ${cli}
         COMMENT "Generating ${output} from ${font}"
         VERBATIM)
-    set_source_files_properties("${output}" PROPERTIES HEADER_FILE_ONLY TRUE)
-    target_sources(${target} PRIVATE "${output}")
+    set_source_files_properties(${outputs} PROPERTIES HEADER_FILE_ONLY TRUE)
+    target_sources(${target} PRIVATE ${outputs})
     target_include_directories(${target} PRIVATE "${output_dir}")
 endfunction()

@@ -14,6 +14,8 @@ PACKAGES=(
     x11-session-utils x11-xserver-utils libsm-dev libice-dev openbox dbus-daemon at-spi2-core
     desktop-file-utils shared-mime-info xdg-utils appstream lintian dpkg-dev file
 )
+# npm installs LVGL's converter for its test; a Node.js that brings its own npm needs no other.
+command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
 
 ensure_packages() {
     local missing=() package

@@ -454,6 +454,120 @@ Result<void> writeFileSafely(const std::string &path, const ByteWriter &write)
     return result;
 }
 
+namespace {
+
+/// One of several files on its way: its target, and the temporary file that will take its place.
+struct Staged
+{
+    Target target;
+    std::string temporary;
+    /// The target is in place; `temporary` now names what it held before, if anything.
+    bool committed = false;
+    bool swapped = false;
+};
+
+int stage(Staged &staged, const ByteWriter &write)
+{
+    const Target &target = staged.target;
+    std::string temporary = folderOf(target.path) + "/." + baseNameOf(target.path) + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return errno;
+    staged.temporary = temporary;
+    const mode_t mode = target.exists ? target.info.st_mode & 07777 : newFileMode();
+    int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
+    if (!error)
+        error = writeMade(fd, write);
+    if (!error)
+        error = sync(fd);
+    return closeKeepingFirstError(fd, error);
+}
+
+/// Puts the staged file in its target's place, swapping an existing target out.
+int commit(Staged &staged)
+{
+    const bool existing = staged.target.exists || staged.target.createdEmpty;
+    if (existing && ::renameat2(AT_FDCWD, staged.temporary.c_str(), AT_FDCWD,
+                                staged.target.path.c_str(), RENAME_EXCHANGE) == 0) {
+        staged.committed = staged.swapped = true;
+        return 0;
+    }
+    if (existing && errno != EINVAL && errno != ENOSYS)
+        return errno;
+    if (::rename(staged.temporary.c_str(), staged.target.path.c_str()) != 0)
+        return errno;
+    staged.committed = true;
+    staged.temporary.clear();
+    return 0;
+}
+
+/// Undoes commit(): the earlier file back in its place, or the new one gone.
+void rollBack(Staged &staged)
+{
+    if (staged.swapped) {
+        ::renameat2(AT_FDCWD, staged.temporary.c_str(), AT_FDCWD, staged.target.path.c_str(),
+                    RENAME_EXCHANGE);
+    } else if (staged.committed && !staged.target.exists) {
+        ::unlink(staged.target.path.c_str());
+    }
+}
+
+} // namespace
+
+Result<void> writeFilesSafely(const std::vector<FileOutput> &files)
+{
+    std::vector<Staged> staged(files.size());
+    const auto failed = [&](std::size_t i, const std::string &reason) -> Result<void> {
+        for (const Staged &each : staged) {
+            if (!each.temporary.empty())
+                ::unlink(each.temporary.c_str());
+            if (each.target.createdEmpty)
+                ::unlink(each.target.path.c_str());
+        }
+        return failure(i == 0 ? reason : files[i].path + ": " + reason);
+    };
+    const auto failedWith = [&](std::size_t i, int error) {
+        return failed(i, std::strerror(error));
+    };
+
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string &path = files[i].path;
+        if (path.empty())
+            return failedWith(i, ENOENT);
+        if (descriptorNamedBy(path))
+            return failed(i, "Not a regular file: both files must be");
+        staged[i].target = resolve(path);
+        const Target &target = staged[i].target;
+        if (target.error)
+            return failedWith(i, target.error);
+        if (target.exists && S_ISDIR(target.info.st_mode))
+            return failedWith(i, EISDIR);
+        if (target.exists && !S_ISREG(target.info.st_mode))
+            return failed(i, "Not a regular file: both files must be");
+        for (std::size_t k = 0; k < i; ++k) {
+            if (staged[k].target.path == target.path)
+                return failed(i, "The same file as " + files[k].path);
+        }
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (const int error = stage(staged[i], files[i].write))
+            return failedWith(i, error);
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (const int error = commit(staged[i])) {
+            for (std::size_t k = i; k-- > 0;)
+                rollBack(staged[k]);
+            return failedWith(i, error);
+        }
+    }
+    // The earlier files, swapped out, go now that every new one is in.
+    for (const Staged &each : staged) {
+        if (each.swapped)
+            ::unlink(each.temporary.c_str());
+    }
+    return {};
+}
+
 Result<void> writeFileSafely(const std::string &path, const std::string &bytes)
 {
     return writeFileSafely(path, bytesWriter(bytes));

@@ -5,6 +5,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace quillgrid {
 
@@ -33,6 +34,26 @@ using ByteWriter = std::function<bool(std::ostream &out)>;
  */
 Result<void> writeFileSafely(const std::string &path, const ByteWriter &write);
 Result<void> writeFileSafely(const std::string &path, const std::string &bytes);
+
+/// One file of several written together: where, and what writes it.
+struct FileOutput
+{
+    std::string path;
+    ByteWriter write;
+};
+
+/**
+ * Writes several files together, whole or not at all: every file is made as a temporary file
+ * beside its target and synced before any target changes; then each takes its target's place,
+ * an existing target swapped out (RENAME_EXCHANGE) and kept until all of them are in, so that a
+ * failure part-way puts the earlier files back. Links are followed as writeFileSafely() follows
+ * them. A target that is no regular file (a device, a pipe, a descriptor's name), a folder that
+ * refuses temporary files, and two paths that end at the same file fail before any file
+ * changes. A failure of a file after the first is prefixed with its path ("x.raw: reason").
+ * Where the file system cannot swap files, a target is replaced by a plain rename, which a
+ * later failure cannot undo.
+ */
+Result<void> writeFilesSafely(const std::vector<FileOutput> &files);
 
 /**
  * Writes `bytes` as the file `name` in the folder open as `folder`, whole or not at all: a new

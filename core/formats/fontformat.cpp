@@ -17,6 +17,39 @@ Result<std::string> FontFormat::write(const FontModel &font, const OptionValues 
     return text;
 }
 
+std::string fileStem(const std::string &path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.find_last_of('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+Result<ExportPlan> planExport(const FontFormat &format, const std::string &path,
+                              OptionValues options)
+{
+    ExportPlan plan;
+    plan.files.push_back({path, format.writeTo});
+    if (format.hasCompanion()) {
+        const std::size_t slash = path.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+        const std::string name = path.substr(folder.size());
+        const std::string stem = fileStem(name);
+        const std::string companion = folder + stem + format.companion.suffix;
+        if (companion == path)
+            return failure("the file name must not end in " + format.companion.suffix +
+                           ", the name of the second file it writes");
+        if (format.companion.checkStem) {
+            if (const Result<void> checked = format.companion.checkStem(stem); !checked)
+                return failure(checked.error());
+        }
+        plan.files.push_back({companion, format.companion.writeTo});
+        options[kExportFileOption] = name;
+    }
+    plan.options = std::move(options);
+    return plan;
+}
+
 std::optional<long long> optionNumber(std::string_view text)
 {
     long long base = 10;

@@ -115,6 +115,13 @@ enum FormatUse : unsigned {
 };
 
 /**
+ * The option through which an export tells the writers of a format with a companion file the
+ * name of the file it writes, without its folder ("font.rs"): the main file names its
+ * companion by it. No command line option has a blank in its name, so no user sets it.
+ */
+inline const std::string kExportFileOption = "export file";
+
+/**
  * A font format: what reads it, what writes it, and what it is called.
  *
  * A reader takes a whole byte string and fills glyphs and descriptions of positions 0 .. 254 of
@@ -154,6 +161,22 @@ struct FontFormat
     /// For `import`: this reader is tried on bytes that no format claims by content or suffix.
     bool readsUnclaimed = false;
 
+    /**
+     * A second file that an export writes beside the main one, for a format whose main file
+     * names another (a source file and the image it includes): "NAME.raw" beside "NAME.rs".
+     * Both are written together, whole or not at all, and never to standard output.
+     */
+    struct Companion
+    {
+        /// Takes the place of the main file's last suffix.
+        std::string suffix;
+        Writer writeTo = nullptr;
+        /// Whether the main file's name without its suffix suits the format (it names
+        /// something in the source); nullptr takes any name.
+        FormatOption::Check checkStem = nullptr;
+    };
+    Companion companion;
+
     std::string exportFileName() const
     {
         return fileName.empty() ? "fonts" + suffixes.front() : fileName;
@@ -162,8 +185,37 @@ struct FontFormat
     Result<std::string> write(const FontModel &font, const OptionValues &options) const;
     bool canRead() const { return read != nullptr; }
     bool canWrite() const { return writeTo != nullptr; }
+    bool hasCompanion() const { return companion.writeTo != nullptr; }
     bool isFor(FormatUse use) const { return (uses & use) != 0; }
 };
+
+/// The name of the file at `path` without its folder and its last suffix: "out/font.rs" gives
+/// "font", ".rs" and "font" stay as they are.
+std::string fileStem(const std::string &path);
+
+/// One file that an export writes.
+struct ExportFile
+{
+    std::string path;
+    FontFormat::Writer writeTo = nullptr;
+};
+
+/// What an export of a format to a file writes: its files, the main one first, and the options
+/// their writers take.
+struct ExportPlan
+{
+    std::vector<ExportFile> files;
+    OptionValues options;
+};
+
+/**
+ * The files an export of `format` to `path` writes: `path`, and for a format with a companion
+ * the companion beside it (the stem of `path` and the companion's suffix), its writers told the
+ * main file's name through kExportFileOption. Fails, in words that follow "--output: ", when
+ * the companion would be `path` itself or the companion's check refuses the stem.
+ */
+Result<ExportPlan> planExport(const FontFormat &format, const std::string &path,
+                              OptionValues options);
 
 /// A writer for a format whose output is small and made whole at once (a picture): `Make`'s
 /// bytes, written to the stream.

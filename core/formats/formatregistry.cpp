@@ -1,7 +1,9 @@
 #include "core/formats/formatregistry.h"
 
 #include "core/formats/displaylibs/circuitpythonfont.h"
+#include "core/formats/displaylibs/embeddedgraphicsfont.h"
 #include "core/formats/displaylibs/gfxfont.h"
+#include "core/formats/displaylibs/lvglfont.h"
 #include "core/formats/displaylibs/micropythonfont.h"
 #include "core/formats/displaylibs/qmkfont.h"
 #include "core/formats/displaylibs/u8g2font.h"
@@ -36,6 +38,8 @@ const std::vector<FontFormat> &fontFormats()
         microPythonFormat(),
         zephyrFormat(),
         qmkFormat(),
+        lvglFormat(),
+        embeddedGraphicsFormat(),
         pcfFormat(),
         psfFormat(),
         fontTextFormat(),

@@ -152,6 +152,18 @@ TEST_F(CliExports, FirstAndLastChooseThePositionsAndContradictionsAreUsageErrors
         {{"qmk", "--first", "199", "--last", "201"},
          0,
          "= {\n  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, // 0xC7\n"},
+        {{"lvgl", "--first", "65", "--last", "65", "--name", "lcd"},
+         0,
+         "    {.bitmap_index = 0, .adv_w = 96, .box_w = 5, .box_h = 7, .ofs_x = 0, .ofs_y = 0}, "
+         "// U+0041 0x41 A\n};\n\nstatic const lv_font_fmt_txt_cmap_t lcd_cmaps[] = {\n"
+         "    {.range_start = 65, .range_length = 1, .glyph_id_start = 1,\n"},
+        // KOI8-R: position 200 holds U+0445, 150 (described, blank) U+221A.
+        {{"lvgl", "--charset", "koi8-r", "--first", "150"},
+         0,
+         "    {.bitmap_index = 0, .adv_w = 96, .box_w = 5, .box_h = 8, .ofs_x = 0, .ofs_y = -1}, "
+         "// U+0445 0xC8 char201\n"
+         "    {.bitmap_index = 5, .adv_w = 96, .box_w = 0, .box_h = 0, .ofs_x = 0, .ofs_y = 0}, "
+         "// U+221A 0x96 ?\?/ \xE9\n"},
         // The family name in the name table, in UTF-16BE.
         {{"ttf", "--name", "Test Font"}, 0, std::string("\0T\0e\0s\0t\0 \0F\0o\0n\0t", 18)},
         {{"micropython", "--last", "1"},
@@ -186,12 +198,21 @@ TEST_F(CliExports, FirstAndLastChooseThePositionsAndContradictionsAreUsageErrors
         // A TrueType family name is text of its own, in the name table's ASCII.
         {{"ttf", "--name", ""}, 2, "--name: must be 1 to 63 printable ASCII characters"},
         {{"ttf", "--name", "caf\xC3\xA9"}, 2, "--name: must be 1 to 63 printable ASCII characters"},
+        {{"lvgl", "--name", "int"}, 2, "--name: must not be a C or C++ keyword (\"int\" is one)"},
+        {{"lvgl", "--charset", "ebcdic"}, 2, "--charset"},
+        // Two files cannot go to standard output.
+        {{"embedded-graphics"},
+         2,
+         "--output: the embedded-graphics export writes two files (NAME.rs and NAME.raw)"},
         // Beyond what the font uses.
         {{"c", "--first", "201"}, 1, "The first position (201) comes after the last used (200)"},
         {{"bdf", "--first", "201"}, 1, "No used position in 201 .. 255 to write"},
         {{"gfx", "--first", "201"}, 1, "The first position (201) comes after the last used (200)"},
         {{"zephyr", "--first", "201"}, 1, "comes after the last used (200)"},
         {{"qmk", "--first", "224"}, 1, "The first position (224) comes after the last (223)"},
+        {{"lvgl", "--first", "2", "--last", "64"},
+         1,
+         "No used position in 2 .. 64 holds a character in latin1: an LVGL font needs a glyph"},
     };
     const std::string font = saveFont(scatteredFont());
     for (const Case &c : cases) {
@@ -206,6 +227,66 @@ TEST_F(CliExports, FirstAndLastChooseThePositionsAndContradictionsAreUsageErrors
         if (c.status != 0) {
             EXPECT_EQ(result.out, "");
         }
+    }
+}
+
+TEST_F(CliExports, EmbeddedGraphicsWritesTheSourceAndItsImageOrNeither)
+{
+    const std::string font = saveFont(scatteredFont());
+    const CliRun written = run({"export", "embedded-graphics", font, "-o", path("lcd_5x8.rs")});
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_NE(readFile(path("lcd_5x8.rs"))
+                  .find("pub const LCD_5X8: MonoFont = MonoFont {\n"
+                        "    image: ImageRaw::new(include_bytes!(\"lcd_5x8.raw\"), 80),\n"
+                        "    glyph_mapping: &StrGlyphMapping::new(\"\\0\\u{0}\\u{c8}\", 63),\n"),
+              std::string::npos);
+    // Positions 0 .. 200: 13 rows of 16 glyphs, each row eight lines of ten bytes.
+    const std::string image = readFile(path("lcd_5x8.raw"));
+    ASSERT_EQ(image.size(), 13u * 80u);
+    EXPECT_EQ(image.substr(0, 10), std::string("\x80\0\0\0\0\0\0\0\0\0", 10));
+
+    struct Case
+    {
+        const char *name;
+        std::vector<std::string> arguments; ///< after "export embedded-graphics"
+        int status;
+        std::string error;
+    };
+    const std::string input = path("kept.raw");
+    std::filesystem::copy_file(font, input);
+    const Case cases[] = {
+        {"standard output",
+         {font, "-o", "-"},
+         2,
+         "--output: the embedded-graphics export writes two files"},
+        {"a module name Rust refuses",
+         {font, "-o", path("lcd-5x8.rs")},
+         2,
+         "--output: the file name without its suffix must be a Rust identifier"},
+        {"the image's own suffix",
+         {font, "-o", path("lcd.raw")},
+         2,
+         "--output: the file name must not end in .raw"},
+        {"the image over the input",
+         {input, "-o", path("kept.rs")},
+         1,
+         "kept.raw: Output and input are the same file"},
+        {"a range the font cannot fill",
+         {font, "--first", "201", "-o", path("kept.rs")},
+         1,
+         "The first position (201) comes after the last used (200)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> arguments = {"export", "embedded-graphics"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const CliRun refused = run(arguments);
+        EXPECT_EQ(refused.status, c.status);
+        EXPECT_NE(refused.err.find(c.error), std::string::npos) << refused.err;
+        EXPECT_EQ(refused.out, "");
+        EXPECT_FALSE(std::filesystem::exists(path("kept.rs")));
+        EXPECT_FALSE(std::filesystem::exists(path("lcd-5x8.rs")));
+        EXPECT_EQ(readFile(input), readFile(font));
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/formats/fontimport.h"
 #include "core/formats/quillgrid/fontfile.h"
+#include "core/formats/writtentext.h"
 #include "core/model/usage.h"
 #include "ui/editing/glyphediting.h"
 #include "ui/errorbox.h"
@@ -225,12 +226,38 @@ bool TForm1::exportFontFile(const QString &path, const FontFormat &format,
                             const OptionValues &options)
 {
     StoreGlyph();
-    const Result<std::string> bytes = format.write(mModel, options);
-    if (!bytes) {
-        showErrorBox(failureText("export", path, qt::toQString(bytes.error())));
+    if (!format.hasCompanion()) {
+        const Result<std::string> bytes = format.write(mModel, options);
+        if (!bytes) {
+            showErrorBox(failureText("export", path, qt::toQString(bytes.error())));
+            return false;
+        }
+        if (const auto error = saveFileReplacing(path, bytes.value())) {
+            showErrorBox(*error);
+            return false;
+        }
+        return true;
+    }
+    // A format of two files: both are made before either is written.
+    const std::string localPath = qt::toLocalPath(QDir::current().absoluteFilePath(path));
+    const Result<ExportPlan> plan = planExport(format, localPath, options);
+    if (!plan) {
+        showErrorBox(failureText("export", path, qt::toQString(plan.error())));
         return false;
     }
-    if (const auto error = saveFileReplacing(path, bytes.value())) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const ExportFile &file : plan.value().files) {
+        Result<void> made;
+        std::string bytes = writtenText(mModel, [&](std::ostream &out) {
+            made = file.writeTo(out, mModel, plan.value().options);
+        });
+        if (!made) {
+            showErrorBox(failureText("export", path, qt::toQString(made.error())));
+            return false;
+        }
+        files.emplace_back(file.path, std::move(bytes));
+    }
+    if (const auto error = saveFilesReplacing(path, files)) {
         showErrorBox(*error);
         return false;
     }

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum class Failing { Nothing, Fsync, Close };
+enum class Failing { Nothing, Fsync, Close, Rename };
 std::atomic<Failing> gFailing{Failing::Nothing};
 
 /// A descriptor that a file's bytes are written through: a regular file open for writing.
@@ -39,11 +40,25 @@ bool writesARegularFile(int fd)
 
 } // namespace
 
-// The test program is linked with --wrap=fsync,--wrap=close: every call of these in its own
-// objects, the writer's included, comes here first, and fails with EIO when a test asks.
+// The test program is linked with --wrap=fsync,--wrap=close,--wrap=rename: every call of
+// these in its own objects, the writer's included, comes here first, and fails with EIO when a
+// test asks.
 extern "C" {
 int __real_fsync(int fd);
 int __real_close(int fd);
+int __real_rename(const char *from, const char *to);
+
+/// Fails a rename onto a ".raw" file only: the second of the files the tests write together.
+int __wrap_rename(const char *from, const char *to)
+{
+    const std::string target = to;
+    if (gFailing == Failing::Rename && target.size() > 4 &&
+        target.compare(target.size() - 4, 4, ".raw") == 0) {
+        errno = EIO;
+        return -1;
+    }
+    return __real_rename(from, to);
+}
 
 int __wrap_fsync(int fd)
 {
@@ -404,6 +419,136 @@ TEST(SafeWrite, ADeviceIsWrittenInPlaceNeverReplaced)
     EXPECT_EQ(result.error(), std::strerror(ENOSPC));
     EXPECT_TRUE(fs::is_character_file(device));
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"full"});
+}
+
+/// What writeFilesSafely() writes: `bytes`, or nothing and a refusal when `bytes` is empty.
+FileOutput output(const std::string &path, const std::string &bytes)
+{
+    return {path, [bytes](std::ostream &out) {
+                out << bytes;
+                return !bytes.empty();
+            }};
+}
+
+TEST(SafeWriteTogether, WritesEveryFileWholeKeepingTheirPermissions)
+{
+    TemporaryFolder dir;
+    writeFile(dir / "font.rs", kEarlier);
+    ::chmod((dir / "font.rs").c_str(), 0640);
+    writeFile(dir / "real.raw", kEarlier);
+    fs::create_symlink("real.raw", dir / "font.raw");
+
+    const Result<void> result =
+        writeFilesSafely({output(dir / "font.rs", kNew), output(dir / "font.raw", "image")});
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(readFile(dir / "font.rs"), kNew);
+    EXPECT_EQ(readFile(dir / "real.raw"), "image");
+    EXPECT_TRUE(fs::is_symlink(dir / "font.raw"));
+    struct stat info;
+    ASSERT_EQ(::stat((dir / "font.rs").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"font.raw", "font.rs", "real.raw"}));
+
+    // New files, both of them.
+    ASSERT_TRUE(writeFilesSafely({output(dir / "new.rs", "a"), output(dir / "new.raw", "b")}));
+    EXPECT_EQ(readFile(dir / "new.rs") + readFile(dir / "new.raw"), "ab");
+}
+
+TEST(SafeWriteTogether, AFileThatCannotBeWrittenLeavesTheOthersAsTheyWere)
+{
+    struct Case
+    {
+        const char *name;
+        /// Puts the second file's obstacle in place; its path.
+        std::function<std::string(const TemporaryFolder &)> second;
+        std::string bytes;
+        std::string reason;
+    };
+    int held = -1;
+    const Case cases[] = {
+        {"a writer that gives up", [](const TemporaryFolder &dir) { return dir / "font.raw"; }, "",
+         "font.raw: Operation canceled"},
+        {"a folder",
+         [](const TemporaryFolder &dir) {
+             fs::create_directory(dir / "font.raw");
+             return dir / "font.raw";
+         },
+         "image", "font.raw: Is a directory"},
+        {"a named pipe",
+         [](const TemporaryFolder &dir) {
+             ::mkfifo((dir / "font.raw").c_str(), 0666);
+             return dir / "font.raw";
+         },
+         "image", "font.raw: Not a regular file: both files must be"},
+        {"a descriptor's name, open on a regular file",
+         [&held](const TemporaryFolder &dir) {
+             // A descriptor is written in place, at its offset: it cannot take part.
+             held = ::open((dir / "held").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+             return "/dev/fd/" + std::to_string(held);
+         },
+         "image", ": Not a regular file: both files must be"},
+        {"a missing folder", [](const TemporaryFolder &dir) { return dir / "missing/font.raw"; },
+         "image", "missing/font.raw: No such file or directory"},
+        {"the first file through a link",
+         [](const TemporaryFolder &dir) {
+             fs::create_symlink("font.rs", dir / "font.raw");
+             return dir / "font.raw";
+         },
+         "image", "font.raw: The same file as "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder dir;
+        writeFile(dir / "font.rs", kEarlier);
+        const std::string second = c.second(dir);
+        const std::vector<std::string> before = namesIn(dir.path());
+
+        const Result<void> result =
+            writeFilesSafely({output(dir / "font.rs", kNew), output(second, c.bytes)});
+        ASSERT_FALSE(result.ok());
+        EXPECT_NE(result.error().find(c.reason), std::string::npos) << result.error();
+        EXPECT_EQ(readFile(dir / "font.rs"), kEarlier);
+        EXPECT_EQ(namesIn(dir.path()), before);
+    }
+    ::close(held);
+}
+
+TEST(SafeWriteTogether, ARenameThatFailsPutsTheFilesAlreadyInPlaceBack)
+{
+    // The first file is swapped in (an existing one) or renamed in (a new one); the second,
+    // new, then fails to take its place.
+    for (const bool existing : {true, false}) {
+        SCOPED_TRACE(existing ? "existing" : "new");
+        TemporaryFolder dir;
+        if (existing)
+            writeFile(dir / "font.rs", kEarlier);
+        const std::vector<std::string> before = namesIn(dir.path());
+
+        gFailing = Failing::Rename;
+        const Result<void> result =
+            writeFilesSafely({output(dir / "font.rs", kNew), output(dir / "font.raw", "image")});
+        gFailing = Failing::Nothing;
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error(), dir / "font.raw: Input/output error");
+        if (existing) {
+            EXPECT_EQ(readFile(dir / "font.rs"), kEarlier);
+        }
+        EXPECT_EQ(namesIn(dir.path()), before);
+    }
+}
+
+TEST(SafeWriteTogether, AFullFileSystemChangesNoFile)
+{
+    FullFileSystem full("font.rs", kEarlier);
+    if (!full.mounted())
+        GTEST_SKIP() << "no right to mount a tmpfs here";
+
+    const Result<void> result =
+        writeFilesSafely({output(full / "font.rs", "a"), output(full / "font.raw", kNew)});
+    EXPECT_FALSE(result.ok());
+    EXPECT_NE(result.error().find(std::strerror(ENOSPC)), std::string::npos) << result.error();
+    EXPECT_EQ(readFile(full / "font.rs"), kEarlier);
+    EXPECT_EQ(namesIn(full.path()), (std::vector<std::string>{"filler", "font.rs"}));
 }
 
 } // namespace

@@ -111,6 +111,9 @@ TEST(FormatRegistry, ListsEachFormatOnceWithItsDocumentedOptionDefaults)
          {{"name", "font5x8", {}, 0, 0}, first, last}},
         {"qmk", {".c"}, "glcdfont.c", ExportUse, false, true,
          {{"first", "0", {}, 0, 255}, {"last", "223", {}, 0, 255}}},
+        {"lvgl", {".c"}, "fonts_lvgl.c", ExportUse, false, true,
+         {{"name", "quillgrid_5x8", {}, 0, 0}, charset, first, last}},
+        {"embedded-graphics", {".rs"}, "fonts.rs", ExportUse, false, true, {first, last}},
         {"pcf", {".pcf", ".pcf.gz"}, "fonts.pcf", ImportUse, true, false, {}},
         {"psf", {".psf", ".psfu", ".psf.gz", ".psfu.gz"}, "fonts.psf", ImportUse, true, false, {}},
         {"text", {".txt"}, "fonts.txt", 0, false, true, {}},
@@ -130,6 +133,8 @@ TEST(FormatRegistry, ListsEachFormatOnceWithItsDocumentedOptionDefaults)
         EXPECT_EQ(format.uses, want.uses);
         EXPECT_EQ(format.canRead(), want.reads);
         EXPECT_EQ(format.canWrite(), want.writes);
+        // Only embedded-graphics writes a second file, its image beside the source.
+        EXPECT_EQ(format.companion.suffix, want.name == "embedded-graphics" ? ".raw" : "");
         ASSERT_EQ(format.options.size(), want.options.size());
         for (std::size_t k = 0; k < want.options.size(); ++k) {
             const FormatOption &option = format.options[k];
@@ -145,8 +150,8 @@ TEST(FormatRegistry, ListsEachFormatOnceWithItsDocumentedOptionDefaults)
     EXPECT_EQ(titleList(formatsFor(ImportUse), "or"),
               "Quillgrid, C, assembler, GFX, u8g2, u8x8, BDF, PCF, PSF or PNG sheet");
     EXPECT_EQ(titleList(formatsFor(ExportUse), "or"),
-              "C, assembler, GFX, u8g2, u8x8, BDF, TrueType, CircuitPython, MicroPython, Zephyr or "
-              "QMK");
+              "C, assembler, GFX, u8g2, u8x8, BDF, TrueType, CircuitPython, MicroPython, Zephyr, "
+              "QMK, LVGL or embedded-graphics");
 }
 
 TEST(FormatRegistry, AnOptionLeftOutWritesAsItsDefaultGiven)

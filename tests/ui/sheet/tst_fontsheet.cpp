@@ -676,6 +676,19 @@ void tst_FontSheet::exportThroughTheMenu()
     QVERIFY(answered);
     QCOMPARE(QImage(pngPath).size(), QSize(95, 143));
 
+    // A format of two files: the Rust source and, beside it, the image it includes.
+    const QString rustPath = mTemp->filePath("glyphs.rs");
+    answerDialog(rustPath, "embedded-graphics", {"first=65", "last=65"}, &answered);
+    triggerMenu(sheet(), "ExportFont");
+    QVERIFY(answered);
+    QVERIFY(contents(rustPath).contains(
+        "pub const GLYPHS: MonoFont = MonoFont {\n"
+        "    image: ImageRaw::new(include_bytes!(\"glyphs.raw\"), 80),\n"));
+    QByteArray image(80, '\0');
+    image[0] = '\x80';  // row 0, pixel 0
+    image[70] = '\x08'; // row 7, pixel 4
+    QCOMPARE(contents(mTemp->filePath("glyphs.raw")), image);
+
     // Exporting changes nothing in the editor: not even SavedFlag.
     QVERIFY(model == before);
 }
@@ -709,6 +722,32 @@ void tst_FontSheet::failedExportChangesNothing()
     QVERIFY2(text.startsWith(QStringLiteral("Cannot write the file \"%1\": ").arg(missing)),
              qPrintable(text));
     QVERIFY(!QFile::exists(missing));
+
+    // Two files: a second one that cannot be written leaves the first as it was.
+    const QString rustPath = mTemp->filePath("kept.rs");
+    write(rustPath, "earlier bytes");
+    QVERIFY(QDir(mTemp->path()).mkdir("kept.raw"));
+    answerDialog(rustPath, "embedded-graphics", {}, &answered);
+    expectErrorBox(&text, &shown);
+    triggerMenu(sheet(), "ExportFont");
+    QVERIFY(answered);
+    QTRY_VERIFY(shown);
+    QCOMPARE(text, QStringLiteral("Cannot write the file \"%1\": %2.raw: Is a directory")
+                       .arg(rustPath, mTemp->filePath("kept")));
+    QCOMPARE(contents(rustPath), QByteArray("earlier bytes"));
+    // A name the Rust source cannot take is refused before anything is written.
+    const QString dashed = mTemp->filePath("my-font.rs");
+    answerDialog(dashed, "embedded-graphics", {}, &answered);
+    expectErrorBox(&text, &shown);
+    triggerMenu(sheet(), "ExportFont");
+    QVERIFY(answered);
+    QTRY_VERIFY(shown);
+    QVERIFY2(text.startsWith(QStringLiteral("Cannot export the file \"%1\": the file name "
+                                            "without its suffix must be a Rust identifier")
+                                 .arg(dashed)),
+             qPrintable(text));
+    QVERIFY(!QFile::exists(dashed));
+    QVERIFY(!QFile::exists(mTemp->filePath("my-font.raw")));
     QVERIFY(mWindow->model() == before);
 }
 

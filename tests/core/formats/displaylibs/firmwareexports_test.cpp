@@ -1,7 +1,9 @@
-// The Zephyr and QMK exports: their text, and gcc building each into the bytes the firmware
-// draws from, against stand-ins of the firmware's headers.
+// The Zephyr, QMK and LVGL exports: their text, and gcc building each into the bytes the
+// firmware draws from, against stand-ins of the firmware's headers.
+#include "core/formats/displaylibs/lvglfont.h"
 #include "core/formats/displaylibs/qmkfont.h"
 #include "core/formats/displaylibs/zephyrfont.h"
+#include "core/model/usage.h"
 
 #include "hostilefonts.h"
 #include "testfs.h"
@@ -10,8 +12,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace quillgrid;
 using quillgrid::test::readFile;
@@ -34,6 +39,11 @@ FontModel twoGlyphFont()
 const char kBanner[] = "// Fonts designed with \n"
                        "// Tolvek! Quillgrid\n"
                        "// https://tolvek.example/quillgrid\n";
+
+Charset latin1()
+{
+    return Charset::named("latin1").value();
+}
 
 TEST(FirmwareExports, WriteTheirFilesByteForByte)
 {
@@ -60,6 +70,119 @@ TEST(FirmwareExports, WriteTheirFilesByteForByte)
                              "  0x7E, 0x11, 0x11, 0x11, 0x7E, 0x00, // 0x41 A\n"
                              "  0x01, 0x00, 0x00, 0x00, 0x80, 0x00, // 0x42 corners \\.\n"
                              "};\n");
+
+    std::ostringstream lvgl;
+    EXPECT_TRUE(writeLvglFont(lvgl, twoGlyphFont(), latin1(), {'A', 'B'}, "lcd"));
+    EXPECT_EQ(
+        lvgl.str(),
+        std::string(kBanner) +
+            "#ifdef LV_LVGL_H_INCLUDE_SIMPLE\n"
+            "#include \"lvgl.h\"\n"
+            "#else\n"
+            "#include \"lvgl/lvgl.h\"\n"
+            "#endif\n"
+            "\n"
+            "static LV_ATTRIBUTE_LARGE_CONST const uint8_t lcd_bitmap[] = {\n"
+            "    0x74, 0x63, 0x1F, 0xC6, 0x20, // U+0041 0x41 A\n"
+            "    0x80, 0x00, 0x00, 0x00, 0x01, // U+0042 0x42 corners \\.\n"
+            "};\n"
+            "\n"
+            "static const lv_font_fmt_txt_glyph_dsc_t lcd_glyph_dsc[] = {\n"
+            "    {.bitmap_index = 0, .adv_w = 0, .box_w = 0, .box_h = 0, .ofs_x = 0, .ofs_y = 0}, "
+            "// id 0: no glyph\n"
+            "    {.bitmap_index = 0, .adv_w = 96, .box_w = 5, .box_h = 7, .ofs_x = 0, .ofs_y = 0}, "
+            "// U+0041 0x41 A\n"
+            "    {.bitmap_index = 5, .adv_w = 96, .box_w = 5, .box_h = 8, .ofs_x = 0, .ofs_y = "
+            "-1}, "
+            "// U+0042 0x42 corners \\.\n"
+            "};\n"
+            "\n"
+            "static const lv_font_fmt_txt_cmap_t lcd_cmaps[] = {\n"
+            "    {.range_start = 65, .range_length = 2, .glyph_id_start = 1,\n"
+            "     .unicode_list = NULL, .glyph_id_ofs_list = NULL, .list_length = 0,\n"
+            "     .type = LV_FONT_FMT_TXT_CMAP_FORMAT0_TINY},\n"
+            "};\n"
+            "\n"
+            "#if LVGL_VERSION_MAJOR == 8\n"
+            "static lv_font_fmt_txt_glyph_cache_t lcd_cache;\n"
+            "#endif\n"
+            "\n"
+            "static const lv_font_fmt_txt_dsc_t lcd_dsc = {\n"
+            "    .glyph_bitmap = lcd_bitmap,\n"
+            "    .glyph_dsc = lcd_glyph_dsc,\n"
+            "    .cmaps = lcd_cmaps,\n"
+            "    .kern_dsc = NULL,\n"
+            "    .kern_scale = 0,\n"
+            "    .cmap_num = 1,\n"
+            "    .bpp = 1,\n"
+            "    .kern_classes = 0,\n"
+            "    .bitmap_format = 0,\n"
+            "#if LVGL_VERSION_MAJOR == 8\n"
+            "    .cache = &lcd_cache,\n"
+            "#endif\n"
+            "};\n"
+            "\n"
+            "const lv_font_t lcd = {\n"
+            "    .get_glyph_dsc = lv_font_get_glyph_dsc_fmt_txt,\n"
+            "    .get_glyph_bitmap = lv_font_get_bitmap_fmt_txt,\n"
+            "    .line_height = 8,\n"
+            "    .base_line = 1,\n"
+            "    .subpx = LV_FONT_SUBPX_NONE,\n"
+            "    .underline_position = -1,\n"
+            "    .underline_thickness = 1,\n"
+            "    .dsc = &lcd_dsc,\n"
+            "};\n");
+}
+
+TEST(LvglFont, GlyphsGoInTheOrderOfTheirCharactersOneCmapARun)
+{
+    // KOI8-R puts Cyrillic small letters (U+04xx) at 0xC0 .. 0xDF, capitals at 0xE0 .. 0xFF,
+    // and the square root (U+221A) at 0x96.
+    FontModel font;
+    font.setGlyph(0xC1, {0x01, 0x00, 0x00, 0x00, 0x00}); // а U+0430
+    font.setGlyph(0xC2, {0x00, 0x80, 0x00, 0x00, 0x00}); // б U+0431
+    font.Descriptions[0xE1] = "blank";                   // А U+0410
+    font.setGlyph(0x96, {0x00, 0x00, 0x18, 0x00, 0x00}); // √ U+221A
+    const Result<Charset> koi8 = Charset::named("koi8-r");
+    ASSERT_TRUE(koi8.ok());
+
+    const LvglFont lvgl = lvglFontOf(font, koi8.value(), {0x96, 0xE1});
+    struct Expected
+    {
+        char32_t codePoint;
+        int position, bitmapIndex, boxWidth, boxHeight, offsetX, offsetY;
+    };
+    const Expected expected[] = {
+        {0x410, 0xE1, 0, 0, 0, 0, 0},  // blank: no box, no bytes
+        {0x430, 0xC1, 0, 1, 1, 0, 6},  // row 0
+        {0x431, 0xC2, 1, 1, 1, 1, -1}, // column 1, row 7
+        {0x221A, 0x96, 2, 1, 2, 2, 2}, // column 2, rows 3 and 4
+    };
+    ASSERT_EQ(lvgl.glyphs.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        const LvglGlyph &glyph = lvgl.glyphs[i];
+        const Expected &e = expected[i];
+        EXPECT_EQ(glyph.codePoint, e.codePoint);
+        EXPECT_EQ(glyph.position, e.position);
+        EXPECT_EQ(glyph.bitmapIndex, e.bitmapIndex);
+        EXPECT_EQ(glyph.advance, 96);
+        EXPECT_EQ(glyph.boxWidth, e.boxWidth);
+        EXPECT_EQ(glyph.boxHeight, e.boxHeight);
+        EXPECT_EQ(glyph.offsetX, e.offsetX);
+        EXPECT_EQ(glyph.offsetY, e.offsetY);
+    }
+    EXPECT_EQ(lvgl.bitmap, (std::vector<std::uint8_t>{0x80, 0x80, 0xC0}));
+    ASSERT_EQ(lvgl.ranges.size(), 3u);
+    EXPECT_EQ(lvgl.ranges[0].start, 0x410u);
+    EXPECT_EQ(lvgl.ranges[0].length, 1);
+    EXPECT_EQ(lvgl.ranges[0].firstGlyphId, 1);
+    EXPECT_EQ(lvgl.ranges[1].start, 0x430u);
+    EXPECT_EQ(lvgl.ranges[1].length, 2);
+    EXPECT_EQ(lvgl.ranges[1].firstGlyphId, 2);
+    EXPECT_EQ(lvgl.ranges[2].start, 0x221Au);
+    EXPECT_EQ(lvgl.ranges[2].length, 1);
+    EXPECT_EQ(lvgl.ranges[2].firstGlyphId, 4);
 }
 
 class FirmwareToolchain : public testing::Test
@@ -184,6 +307,227 @@ TEST_F(FirmwareToolchain, QmkBuildsEveryFontIntoSixBytesAPosition)
                 SCOPED_TRACE(mode + " to " + std::to_string(range.last));
                 EXPECT_TRUE(run("read.c", mode) == glyphBytes(font, range, 1));
             }
+        }
+    }
+}
+
+/// The LVGL 8 declarations a font file uses, as lv_font.h and lv_font_fmt_txt.h give them;
+/// the bit-fields are unsigned int, which ISO C allows, so that -pedantic holds the font file
+/// to ISO C (an empty initialiser is an error there).
+const char kLvglHeader[] = R"(#include <stdbool.h>
+#include <stddef.h>
+#include <stdint.h>
+#define LVGL_VERSION_MAJOR 8
+#define LV_ATTRIBUTE_LARGE_CONST
+typedef int16_t lv_coord_t;
+typedef struct {
+    uint16_t adv_w;
+    uint16_t box_w;
+    uint16_t box_h;
+    int16_t ofs_x;
+    int16_t ofs_y;
+    uint8_t bpp;
+} lv_font_glyph_dsc_t;
+enum { LV_FONT_SUBPX_NONE, LV_FONT_SUBPX_HOR, LV_FONT_SUBPX_VER, LV_FONT_SUBPX_BOTH };
+typedef struct _lv_font_t {
+    bool (*get_glyph_dsc)(const struct _lv_font_t *, lv_font_glyph_dsc_t *, uint32_t letter,
+                          uint32_t letter_next);
+    const uint8_t *(*get_glyph_bitmap)(const struct _lv_font_t *, uint32_t letter);
+    lv_coord_t line_height;
+    lv_coord_t base_line;
+    unsigned subpx : 2;
+    int8_t underline_position;
+    int8_t underline_thickness;
+    const void *dsc;
+    const struct _lv_font_t *fallback;
+    void *user_data;
+} lv_font_t;
+#define LV_FONT_DECLARE(font_name) extern const lv_font_t font_name;
+typedef struct {
+    unsigned bitmap_index : 20;
+    unsigned adv_w : 12;
+    uint8_t box_w;
+    uint8_t box_h;
+    int8_t ofs_x;
+    int8_t ofs_y;
+} lv_font_fmt_txt_glyph_dsc_t;
+typedef enum {
+    LV_FONT_FMT_TXT_CMAP_FORMAT0_FULL,
+    LV_FONT_FMT_TXT_CMAP_SPARSE_FULL,
+    LV_FONT_FMT_TXT_CMAP_FORMAT0_TINY,
+    LV_FONT_FMT_TXT_CMAP_SPARSE_TINY,
+} lv_font_fmt_txt_cmap_type_t;
+typedef struct {
+    uint32_t range_start;
+    uint16_t range_length;
+    uint16_t glyph_id_start;
+    const uint16_t *unicode_list;
+    const void *glyph_id_ofs_list;
+    uint16_t list_length;
+    lv_font_fmt_txt_cmap_type_t type;
+} lv_font_fmt_txt_cmap_t;
+typedef struct {
+    uint32_t last_letter;
+    uint32_t last_glyph_id;
+} lv_font_fmt_txt_glyph_cache_t;
+typedef struct {
+    const uint8_t *glyph_bitmap;
+    const lv_font_fmt_txt_glyph_dsc_t *glyph_dsc;
+    const lv_font_fmt_txt_cmap_t *cmaps;
+    const void *kern_dsc;
+    uint16_t kern_scale;
+    unsigned cmap_num : 9;
+    unsigned bpp : 4;
+    unsigned kern_classes : 1;
+    unsigned bitmap_format : 2;
+    lv_font_fmt_txt_glyph_cache_t *cache;
+} lv_font_fmt_txt_dsc_t;
+bool lv_font_get_glyph_dsc_fmt_txt(const lv_font_t *font, lv_font_glyph_dsc_t *dsc,
+                                   uint32_t letter, uint32_t letter_next);
+const uint8_t *lv_font_get_bitmap_fmt_txt(const lv_font_t *font, uint32_t letter);
+)";
+
+/**
+ * The two functions of LVGL's text font format, and a program that draws each letter of
+ * letters.h with them as LVGL draws text: the glyph's box at ofs_x from the pen and its top
+ * line_height - base_line - box_h - ofs_y rows under the line's top, its pixels bits from
+ * bitmap_index on, most significant first, row after row. For each letter it prints 'N' when
+ * the font has no glyph, else 'Y', the advance in whole pixels and the five columns of the
+ * 5 x 8 cell drawn (bit 0 the top row); 'X' when a pixel falls outside the cell.
+ */
+const char kLvglRenderer[] = R"(#include "lvgl.h"
+#include <stdio.h>
+#include "letters.h"
+LV_FONT_DECLARE(font5x8)
+static const lv_font_fmt_txt_glyph_dsc_t *find(const lv_font_t *font, uint32_t letter)
+{
+    const lv_font_fmt_txt_dsc_t *fdsc = font->dsc;
+    uint16_t i;
+    for (i = 0; i < fdsc->cmap_num; i++) {
+        const lv_font_fmt_txt_cmap_t *cmap = &fdsc->cmaps[i];
+        uint32_t rcp = letter - cmap->range_start;
+        if (letter < cmap->range_start || rcp >= cmap->range_length)
+            continue;
+        if (cmap->type != LV_FONT_FMT_TXT_CMAP_FORMAT0_TINY)
+            return NULL;
+        return &fdsc->glyph_dsc[cmap->glyph_id_start + rcp];
+    }
+    return NULL;
+}
+bool lv_font_get_glyph_dsc_fmt_txt(const lv_font_t *font, lv_font_glyph_dsc_t *dsc,
+                                   uint32_t letter, uint32_t letter_next)
+{
+    const lv_font_fmt_txt_glyph_dsc_t *g = find(font, letter);
+    const lv_font_fmt_txt_dsc_t *fdsc = font->dsc;
+    (void)letter_next;
+    if (!g || fdsc->bpp != 1 || fdsc->bitmap_format != 0)
+        return false;
+    dsc->adv_w = (uint16_t)(g->adv_w >> 4);
+    dsc->box_w = g->box_w;
+    dsc->box_h = g->box_h;
+    dsc->ofs_x = g->ofs_x;
+    dsc->ofs_y = g->ofs_y;
+    dsc->bpp = 1;
+    return true;
+}
+const uint8_t *lv_font_get_bitmap_fmt_txt(const lv_font_t *font, uint32_t letter)
+{
+    const lv_font_fmt_txt_glyph_dsc_t *g = find(font, letter);
+    const lv_font_fmt_txt_dsc_t *fdsc = font->dsc;
+    return g ? &fdsc->glyph_bitmap[g->bitmap_index] : NULL;
+}
+int main(void)
+{
+    const lv_font_t *font = &font5x8;
+    size_t i;
+    if (font->line_height != 8 || font->base_line != 1)
+        return 1;
+    for (i = 0; i < sizeof letters / sizeof letters[0]; i++) {
+        lv_font_glyph_dsc_t g;
+        unsigned char columns[5] = {0};
+        const uint8_t *bits;
+        int x, y, top, bit = 0;
+        if (!font->get_glyph_dsc(font, &g, letters[i], 0)) {
+            putchar('N');
+            continue;
+        }
+        bits = font->get_glyph_bitmap(font, letters[i]);
+        top = font->line_height - font->base_line - g.box_h - g.ofs_y;
+        for (y = 0; y < g.box_h; y++) {
+            for (x = 0; x < g.box_w; x++, bit++) {
+                int column = g.ofs_x + x, row = top + y;
+                if (!((bits[bit / 8] >> (7 - bit % 8)) & 1))
+                    continue;
+                if (column < 0 || column >= 5 || row < 0 || row >= 8) {
+                    putchar('X');
+                    return 0;
+                }
+                columns[column] |= (unsigned char)(1u << row);
+            }
+        }
+        printf("Y%c", g.adv_w);
+        fwrite(columns, 1, 5, stdout);
+    }
+    return 0;
+}
+)";
+
+TEST_F(FirmwareToolchain, LvglDrawsEveryGlyphBackToTheFontsPixels)
+{
+    writeFile(mFolder / "lvgl.h", kLvglHeader);
+    writeFile(mFolder / "read.c", kLvglRenderer);
+    // A few glyphs with gaps between them, a blank one (the space) among them.
+    FontModel sparse;
+    sparse.setGlyph('A', {0x7E, 0x11, 0x11, 0x11, 0x7E});
+    sparse.setGlyph('B', {0x01, 0x00, 0x00, 0x00, 0x80});
+    sparse.Descriptions[' '] = "space";
+    sparse.setGlyph('~', {0x00, 0x00, 0x08, 0x00, 0x00});
+    FontModel blank;
+    blank.Descriptions[' '] = "space";
+    blank.Descriptions['_'] = "blank too";
+    struct Case
+    {
+        const char *name;
+        FontModel font;
+        const char *charset;
+    };
+    const Case cases[] = {
+        {"every byte, hostile descriptions", test::hostileFont(), "latin1"},
+        {"in KOI8-R, out of position order", test::hostileFont(), "koi8-r"},
+        {"gaps and a blank glyph", sparse, "latin1"},
+        {"blank glyphs only", blank, "latin1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Charset charset = Charset::named(c.charset).value();
+        std::ostringstream text;
+        writeLvglFont(text, c.font, charset, {0, 255}, "font5x8");
+        writeFile(mFolder / "font.c", text.str());
+        // Every character of the set, then a few beside the used ones and one beyond the set.
+        std::vector<char32_t> letters;
+        for (int p = 0; p < kGlyphPositions; ++p) {
+            if (const std::optional<char32_t> codePoint = charset.codePoint(p))
+                letters.push_back(*codePoint);
+        }
+        letters.insert(letters.end(), {0x1F, 0x21, 0x43, 0x7F, 0x100});
+        std::string list = "static const uint32_t letters[] = {";
+        std::string expected;
+        for (const char32_t letter : letters) {
+            list += std::to_string(letter) + ", ";
+            const std::optional<int> p = charset.position(letter);
+            if (!p || !isUsed(c.font, *p)) {
+                expected += 'N';
+                continue;
+            }
+            expected += "Y\x06";
+            for (const std::uint8_t column : c.font.glyph(*p))
+                expected += char(column);
+        }
+        writeFile(mFolder / "letters.h", list + "};\n");
+        for (const std::string mode : {"-x c -std=c99 -pedantic -DLV_LVGL_H_INCLUDE_SIMPLE",
+                                       "-x c -std=c11 -DLV_LVGL_H_INCLUDE_SIMPLE"}) {
+            SCOPED_TRACE(mode);
+            EXPECT_TRUE(run("font.c read.c", mode) == expected);
         }
     }
 }

@@ -1,0 +1,207 @@
+#include "core/formats/displaylibs/lvglfont.h"
+
+#include "core/formats/charsetoption.h"
+#include "core/formats/sourcetables/sourcecomment.h"
+#include "core/formats/sourcetables/sourcename.h"
+#include "core/model/texts.h"
+#include "core/model/usage.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace quillgrid {
+
+namespace {
+
+const char kDefaultName[] = "quillgrid_5x8";
+/// LVGL's line: the cell's eight rows, the baseline one row above its bottom.
+constexpr int kLineHeight = kGlyphRows;
+constexpr int kBaseLine = 1;
+/// Five columns and a blank one, in LVGL's 1/16 pixel.
+constexpr int kAdvance = (kGlyphColumns + 1) * 16;
+
+std::string codePointText(char32_t codePoint)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", unsigned(codePoint));
+    return text;
+}
+
+/// "// U+0041 0x41 description": the character, the position and its description.
+void writeGlyphComment(std::ostream &out, const FontModel &font, const LvglGlyph &glyph)
+{
+    out << "// " << codePointText(glyph.codePoint) << " 0x"
+        << hexDigits(std::uint8_t(glyph.position));
+    const std::string &description = font.Descriptions[std::size_t(glyph.position)];
+    if (!description.empty())
+        out << ' ' << commentText(description, SpliceRules::BackslashOrTrigraph);
+    out << '\n';
+}
+
+} // namespace
+
+LvglFont lvglFontOf(const FontModel &font, const Charset &charset, PositionRange range)
+{
+    LvglFont lvgl;
+    for (int p = range.first; p <= range.last; ++p) {
+        const std::optional<char32_t> codePoint = charset.codePoint(p);
+        if (!isUsed(font, p) || !codePoint)
+            continue;
+        LvglGlyph glyph;
+        glyph.codePoint = *codePoint;
+        glyph.position = p;
+        lvgl.glyphs.push_back(glyph);
+    }
+    std::sort(lvgl.glyphs.begin(), lvgl.glyphs.end(),
+              [](const LvglGlyph &a, const LvglGlyph &b) { return a.codePoint < b.codePoint; });
+
+    for (std::size_t i = 0; i < lvgl.glyphs.size(); ++i) {
+        LvglGlyph &glyph = lvgl.glyphs[i];
+        const Glyph cell = font.glyph(glyph.position);
+        const LitBox box = litBox(cell);
+        glyph.bitmapIndex = int(lvgl.bitmap.size());
+        glyph.advance = kAdvance;
+        if (!box.isEmpty()) {
+            glyph.boxWidth = box.width;
+            glyph.boxHeight = box.height;
+            glyph.offsetX = box.left;
+            glyph.offsetY = kLineHeight - kBaseLine - box.top - box.height;
+            int bit = 0;
+            for (int r = box.top; r < box.top + box.height; ++r) {
+                for (int c = box.left; c < box.left + box.width; ++c, ++bit) {
+                    if (bit % 8 == 0)
+                        lvgl.bitmap.push_back(0);
+                    if (isLit(cell, c, r))
+                        lvgl.bitmap.back() |= std::uint8_t(0x80U >> (bit % 8));
+                }
+            }
+        }
+        const int id = int(i) + 1;
+        if (lvgl.ranges.empty() ||
+            lvgl.ranges.back().start + char32_t(lvgl.ranges.back().length) != glyph.codePoint)
+            lvgl.ranges.push_back({glyph.codePoint, 0, id});
+        ++lvgl.ranges.back().length;
+    }
+    return lvgl;
+}
+
+bool writeLvglFont(std::ostream &out, const FontModel &font, const Charset &charset,
+                   PositionRange range, const std::string &name)
+{
+    const LvglFont lvgl = lvglFontOf(font, charset, range);
+    out << exportBanner("// ") << "#ifdef LV_LVGL_H_INCLUDE_SIMPLE\n"
+        << "#include \"lvgl.h\"\n"
+        << "#else\n"
+        << "#include \"lvgl/lvgl.h\"\n"
+        << "#endif\n\n";
+
+    // Each glyph cropped to its lit pixels, rows packed from the most significant bit.
+    out << "static LV_ATTRIBUTE_LARGE_CONST const uint8_t " << name << "_bitmap[] = {\n";
+    for (std::size_t i = 0; i < lvgl.glyphs.size(); ++i) {
+        const LvglGlyph &glyph = lvgl.glyphs[i];
+        const std::size_t end = i + 1 < lvgl.glyphs.size()
+                                    ? std::size_t(lvgl.glyphs[i + 1].bitmapIndex)
+                                    : lvgl.bitmap.size();
+        if (std::size_t(glyph.bitmapIndex) == end)
+            continue;
+        out << "   ";
+        for (std::size_t b = std::size_t(glyph.bitmapIndex); b < end; ++b)
+            out << " 0x" << hexDigits(lvgl.bitmap[b]) << ',';
+        out << ' ';
+        writeGlyphComment(out, font, glyph);
+    }
+    // C has no empty initialiser.
+    if (lvgl.bitmap.empty())
+        out << "    0x00,\n";
+    out << "};\n\n";
+
+    out << "static const lv_font_fmt_txt_glyph_dsc_t " << name << "_glyph_dsc[] = {\n"
+        << "    {.bitmap_index = 0, .adv_w = 0, .box_w = 0, .box_h = 0, .ofs_x = 0, .ofs_y = 0},"
+           " // id 0: no glyph\n";
+    for (const LvglGlyph &glyph : lvgl.glyphs) {
+        out << "    {.bitmap_index = " << glyph.bitmapIndex << ", .adv_w = " << glyph.advance
+            << ", .box_w = " << glyph.boxWidth << ", .box_h = " << glyph.boxHeight
+            << ", .ofs_x = " << glyph.offsetX << ", .ofs_y = " << glyph.offsetY << "}, ";
+        writeGlyphComment(out, font, glyph);
+    }
+    out << "};\n\n";
+
+    out << "static const lv_font_fmt_txt_cmap_t " << name << "_cmaps[] = {\n";
+    for (const LvglRange &cmap : lvgl.ranges) {
+        out << "    {.range_start = " << cmap.start << ", .range_length = " << cmap.length
+            << ", .glyph_id_start = " << cmap.firstGlyphId << ",\n"
+            << "     .unicode_list = NULL, .glyph_id_ofs_list = NULL, .list_length = 0,\n"
+            << "     .type = LV_FONT_FMT_TXT_CMAP_FORMAT0_TINY},\n";
+    }
+    out << "};\n\n";
+
+    out << "#if LVGL_VERSION_MAJOR == 8\n"
+        << "static lv_font_fmt_txt_glyph_cache_t " << name << "_cache;\n"
+        << "#endif\n\n"
+        << "static const lv_font_fmt_txt_dsc_t " << name << "_dsc = {\n"
+        << "    .glyph_bitmap = " << name << "_bitmap,\n"
+        << "    .glyph_dsc = " << name << "_glyph_dsc,\n"
+        << "    .cmaps = " << name << "_cmaps,\n"
+        << "    .kern_dsc = NULL,\n"
+        << "    .kern_scale = 0,\n"
+        << "    .cmap_num = " << lvgl.ranges.size() << ",\n"
+        << "    .bpp = 1,\n"
+        << "    .kern_classes = 0,\n"
+        << "    .bitmap_format = 0,\n"
+        << "#if LVGL_VERSION_MAJOR == 8\n"
+        << "    .cache = &" << name << "_cache,\n"
+        << "#endif\n"
+        << "};\n\n"
+        << "const lv_font_t " << name << " = {\n"
+        << "    .get_glyph_dsc = lv_font_get_glyph_dsc_fmt_txt,\n"
+        << "    .get_glyph_bitmap = lv_font_get_bitmap_fmt_txt,\n"
+        << "    .line_height = " << kLineHeight << ",\n"
+        << "    .base_line = " << kBaseLine << ",\n"
+        << "    .subpx = LV_FONT_SUBPX_NONE,\n"
+        << "    .underline_position = -1,\n"
+        << "    .underline_thickness = 1,\n"
+        << "    .dsc = &" << name << "_dsc,\n"
+        << "};\n";
+    return bool(out);
+}
+
+namespace {
+
+Result<void> writeLvglText(std::ostream &out, const FontModel &font, const OptionValues &options)
+{
+    const Result<std::string> name = sourceName(options, kDefaultName);
+    if (!name)
+        return failure(name.error());
+    const Result<Charset> charset = charsetOf(options);
+    if (!charset)
+        return failure(charset.error());
+    const Result<PositionRange> range = usedRange(font, options);
+    if (!range)
+        return failure(range.error());
+    if (lvglFontOf(font, charset.value(), range.value()).glyphs.empty())
+        return failure("No used position in " + std::to_string(range.value().first) + " .. " +
+                       std::to_string(range.value().last) + " holds a character in " +
+                       charset.value().name() + ": an LVGL font needs a glyph");
+    writeLvglFont(out, font, charset.value(), range.value(), name.value());
+    return {};
+}
+
+} // namespace
+
+FontFormat lvglFormat()
+{
+    FontFormat format;
+    format.name = "lvgl";
+    format.title = "LVGL";
+    format.description = "An LVGL 8 C font (lv_font_t) of the used positions, 1 bit a pixel";
+    format.suffixes = {".c"};
+    format.fileName = "fonts_lvgl.c";
+    format.uses = ExportUse;
+    format.options = namedUsedRangeOptions(
+        sourceNameOption(kDefaultName, "Font name: LV_FONT_DECLARE(NAME), NAME_bitmap, ..."));
+    format.options.insert(format.options.begin() + 1, charsetOption());
+    format.writeTo = writeLvglText;
+    return format;
+}
+
+} // namespace quillgrid

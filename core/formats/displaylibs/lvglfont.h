@@ -1,0 +1,81 @@
+#pragma once
+
+#include "core/formats/fontformat.h"
+#include "core/formats/sourcetables/positionrange.h"
+#include "core/model/charset.h"
+#include "core/model/fontmodel.h"
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace quillgrid {
+
+/**
+ * One glyph of an LVGL font: the fields of an `lv_font_fmt_txt_glyph_dsc_t`, and the character
+ * and position it is drawn for.
+ *
+ *     line_height 8 ------------------- top of the line, above row 0
+ *         row top = 8 - 1 - box_h - ofs_y
+ *     base_line 1 -------------------- baseline, under row 6
+ *                                      row 7 (descent)
+ *
+ * Its box_w x box_h pixels are bits of the font's bitmap from bitmap_index on, most significant
+ * bit first, row after row with no padding between rows, the glyph padded to a whole byte.
+ */
+struct LvglGlyph
+{
+    char32_t codePoint = 0;
+    int position = 0;
+    int bitmapIndex = 0;
+    /// The advance in 1/16 pixel.
+    int advance = 0;
+    int boxWidth = 0;
+    int boxHeight = 0;
+    /// From the cursor (on the baseline) to the box's left column and its bottom row, y up.
+    int offsetX = 0;
+    int offsetY = 0;
+};
+
+/// A run of consecutive characters whose glyphs follow each other: one cmap of format
+/// LV_FONT_FMT_TXT_CMAP_FORMAT0_TINY.
+struct LvglRange
+{
+    char32_t start = 0;
+    int length = 0;
+    /// The glyph id of `start`; ids count from 1, as id 0 stands for no glyph.
+    int firstGlyphId = 0;
+};
+
+struct LvglFont
+{
+    /// In the order of their characters: glyph i has id i + 1.
+    std::vector<LvglGlyph> glyphs;
+    std::vector<LvglRange> ranges;
+    std::vector<std::uint8_t> bitmap;
+};
+
+/**
+ * The used positions in `range` that hold a character in `charset`, as an LVGL font of 1 bit a
+ * pixel: each glyph cropped to the box of its lit pixels (a blank one has an empty box and no
+ * bytes), advance 6 pixels. (No set holds a character at two positions.)
+ */
+LvglFont lvglFontOf(const FontModel &font, const Charset &charset, PositionRange range);
+
+/**
+ * Writes lvglFontOf() as a C file for LVGL 8 declaring `const lv_font_t NAME`, after the
+ * export banner: NAME_bitmap, one glyph's bytes a line; NAME_glyph_dsc, one glyph a line (id 0
+ * reserved); NAME_cmaps, one FORMAT0_TINY cmap a range; the glyph cache LVGL 8 asks for, and
+ * the font with line_height 8 and base_line 1. Lines of glyphs end in a comment of the
+ * character, the position and its description (as commentText() gives it). Returns false when
+ * the stream failed.
+ */
+bool writeLvglFont(std::ostream &out, const FontModel &font, const Charset &charset,
+                   PositionRange range, const std::string &name);
+
+/// The LVGL export: options name, charset, first and last (default the first and the last
+/// used position).
+FontFormat lvglFormat();
+
+} // namespace quillgrid
