@@ -126,7 +126,7 @@ Result<void> tableGlyphs(SourceTable &table, const TableReading &reading, int po
     if (reading.count == 1 && !described)
         glyphs[start].description = table.name;
     if (table.bounds.size() == 2 && table.bounds[1] == std::size_t(kGlyphRows)) {
-        for (std::size_t g = 0; g < count; ++g) {
+        for (std::size_t g = 0; g < reading.count; ++g) {
             if (glyphs[start + g].description.empty())
                 glyphs[start + g].description = table.name + "[" + std::to_string(g) + "]";
         }
