@@ -10,6 +10,7 @@
 #include "core/formats/fontfiles/bdffont.h"
 #include "core/formats/fontfiles/freetypefont.h"
 #include "core/formats/fontfiles/psffont.h"
+#include "core/formats/fontfiles/rawfont.h"
 #include "core/formats/fontfiles/ttffont.h"
 #include "core/formats/pictures/pngpicture.h"
 #include "core/formats/quillgrid/fontfile.h"
@@ -24,23 +25,11 @@ const std::vector<FontFormat> &fontFormats()
     // The order is the command line's: in the lists of its help, and `import` tries the
     // formats that recognise their bytes in this order.
     static const std::vector<FontFormat> formats = {
-        fontFileFormat(),
-        cSourceFormat(),
-        asmSourceFormat(),
-        gfxFormat(),
-        u8g2Format(),
-        u8x8Format(),
-        bdfFormat(),
-        ttfFormat(),
-        circuitPythonFormat(),
-        microPythonFormat(),
-        zephyrFormat(),
-        qmkFormat(),
-        pcfFormat(),
-        psfFormat(),
-        fontTextFormat(),
-        sheetPictureFormat(),
-        textPictureFormat(),
+        fontFileFormat(),      cSourceFormat(),     asmSourceFormat(), gfxFormat(),
+        u8g2Format(),          u8x8Format(),        bdfFormat(),       ttfFormat(),
+        circuitPythonFormat(), microPythonFormat(), zephyrFormat(),    qmkFormat(),
+        pcfFormat(),           psfFormat(),         rawFormat(),       fontTextFormat(),
+        sheetPictureFormat(),  textPictureFormat(),
     };
     return formats;
 }

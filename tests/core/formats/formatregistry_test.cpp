@@ -37,13 +37,16 @@ TEST(FormatRegistry, EveryFormatThatReadsAndWritesRoundTripsASmallFont)
         ASSERT_TRUE(written) << written.error();
         const Result<FontModel> read = format.read(written.value(), {});
         ASSERT_TRUE(read) << read.error();
-        // A GFX font describes each position of its range by its character, blank or not.
-        if (format.name == "gfx")
+        // A GFX font describes each position of its range by its character, blank or not; a
+        // font5x8.bin holds no descriptions.
+        if (format.name == "gfx" || format.name == "circuitpython")
             EXPECT_TRUE(read.value().GlyphTable == smallFont().GlyphTable);
         else
             EXPECT_TRUE(read.value() == smallFont());
     }
-    EXPECT_EQ(roundTripped, (std::vector<std::string>{"qgx", "c", "asm", "gfx", "bdf", "png"}));
+    EXPECT_EQ(roundTripped,
+              (std::vector<std::string>{"qgx", "c", "asm", "gfx", "bdf", "circuitpython",
+                                        "micropython", "text", "png"}));
 }
 
 struct ExpectedOption
@@ -76,42 +79,82 @@ TEST(FormatRegistry, ListsEachFormatOnceWithItsDocumentedOptionDefaults)
     const ExpectedOption scale{"scale", "4", {}, 1, 32};
     const ExpectedOption u8g2Name{"name", "u8g2_font_quillgrid_tf", {}, 0, 0};
     const ExpectedOption u8x8Name{"name", "u8x8_font_quillgrid_f", {}, 0, 0};
-    const ExpectedOption charset{"charset",
-                                 "latin1",
-                                 {"latin1", "cp437", "cp850", "cp852", "cp866", "cp1250",
-                                  "cp1251", "cp1252", "iso8859-1", "iso8859-2", "iso8859-3",
-                                  "iso8859-4", "iso8859-5", "iso8859-6", "iso8859-7", "iso8859-8",
-                                  "iso8859-9", "iso8859-10", "iso8859-11", "iso8859-13",
-                                  "iso8859-14", "iso8859-15", "iso8859-16", "koi8-r", "koi8-u"},
-                                 0,
-                                 0};
+    const ExpectedOption charset{
+        "charset",
+        "latin1",
+        {"latin1",     "cp437",      "cp850",      "cp852",      "cp866",
+         "cp1250",     "cp1251",     "cp1252",     "iso8859-1",  "iso8859-2",
+         "iso8859-3",  "iso8859-4",  "iso8859-5",  "iso8859-6",  "iso8859-7",
+         "iso8859-8",  "iso8859-9",  "iso8859-10", "iso8859-11", "iso8859-13",
+         "iso8859-14", "iso8859-15", "iso8859-16", "koi8-r",     "koi8-u"},
+        0,
+        0};
     const std::vector<ExpectedFormat> expected = {
         {"qgx", {".qgx"}, "fonts.qgx", ImportUse, true, true, {}},
-        {"c", {".h", ".c", ".cpp", ".hpp", ".ino"}, "fonts.h", ExportUse | ImportUse, true, true,
-         {name, count, first, last, layout, {"type", "char", {}, 0, 0}}},
-        {"asm", {".asm", ".inc", ".def", ".s", ".S"}, "fonts.asm", ExportUse | ImportUse, true,
+        {"c",
+         {".h", ".c", ".cpp", ".hpp", ".ino"},
+         "fonts.h",
+         ExportUse | ImportUse,
          true,
-         {name, count, first, last, layout,
+         true,
+         {name, count, first, last, layout, {"type", "char", {}, 0, 0}}},
+        {"asm",
+         {".asm", ".inc", ".def", ".s", ".S"},
+         "fonts.asm",
+         ExportUse | ImportUse,
+         true,
+         true,
+         {name,
+          count,
+          first,
+          last,
+          layout,
           {"directive", ".db", {".db", ".data", "DB"}, 0, 0},
           {"numbers", "00h", {"00h", "0x00"}, 0, 0}}},
         {"gfx", {".h"}, "fonts_gfx.h", ExportUse | ImportUse, true, true, {name, first, last}},
         {"u8g2", {".h"}, "fonts_u8g2.h", ExportUse, false, true, {u8g2Name, first, last}},
         {"u8x8", {".h"}, "fonts_u8x8.h", ExportUse, false, true, {u8x8Name, first, last}},
-        {"bdf", {".bdf", ".bdf.gz"}, "fonts.bdf", ExportUse | ImportUse, true, true,
+        {"bdf",
+         {".bdf", ".bdf.gz"},
+         "fonts.bdf",
+         ExportUse | ImportUse,
+         true,
+         true,
          {charset, first, last}},
-        {"ttf", {".ttf"}, "fonts.ttf", ExportUse, false, true,
+        {"ttf",
+         {".ttf"},
+         "fonts.ttf",
+         ExportUse,
+         false,
+         true,
          {{"name", "Quillgrid Fonts", {}, 0, 0}, charset}},
-        {"circuitpython", {".bin"}, "font5x8.bin", ExportUse, false, true, {}},
-        {"micropython", {".py"}, "fonts.py", ExportUse, false, true, {first, last}},
-        {"zephyr", {".c"}, "fonts_zephyr.c", ExportUse, false, true,
+        {"circuitpython", {".bin"}, "font5x8.bin", ExportUse | ImportUse, true, true, {}},
+        {"micropython", {".py"}, "fonts.py", ExportUse | ImportUse, true, true, {first, last}},
+        {"zephyr",
+         {".c"},
+         "fonts_zephyr.c",
+         ExportUse,
+         false,
+         true,
          {{"name", "font5x8", {}, 0, 0}, first, last}},
-        {"qmk", {".c"}, "glcdfont.c", ExportUse, false, true,
+        {"qmk",
+         {".c"},
+         "glcdfont.c",
+         ExportUse,
+         false,
+         true,
          {{"first", "0", {}, 0, 255}, {"last", "223", {}, 0, 255}}},
         {"pcf", {".pcf", ".pcf.gz"}, "fonts.pcf", ImportUse, true, false, {}},
         {"psf", {".psf", ".psfu", ".psf.gz", ".psfu.gz"}, "fonts.psf", ImportUse, true, false, {}},
-        {"text", {".txt"}, "fonts.txt", 0, false, true, {}},
+        {"raw", {".bin"}, "fonts.bin", ImportUse, true, false, {}},
+        {"text", {".txt"}, "fonts.txt", ImportUse, true, true, {}},
         {"png", {".png"}, "fonts.png", ImportUse, true, true, {scale}},
-        {"picture", {".png"}, "fonts.png", 0, false, true,
+        {"picture",
+         {".png"},
+         "fonts.png",
+         0,
+         false,
+         true,
          {{"text", "", {}, 0, 0}, charset, scale}},
     };
     ASSERT_EQ(fontFormats().size(), expected.size());
@@ -139,7 +182,8 @@ TEST(FormatRegistry, ListsEachFormatOnceWithItsDocumentedOptionDefaults)
     }
     EXPECT_EQ(findFormat("gif"), nullptr);
     EXPECT_EQ(titleList(formatsFor(ImportUse), "or"),
-              "Quillgrid, C, assembler, GFX, BDF, PCF, PSF or PNG sheet");
+              "Quillgrid, C, assembler, GFX, BDF, CircuitPython, MicroPython, PCF, PSF, raw "
+              "binary, text or PNG sheet");
     EXPECT_EQ(titleList(formatsFor(ExportUse), "or"),
               "C, assembler, GFX, u8g2, u8x8, BDF, TrueType, CircuitPython, MicroPython, Zephyr or "
               "QMK");
