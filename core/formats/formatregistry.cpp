@@ -25,11 +25,24 @@ const std::vector<FontFormat> &fontFormats()
     // The order is the command line's: in the lists of its help, and `import` tries the
     // formats that recognise their bytes in this order.
     static const std::vector<FontFormat> formats = {
-        fontFileFormat(),      cSourceFormat(),     asmSourceFormat(), gfxFormat(),
-        u8g2Format(),          u8x8Format(),        bdfFormat(),       ttfFormat(),
-        circuitPythonFormat(), microPythonFormat(), zephyrFormat(),    qmkFormat(),
-        pcfFormat(),           psfFormat(),         rawFormat(),       fontTextFormat(),
-        sheetPictureFormat(),  textPictureFormat(),
+        fontFileFormat(),
+        cSourceFormat(),
+        asmSourceFormat(),
+        gfxFormat(),
+        u8g2Format(),
+        u8x8Format(),
+        bdfFormat(),
+        ttfFormat(),
+        circuitPythonFormat(),
+        microPythonFormat(),
+        zephyrFormat(),
+        qmkFormat(),
+        pcfFormat(),
+        psfFormat(),
+        rawFormat(),
+        fontTextFormat(),
+        sheetPictureFormat(),
+        textPictureFormat(),
     };
     return formats;
 }
