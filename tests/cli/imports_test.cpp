@@ -271,6 +271,11 @@ TEST_F(CliImport, HostileFontsAreRefusedQuicklyInLittleMemory)
     while (glyphs.size() < large)
         glyphs += "{0,0,0,0,0,0},\n";
     glyphs += "{0,0,0,0,0,0}};\nconst GFXfont F = {(uint8_t *)B, (GFXglyph *)G, 32, 32, 8};\n";
+    // A Python dict of far more entries than positions, never closed.
+    std::string entries = "x = {";
+    while (entries.size() < large)
+        entries += "'A': b'AAAAA', ";
+    const std::string rows = ".....\n.....\n.....\n.....\n.....\n.....\n.....\n.....\n";
 
     struct Case
     {
@@ -305,7 +310,16 @@ TEST_F(CliImport, HostileFontsAreRefusedQuicklyInLittleMemory)
          "line 4: the GFXglyph array goes on past the GFXfont's codes 0x20 .. 0x20"},
         {"number.c", "char f[] = {1, 2, 3, 4, " + std::string(large, '9') + "};\n",
          "line 1: 9999999999999999999999999999999999999999\u2026 is above 255"},
-        // Read: the comment describes the glyph, whole.
+        {"bytes.py", "x = b'" + std::string(large, 'A') + "'\n",
+         "line 1: x holds 67104768 numbers, not whole glyphs of 5 column bytes"},
+        {"nested.py", "x = " + std::string(large, '['), "line 1: data nested more than 16 deep"},
+        {"entries.py", entries, "line 1: a { that is not closed"},
+        {"font5x8.bin", "\x05\x08" + std::string(large, '\0'),
+         "67104770 bytes: a font5x8.bin is its 2-byte header and up to 256 glyphs of 5 bytes "
+         "(1282 bytes in all)"},
+        // Read: the comment or the header line describes the glyph, whole.
+        {"comment.py", "x = [1, 2, 3, 4, 5]  # " + std::string(large, 'x') + "\n", ""},
+        {"long.txt", "0 " + std::string(large, 'x') + "\n" + rows, ""},
         {"comment.c.gz",
          gzipped("char f[] = {\n1, 2, 3, 4, 5, /* " + std::string(large, 'x') + " */\n};\n"), ""},
     };

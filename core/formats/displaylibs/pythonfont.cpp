@@ -42,7 +42,8 @@ public:
         int line = 0;
         std::size_t first = 0;
         std::size_t count = 0;
-        std::optional<std::string> comment;
+        /// Into the module's text, which outlives the read: a comment may be tens of megabytes.
+        std::optional<std::string_view> comment;
     };
 
     explicit FlatNumbers(std::size_t skip) : mSkip(skip) {}
@@ -61,7 +62,7 @@ public:
     void comment(int line, std::string_view text) override
     {
         if (!runs.empty() && runs.back().line == line && !runs.back().comment)
-            runs.back().comment = std::string(text);
+            runs.back().comment = text;
     }
 
     std::size_t total = 0;
@@ -472,6 +473,7 @@ std::string commentDescription(std::string_view text)
             text.remove_suffix(1);
     }
     std::string description;
+    description.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\\') {
             description += '\\';

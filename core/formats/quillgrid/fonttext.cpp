@@ -109,6 +109,7 @@ std::optional<int> headerPosition(std::string_view line, std::string &descriptio
         return std::nullopt;
     const std::string_view text = line.substr(std::min(line.size(), digits + 1));
     description.clear();
+    description.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' &&
             hexValue(text[i + 2]) >= 0 && hexValue(text[i + 3]) >= 0) {
@@ -197,7 +198,7 @@ FontFormat fontTextFormat()
 {
     FontFormat format;
     format.name = "text";
-    format.title = "text";
+    format.title = "Quillgrid text";
     format.description = "Print the used glyphs as text";
     format.suffixes = {".txt"};
     format.uses = ImportUse;

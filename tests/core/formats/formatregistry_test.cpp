@@ -144,7 +144,7 @@ TEST(FormatRegistry, ListsEachFormatOnceWithItsDocumentedOptionDefaults)
     EXPECT_EQ(findFormat("gif"), nullptr);
     EXPECT_EQ(titleList(formatsFor(ImportUse), "or"),
               "Quillgrid, C, assembler, GFX, BDF, CircuitPython, MicroPython, PCF, PSF, raw "
-              "binary, text or PNG sheet");
+              "binary, Quillgrid text or PNG sheet");
     EXPECT_EQ(titleList(formatsFor(ExportUse), "or"),
               "C, assembler, GFX, u8g2, u8x8, BDF, TrueType, CircuitPython, MicroPython, Zephyr or "
               "QMK");

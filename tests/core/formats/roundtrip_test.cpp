@@ -87,62 +87,142 @@ std::vector<RoundTrip> roundTrips()
         {"qgx", "qgx", {}, {}, 0, 254, Descriptions::Kept},
         {"text", "text", {}, {}, 0, 254, Descriptions::Kept},
         {"gfx", "gfx", {}, {}, 0, 254, Descriptions::NotKept},
-        {"gfx_32_to_200", "gfx", {{"first", "32"}, {"last", "200"}}, {}, 32, 200,
+        {"gfx_32_to_200",
+         "gfx",
+         {{"first", "32"}, {"last", "200"}},
+         {},
+         32,
+         200,
          Descriptions::NotKept},
         {"circuitpython", "circuitpython", {}, {}, 0, 254, Descriptions::NotKept},
-        {"raw_of_circuitpython", "circuitpython", {}, {{"format", "raw"}, {"skip", "2"}}, 0, 254,
+        {"raw_of_circuitpython",
+         "circuitpython",
+         {},
+         {{"format", "raw"}, {"skip", "2"}},
+         0,
+         254,
          Descriptions::NotKept},
         {"micropython", "micropython", {}, {}, 0, 254, Descriptions::Kept},
-        {"micropython_65_to_127", "micropython", {{"first", "65"}, {"last", "127"}}, {}, 65, 127,
+        {"micropython_65_to_127",
+         "micropython",
+         {{"first", "65"}, {"last", "127"}},
+         {},
+         65,
+         127,
          Descriptions::Kept},
-        {"micropython_254", "micropython", {{"first", "254"}, {"last", "254"}}, {}, 254, 254,
+        {"micropython_254",
+         "micropython",
+         {{"first", "254"}, {"last", "254"}},
+         {},
+         254,
+         254,
          Descriptions::Kept},
         // The C reader takes Zephyr's comments whole, its "0x41 " before the description too.
         {"zephyr", "zephyr", {}, {}, 0, 254, Descriptions::NotKept},
-        {"zephyr_32_to_126", "zephyr", {{"first", "32"}, {"last", "126"}}, {}, 32, 126,
-         Descriptions::NotKept, "reading Zephyr's first position (source table headers)"},
-        {"qmk", "qmk", {}, {}, 0, 223, Descriptions::NotKept,
+        {"zephyr_32_to_126",
+         "zephyr",
+         {{"first", "32"}, {"last", "126"}},
+         {},
+         32,
+         126,
+         Descriptions::NotKept,
+         "reading Zephyr's first position (source table headers)"},
+        {"qmk",
+         "qmk",
+         {},
+         {},
+         0,
+         223,
+         Descriptions::NotKept,
          "six numbers a glyph, --layout columns6 (source table layouts)"},
-        {"qmk_32_to_126", "qmk", {{"first", "32"}, {"last", "126"}}, {}, 32, 126,
-         Descriptions::NotKept, "six numbers a glyph, --layout columns6 (source table layouts)"},
+        {"qmk_32_to_126",
+         "qmk",
+         {{"first", "32"}, {"last", "126"}},
+         {},
+         32,
+         126,
+         Descriptions::NotKept,
+         "six numbers a glyph, --layout columns6 (source table layouts)"},
         // u8g2 and u8x8 rows go here, with their readers.
     };
     for (const char *charset : {"latin1", "cp437", "cp1252", "koi8-r", "iso8859-5"}) {
-        rows.push_back({std::string("bdf_") + charset, "bdf", {{"charset", charset}},
-                        {{"charset", charset}}, 0, 254, Descriptions::NotKept});
+        rows.push_back({std::string("bdf_") + charset,
+                        "bdf",
+                        {{"charset", charset}},
+                        {{"charset", charset}},
+                        0,
+                        254,
+                        Descriptions::NotKept});
     }
-    rows.push_back({"bdf_65_to_200", "bdf", {{"first", "65"}, {"last", "200"}}, {}, 65, 200,
+    rows.push_back({"bdf_65_to_200",
+                    "bdf",
+                    {{"first", "65"}, {"last", "200"}},
+                    {},
+                    65,
+                    200,
                     Descriptions::NotKept});
     for (const char *scale : {"1", "2", "5", "32"})
-        rows.push_back({std::string("png_scale_") + scale, "png", {{"scale", scale}}, {}, 0, 254,
+        rows.push_back({std::string("png_scale_") + scale,
+                        "png",
+                        {{"scale", scale}},
+                        {},
+                        0,
+                        254,
                         Descriptions::NotKept});
     // The C and assembler tables: every layout, and the positions by count, first and last;
     // a table from a later first is placed by --first, as its numbers do not say where.
     for (const char *layout : {"columns", "rows"}) {
         const std::string l = layout;
         rows.push_back({"c_" + l, "c", {{"layout", layout}}, {}, 0, 254, Descriptions::AsExported});
-        rows.push_back({"c_" + l + "_count_256", "c", {{"layout", layout}, {"count", "256"}}, {},
-                        0, 255, Descriptions::AsExported});
-        rows.push_back({"c_" + l + "_count_67", "c",
-                        {{"layout", layout}, {"count", "67"}, {"type", "uint8_t"}}, {}, 0, 66,
+        rows.push_back({"c_" + l + "_count_256",
+                        "c",
+                        {{"layout", layout}, {"count", "256"}},
+                        {},
+                        0,
+                        255,
                         Descriptions::AsExported});
-        rows.push_back({"c_" + l + "_32_to_200", "c",
+        rows.push_back({"c_" + l + "_count_67",
+                        "c",
+                        {{"layout", layout}, {"count", "67"}, {"type", "uint8_t"}},
+                        {},
+                        0,
+                        66,
+                        Descriptions::AsExported});
+        rows.push_back({"c_" + l + "_32_to_200",
+                        "c",
                         {{"layout", layout}, {"first", "32"}, {"last", "200"}, {"name", "f8"}},
-                        {{"first", "32"}}, 32, 200, Descriptions::AsExported});
+                        {{"first", "32"}},
+                        32,
+                        200,
+                        Descriptions::AsExported});
         for (const char *directive : {".db", ".data", "DB"}) {
             for (const char *numbers : {"00h", "0x00"}) {
                 const std::string d = directive[0] == '.' ? directive + 1 : directive;
                 const std::string n = numbers[1] == 'x' ? "0x" : "h";
-                rows.push_back({"asm_" + l + "_" + d + "_" + n, "asm",
-                                {{"layout", layout}, {"directive", directive}, {"numbers", numbers}},
-                                {}, 0, 254, Descriptions::AsExported});
+                rows.push_back(
+                    {"asm_" + l + "_" + d + "_" + n,
+                     "asm",
+                     {{"layout", layout}, {"directive", directive}, {"numbers", numbers}},
+                     {},
+                     0,
+                     254,
+                     Descriptions::AsExported});
             }
         }
-        rows.push_back({"asm_" + l + "_65_to_66", "asm",
+        rows.push_back({"asm_" + l + "_65_to_66",
+                        "asm",
                         {{"layout", layout}, {"first", "65"}, {"last", "66"}},
-                        {{"first", "65"}}, 65, 66, Descriptions::AsExported});
+                        {{"first", "65"}},
+                        65,
+                        66,
+                        Descriptions::AsExported});
     }
     return rows;
+}
+
+void PrintTo(const RoundTrip &row, std::ostream *out)
+{
+    *out << row.name;
 }
 
 class ExportImport : public testing::TestWithParam<RoundTrip>

@@ -387,14 +387,13 @@ void tst_FontSheet::dialogsOfferTheRegistrysFormatsOnce()
         QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
         const QStringList expected =
             use == FormatDialog::Import
-                ? QStringList{"auto", "qgx", "c", "asm", "gfx", "bdf", "pcf", "psf", "png"}
+                ? QStringList{"auto", "qgx", "c", "asm", "gfx", "bdf", "circuitpython",
+                              "micropython", "pcf", "psf", "raw", "text", "png"}
                 : QStringList{"qgx", "c", "asm", "u8g2", "u8x8", "bdf", "text", "png", "picture"};
         for (const QString &name : expected)
             QVERIFY2(names.contains(name), qPrintable(name));
-        if (use == FormatDialog::Import) {
+        if (use == FormatDialog::Import)
             QCOMPARE(names.first(), "auto");
-            QVERIFY(!names.contains("text"));
-        }
 
         // Each option of a format in the editor it needs, named after it.
         auto *pages = child<QStackedWidget>(&dialog, "FormatOptions");
