@@ -364,6 +364,44 @@ TEST_F(CliImport, BdfExportImportsBackToTheSameFontFile)
     EXPECT_EQ(readFile(path("scan.txt")), "Fonts 8 110"); // 110: character cell
 }
 
+TEST_F(CliImport, PythonTextAndBinaryExportsImportBackToTheSameFont)
+{
+    imported(kMisc + "5x8.pcf.gz");
+    const std::string original = readFile(path("out.qgx"));
+    fs::rename(path("out.qgx"), path("ascii.qgx"));
+    const CliRun shown = run({"show", path("ascii.qgx")});
+    ASSERT_EQ(shown.status, 0);
+    const std::size_t a = shown.out.find("\n65 A\n");
+    ASSERT_NE(a, std::string::npos);
+    const std::string blockOfA = shown.out.substr(a + 1, 5 + 8 * 6);
+
+    // Each read by its bytes, under a name that says nothing.
+    ASSERT_EQ(run({"export", "micropython", path("ascii.qgx"), "-o", path("module")}).status, 0);
+    imported(path("module"));
+    EXPECT_EQ(readFile(path("out.qgx")), original);
+    writeFile(mDir / "shown", shown.out);
+    imported(path("shown"));
+    EXPECT_EQ(readFile(path("out.qgx")), original);
+
+    // The module's FIRST places its glyphs; no --first of the command line's own.
+    ASSERT_EQ(run({"export", "micropython", path("ascii.qgx"), "--first", "65", "--last", "65",
+                   "-o", path("a.py")})
+                  .status,
+              0);
+    imported(path("a.py"));
+    EXPECT_EQ(run({"show", path("out.qgx")}).out, blockOfA);
+    // The CircuitPython file, the same bytes read raw after its header, from --first.
+    ASSERT_EQ(run({"export", "circuitpython", path("ascii.qgx"), "-o", path("font5x8.bin")}).status,
+              0);
+    const CliRun raw = run({"import", path("font5x8.bin"), "--format", "raw", "--skip", "2",
+                            "--first", "0", "-o", path("raw.qgx")});
+    EXPECT_EQ(raw.status, 0) << raw.err;
+    imported(path("font5x8.bin"));
+    EXPECT_EQ(readFile(path("out.qgx")), readFile(path("raw.qgx")));
+    const CliRun fromBin = run({"show", path("out.qgx")});
+    EXPECT_NE(fromBin.out.find("\n65 \n" + blockOfA.substr(5)), std::string::npos);
+}
+
 TEST_F(CliImport, BdfNamesGlyphsByTheirDescriptions)
 {
     FontModel font;

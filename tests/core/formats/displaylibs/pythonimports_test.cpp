@@ -339,6 +339,16 @@ TEST(CircuitPythonImport, ReadsFont5x8BinMadeByHand)
     expectFont(shorter.value(), {{1, kSmiley, ""}, {'A', kA, ""}});
 }
 
+TEST(CircuitPythonImport, AutoClaimsOnlyTheHeaderOfFiveByEight)
+{
+    const std::string glyphs(1280, '\0');
+    EXPECT_TRUE(recognisesCircuitPythonFont("\x05\x08"s + glyphs));
+    EXPECT_TRUE(recognisesCircuitPythonFont("\x05\x08"s)); // refused by the reader, with why
+    EXPECT_FALSE(recognisesCircuitPythonFont("\x05\x07"s + glyphs));
+    EXPECT_FALSE(recognisesCircuitPythonFont("\x06\x08"s + glyphs));
+    EXPECT_FALSE(recognisesCircuitPythonFont("\x05"s));
+}
+
 TEST(CircuitPythonImport, RefusesOtherSizesAndLengthsNamingThem)
 {
     const struct

@@ -51,6 +51,10 @@ TEST(RawImport, RefusesLengthsThatAreNotWholeGlyphsNamingSkip)
          "22 bytes after --skip 0 are not whole glyphs of 5 column bytes: set --skip to the "
          "header's size"},
         {kRawWithHeader,
+         {{"skip", "1"}},
+         "21 bytes after --skip 1 are not whole glyphs of 5 column bytes: set --skip to the "
+         "header's size"},
+        {kRawWithHeader,
          {{"skip", "3"}},
          "19 bytes after --skip 3 are not whole glyphs of 5 column bytes: set --skip to the "
          "header's size"},
