@@ -845,7 +845,8 @@ void tst_FontSheet::browseFiltersByTheFormat_data()
         << int(FormatDialog::Import) << "auto"
         << QStringList{
                "Importable fonts (*.qgx *.h *.c *.cpp *.hpp *.ino *.asm *.inc *.def *.s *.S "
-               "*.bdf *.bdf.gz *.pcf *.pcf.gz *.psf *.psfu *.psf.gz *.psfu.gz *.png)",
+               "*.bdf *.bdf.gz *.bin *.py *.pcf *.pcf.gz *.psf *.psfu *.psf.gz *.psfu.gz *.txt "
+               "*.png)",
                "All files (*)"};
 }
 
