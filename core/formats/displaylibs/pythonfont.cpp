@@ -158,7 +158,9 @@ private:
     Parsed number(ValueSink &sink);
     Parsed data(ValueSink &sink, int depth);
     Parsed call(ValueSink &sink, int depth);
-    std::optional<int> key(std::string &label);
+    /// Nothing for a key that is no position: a reason when it is wrong in itself, else
+    /// `longText` for a string of other than one character, or neither for another value.
+    std::optional<int> key(std::string &label, bool &longText);
     Parsed dict(PythonTable &table);
     void table(const std::string &name, int line);
 
@@ -291,7 +293,7 @@ Parsed ModuleReader::call(ValueSink &sink, int depth)
 }
 
 /// A dict key as a position: an integer, or a string or bytes of one character.
-std::optional<int> ModuleReader::key(std::string &label)
+std::optional<int> ModuleReader::key(std::string &label, bool &longText)
 {
     label = quotedToken(mToken.text);
     if (mToken.kind == PythonTokenKind::Number) {
@@ -320,7 +322,7 @@ std::optional<int> ModuleReader::key(std::string &label)
         advance();
     }
     if (units.size() != 1) {
-        fail(line, "the key " + label + " is not one character");
+        longText = true;
         return std::nullopt;
     }
     return int(std::min<char32_t>(units.front(), 0x7FFFFFFF));
@@ -337,14 +339,17 @@ Parsed ModuleReader::dict(PythonTable &table)
         const bool firstEntry = table.keyedCount == 0;
         const int line = mToken.line;
         std::string label;
-        const std::optional<int> position = key(label);
+        bool longText = false;
+        const std::optional<int> position = key(label, longText);
         if (!position) {
             if (!mReason.empty())
-                return firstEntry && mReason.find("is not one character") != std::string::npos
-                           ? (mReason.clear(), Parsed::NotData)
-                           : Parsed::Failed;
-            return firstEntry ? Parsed::NotData
-                              : fail(line, "the key " + label + " is not a code or a character");
+                return Parsed::Failed;
+            // {'width': 5} is settings, not a font.
+            if (firstEntry)
+                return Parsed::NotData;
+            return fail(line,
+                        "the key " + label +
+                            (longText ? " is not one character" : " is not a code or a character"));
         }
         if (!isPunctuation(':'))
             return firstEntry ? Parsed::NotData : fail(line, "no : after the key " + label);

@@ -272,7 +272,8 @@ TEST(ExportImport, EveryReadableWriterHasARow)
     for (const RoundTrip &row : roundTrips())
         covered.push_back(row.format);
     for (const FontFormat &format : fontFormats()) {
-        // TrueType is read by no import; the text picture is a picture of a text.
+        // TrueType is read by no import; the text picture is a picture of a text; u8g2 and
+        // u8x8 join (here and in roundTrips()) with their readers.
         if (!format.canWrite() || format.name == "ttf" || format.name == "picture" ||
             format.name == "u8g2" || format.name == "u8x8")
             continue;
