@@ -251,10 +251,11 @@ TEST_P(ExportImport, GivesTheSameGlyphsAtTheirPositions)
         const bool written = p >= row.first && p <= row.last && at[std::size_t(p)];
         EXPECT_EQ(font.glyph(p), written ? at[std::size_t(p)]->glyph : Glyph{});
         const std::string description = written ? at[std::size_t(p)]->description : "";
-        if (row.descriptions == Descriptions::Kept)
+        if (row.descriptions == Descriptions::Kept) {
             EXPECT_EQ(font.Descriptions[std::size_t(p)], description);
-        else if (row.descriptions == Descriptions::AsExported)
+        } else if (row.descriptions == Descriptions::AsExported) {
             EXPECT_EQ(font.Descriptions[std::size_t(p)], test::exportedDescription(description));
+        }
     }
 }
 

@@ -27,8 +27,9 @@ TEST(RawImport, ReadsColumnBytesAfterTheSkippedHeaderFromFirst)
     EXPECT_EQ(font.value().glyph(33), (Glyph{0x7C, 0x12, 0x11, 0x12, 0x7C}));
     EXPECT_EQ(font.value().glyph(35), (Glyph{0x7F, 0x49, 0x49, 0x49, 0x36}));
     for (int p = 0; p < kGlyphPositions; ++p) {
-        if (p < 32 || p > 35 || p == 34)
+        if (p < 32 || p > 35 || p == 34) {
             EXPECT_EQ(font.value().glyph(p), Glyph{}) << p;
+        }
         EXPECT_EQ(font.value().Descriptions[std::size_t(p)], "") << p;
     }
     // Without options: from 0, no header.
