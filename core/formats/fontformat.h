@@ -154,9 +154,8 @@ struct FontFormat
     std::vector<FormatOption> readOptions;
     Reader read = nullptr;
     Writer writeTo = nullptr;
-    /// For `import`: true when bytes are in this format. A format without it is chosen by its
-    /// file name suffixes, and the first one of those is the reader of last resort, tried on
-    /// bytes that no other format claims.
+    /// For `import`: true when bytes are in this format. Bytes that no format recognises go
+    /// to the first format (in the registry's order) whose suffixes end the file's name.
     Recogniser recognises = nullptr;
     /// For `import`: this reader is tried on bytes that no format claims by content or suffix.
     bool readsUnclaimed = false;

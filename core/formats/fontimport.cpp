@@ -32,9 +32,11 @@ const FontFormat *chooseFormat(std::string_view data, std::string fileName,
     }
     if (endsWith(fileName, ".gz"))
         fileName.resize(fileName.size() - 3);
+    // A file of a format that has a sign of its own, named for it but without the sign, goes
+    // to that format's reader too, which says what is wrong with it.
     for (const FontFormat *format : formats) {
         for (const std::string &suffix : format->suffixes) {
-            if (!format->recognises && endsWith(fileName, suffix))
+            if (endsWith(fileName, suffix))
                 return format;
         }
     }

@@ -12,6 +12,7 @@
 #include "core/formats/fontfiles/bdffont.h"
 #include "core/formats/fontfiles/freetypefont.h"
 #include "core/formats/fontfiles/psffont.h"
+#include "core/formats/fontfiles/rawfont.h"
 #include "core/formats/fontfiles/ttffont.h"
 #include "core/formats/pictures/pngpicture.h"
 #include "core/formats/quillgrid/fontfile.h"
@@ -42,6 +43,7 @@ const std::vector<FontFormat> &fontFormats()
         embeddedGraphicsFormat(),
         pcfFormat(),
         psfFormat(),
+        rawFormat(),
         fontTextFormat(),
         sheetPictureFormat(),
         textPictureFormat(),

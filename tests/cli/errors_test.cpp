@@ -121,7 +121,8 @@ TEST_F(CliErrors, InputFailuresExitOneNamingTheFile)
         {{"render", path("short.qgx"), "--sheet", "-o", path("out")}, path("short.qgx"), ""},
         {{"import", path("text.pcf"), "-o", path("out")},
          path("text.pcf"),
-         "Not a Quillgrid, C, assembler, GFX, u8g2, u8x8, BDF, PCF, PSF or PNG sheet font"},
+         "Not a Quillgrid, C, assembler, GFX, u8g2, u8x8, BDF, CircuitPython, MicroPython, PCF, "
+         "PSF, raw binary, Quillgrid text or PNG sheet font"},
         {{"import", path("cut.psf"), "-o", path("out")}, path("cut.psf"), "Bad PSF"},
         {{"import", "rom:a01", "-o", path("out")},
          "rom:a01",

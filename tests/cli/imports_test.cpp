@@ -295,6 +295,11 @@ TEST_F(CliImport, HostileFontsAreRefusedQuicklyInLittleMemory)
     oneGlyphs.reserve(large);
     while (oneGlyphs.size() + oneGlyph.size() <= large)
         oneGlyphs += oneGlyph;
+    // A Python dict of far more entries than positions, never closed.
+    std::string entries = "x = {";
+    while (entries.size() < large)
+        entries += "'A': b'AAAAA', ";
+    const std::string rows = ".....\n.....\n.....\n.....\n.....\n.....\n.....\n.....\n";
 
     struct Case
     {
@@ -343,7 +348,16 @@ TEST_F(CliImport, HostileFontsAreRefusedQuicklyInLittleMemory)
          "line 1: 9999999999999999999999999999999999999999\u2026 is above 255"},
         {"labels.asm", oneGlyphs,
          std::to_string(oneGlyphs.size() / oneGlyph.size()) + " glyphs do not fit from position 0"},
-        // Read: the comment describes the glyph, whole.
+        {"bytes.py", "x = b'" + std::string(large, 'A') + "'\n",
+         "line 1: x holds 67104768 numbers, not whole glyphs of 5 column bytes"},
+        {"nested.py", "x = " + std::string(large, '['), "line 1: data nested more than 16 deep"},
+        {"entries.py", entries, "line 1: a { that is not closed"},
+        {"font5x8.bin", "\x05\x08" + std::string(large, '\0'),
+         "67104770 bytes: a font5x8.bin is its 2-byte header and up to 256 glyphs of 5 bytes "
+         "(1282 bytes in all)"},
+        // Read: the comment or the header line describes the glyph, whole.
+        {"comment.py", "x = [1, 2, 3, 4, 5]  # " + std::string(large, 'x') + "\n", ""},
+        {"long.txt", "0 " + std::string(large, 'x') + "\n" + rows, ""},
         {"comment.c.gz",
          gzipped("char f[] = {\n1, 2, 3, 4, 5, /* " + std::string(large, 'x') + " */\n};\n"), ""},
     };
@@ -403,6 +417,44 @@ TEST_F(CliImport, BdfExportImportsBackToTheSameFontFile)
                              shellQuoted(path("ascii.bdf")) + " >" + shellQuoted(path("scan.txt"));
     ASSERT_EQ(std::system(scan.c_str()), 0);
     EXPECT_EQ(readFile(path("scan.txt")), "Fonts 8 110"); // 110: character cell
+}
+
+TEST_F(CliImport, PythonTextAndBinaryExportsImportBackToTheSameFont)
+{
+    imported(kMisc + "5x8.pcf.gz");
+    const std::string original = readFile(path("out.qgx"));
+    fs::rename(path("out.qgx"), path("ascii.qgx"));
+    const CliRun shown = run({"show", path("ascii.qgx")});
+    ASSERT_EQ(shown.status, 0);
+    const std::size_t a = shown.out.find("\n65 A\n");
+    ASSERT_NE(a, std::string::npos);
+    const std::string blockOfA = shown.out.substr(a + 1, 5 + 8 * 6);
+
+    // Each read by its bytes, under a name that says nothing.
+    ASSERT_EQ(run({"export", "micropython", path("ascii.qgx"), "-o", path("module")}).status, 0);
+    imported(path("module"));
+    EXPECT_EQ(readFile(path("out.qgx")), original);
+    writeFile(mDir / "shown", shown.out);
+    imported(path("shown"));
+    EXPECT_EQ(readFile(path("out.qgx")), original);
+
+    // The module's FIRST places its glyphs; no --first of the command line's own.
+    ASSERT_EQ(run({"export", "micropython", path("ascii.qgx"), "--first", "65", "--last", "65",
+                   "-o", path("a.py")})
+                  .status,
+              0);
+    imported(path("a.py"));
+    EXPECT_EQ(run({"show", path("out.qgx")}).out, blockOfA);
+    // The CircuitPython file, the same bytes read raw after its header, from --first.
+    ASSERT_EQ(run({"export", "circuitpython", path("ascii.qgx"), "-o", path("font5x8.bin")}).status,
+              0);
+    const CliRun raw = run({"import", path("font5x8.bin"), "--format", "raw", "--skip", "2",
+                            "--first", "0", "-o", path("raw.qgx")});
+    EXPECT_EQ(raw.status, 0) << raw.err;
+    imported(path("font5x8.bin"));
+    EXPECT_EQ(readFile(path("out.qgx")), readFile(path("raw.qgx")));
+    const CliRun fromBin = run({"show", path("out.qgx")});
+    EXPECT_NE(fromBin.out.find("\n65 \n" + blockOfA.substr(5)), std::string::npos);
 }
 
 TEST_F(CliImport, BdfNamesGlyphsByTheirDescriptions)

@@ -4,6 +4,7 @@
 #include "core/model/fontmodel.h"
 
 #include <string>
+#include <string_view>
 
 namespace quillgrid {
 
@@ -17,6 +18,16 @@ namespace quillgrid {
  * 1282 bytes, always all 256 positions; position 255, which no font file holds, is blank.
  */
 std::string circuitPythonFont(const FontModel &font);
+
+/// True when `bytes` begin with the header of a 5 x 8 font5x8.bin.
+bool recognisesCircuitPythonFont(std::string_view bytes);
+
+/**
+ * Reads a font5x8.bin: the header must say 5 x 8, then whole glyphs of five bytes, at most
+ * 256 of them, glyph p at position p (the position of its character code, as BitmapFont
+ * finds it). Anything else is refused with the sizes found.
+ */
+Result<FontModel> readCircuitPythonFont(const std::string &bytes, const OptionValues &options);
 
 /// The same as the export "circuitpython", which has no options.
 FontFormat circuitPythonFormat();

@@ -1,5 +1,8 @@
 #include "core/formats/displaylibs/micropythonfont.h"
 
+#include "core/formats/displaylibs/pythonfont.h"
+#include "core/formats/sourcetables/sourcetable.h"
+
 #include "core/formats/sourcetables/sourcecomment.h"
 #include "core/formats/writtentext.h"
 #include "core/model/texts.h"
@@ -117,9 +120,17 @@ FontFormat microPythonFormat()
     format.title = "MicroPython";
     format.description = "A Python module of the font for MicroPython's framebuf (MONO_VLSB)";
     format.suffixes = {".py"};
-    format.uses = ExportUse;
+    format.uses = ExportUse | ImportUse;
     format.options = usedRangeOptions();
     format.writeTo = writeMicroPythonText;
+    // Left out, the module's FIRST places a flat table, so the first has no default here.
+    FormatOption first = firstPositionOption();
+    first.defaultValue.clear();
+    first.help = "Position of the first glyph of a list or bytes (default: the module's FIRST, "
+                 "else 0)";
+    format.readOptions = {first, headerSkipOption(), tableChoiceOption()};
+    format.read = readPythonFont;
+    format.recognises = recognisesPythonFont;
     return format;
 }
 

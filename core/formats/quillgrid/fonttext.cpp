@@ -2,6 +2,9 @@
 
 #include "core/formats/writtentext.h"
 #include "core/model/usage.h"
+#include "core/model/visibletext.h"
+
+#include <optional>
 
 namespace quillgrid {
 
@@ -18,10 +21,14 @@ void writeFontText(std::ostream &stream, const FontModel &font)
         out.put(std::to_string(p));
         out.put(' ');
         // C0 controls and DEL as \xNN, so that no escape sequence, carriage return or terminal
-        // command in a description reaches the terminal that shows it.
-        for (const char ch : font.Descriptions[std::size_t(p)]) {
+        // command in a description reaches the terminal that shows it; a backslash before an
+        // x too, so that the text reads back as it was.
+        const std::string &description = font.Descriptions[std::size_t(p)];
+        for (std::size_t i = 0; i < description.size(); ++i) {
+            const char ch = description[i];
             const auto byte = static_cast<unsigned char>(ch);
-            if (byte < 0x20 || byte == 0x7F)
+            if (byte < 0x20 || byte == 0x7F ||
+                (ch == '\\' && i + 1 < description.size() && description[i + 1] == 'x'))
                 out.putHexEscape(byte);
             else
                 out.put(ch);
@@ -47,6 +54,138 @@ std::string fontText(const FontModel &font)
 
 namespace {
 
+constexpr char kRowsReason[] = "8 lines of 5 characters # (lit) and . (unlit)";
+
+/// Splits the text into lines, each without its LF or CR LF.
+class TextLines
+{
+public:
+    explicit TextLines(std::string_view text) : mText(text) {}
+
+    bool next(std::string_view &line)
+    {
+        if (mAt >= mText.size())
+            return false;
+        std::size_t end = mText.find('\n', mAt);
+        if (end == std::string_view::npos)
+            end = mText.size();
+        line = mText.substr(mAt, end - mAt);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        mAt = end + 1;
+        ++mLine;
+        return true;
+    }
+
+    int line() const { return mLine; }
+
+private:
+    std::string_view mText;
+    std::size_t mAt = 0;
+    int mLine = 0;
+};
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+/// A block's first line, "65 A": the position, and the description with its \xNN undone.
+std::optional<int> headerPosition(std::string_view line, std::string &description)
+{
+    std::size_t digits = 0;
+    int position = 0;
+    while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9' && digits < 3) {
+        position = position * 10 + (line[digits] - '0');
+        ++digits;
+    }
+    if (digits == 0 || position > kLastPosition || (digits < line.size() && line[digits] != ' '))
+        return std::nullopt;
+    const std::string_view text = line.substr(std::min(line.size(), digits + 1));
+    description.clear();
+    description.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' &&
+            hexValue(text[i + 2]) >= 0 && hexValue(text[i + 3]) >= 0) {
+            description += char(hexValue(text[i + 2]) * 16 + hexValue(text[i + 3]));
+            i += 3;
+        } else {
+            description += text[i];
+        }
+    }
+    return position;
+}
+
+bool isRow(std::string_view line)
+{
+    return line.size() == std::size_t(kGlyphColumns) &&
+           line.find_first_not_of("#.") == std::string_view::npos;
+}
+
+} // namespace
+
+Result<FontModel> readFontText(const std::string &text, const OptionValues &)
+{
+    FontModel font;
+    TextLines lines(text);
+    std::string_view line;
+    bool read[kGlyphPositions] = {};
+    bool any = false;
+    while (lines.next(line)) {
+        if (line.empty())
+            continue;
+        std::string description;
+        const std::optional<int> position = headerPosition(line, description);
+        const std::string at = "line " + std::to_string(lines.line()) + ": ";
+        if (!position)
+            return failure(at + quotedToken(line) +
+                           " is not a glyph's first line: its position 0 .. 255, a space and "
+                           "its description");
+        if (read[*position])
+            return failure(at + "position " + std::to_string(*position) + " comes twice");
+        read[*position] = true;
+        any = true;
+        Glyph glyph{};
+        for (int r = 0; r < kGlyphRows; ++r) {
+            if (!lines.next(line))
+                return failure("line " + std::to_string(lines.line() + 1) +
+                               ": the text ends before " + kRowsReason + " of position " +
+                               std::to_string(*position));
+            if (!isRow(line))
+                return failure("line " + std::to_string(lines.line()) + ": " + quotedToken(line) +
+                               " is not a row of 5 characters # (lit) and . (unlit)");
+            for (int c = 0; c < kGlyphColumns; ++c) {
+                if (line[std::size_t(c)] == '#')
+                    glyph[std::size_t(c)] |= std::uint8_t(1U << r);
+            }
+        }
+        font.setGlyph(*position, glyph);
+        font.Descriptions[std::size_t(*position)] = std::move(description);
+    }
+    if (!any)
+        return failure("No glyph in the text: a position and a description, then " +
+                       std::string(kRowsReason));
+    return font;
+}
+
+bool recognisesFontText(std::string_view text)
+{
+    TextLines lines(text);
+    std::string_view header;
+    std::string_view row;
+    std::string description;
+    return lines.next(header) && headerPosition(header, description) && lines.next(row) &&
+           isRow(row);
+}
+
+namespace {
+
 Result<void> writeFontTextTo(std::ostream &out, const FontModel &font, const OptionValues &)
 {
     writeFontText(out, font);
@@ -59,10 +198,13 @@ FontFormat fontTextFormat()
 {
     FontFormat format;
     format.name = "text";
-    format.title = "text";
+    format.title = "Quillgrid text";
     format.description = "Print the used glyphs as text";
     format.suffixes = {".txt"};
+    format.uses = ImportUse;
     format.writeTo = writeFontTextTo;
+    format.read = readFontText;
+    format.recognises = recognisesFontText;
     return format;
 }
 

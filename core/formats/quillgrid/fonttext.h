@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace quillgrid {
 
@@ -12,8 +13,8 @@ namespace quillgrid {
  * The used positions of `font` (a lit pixel or a description) as text, for reading and for
  * diffs. One block per glyph, an empty line between blocks:
  *
- *     65 A            the decimal position, a space, the description (its C0 controls
- *                     and DEL written as \xNN)
+ *     65 A            the decimal position, a space, the description (its C0 controls,
+ *                     DEL and a backslash before an x written as \xNN)
  *     .###.
  *     #...#           8 lines of 5 characters: '#' lit, '.' unlit
  *     ...
@@ -25,7 +26,18 @@ std::string fontText(const FontModel &font);
 /// Writes fontText() to `out` as it goes, never holding it whole.
 void writeFontText(std::ostream &out, const FontModel &font);
 
-/// The text form as `show` prints it.
+/**
+ * Reads the text fontText() writes, edited or not: blocks of a position line and 8 rows, in any
+ * order, with blank lines between them (LF or CR LF line ends). Every \xNN in a description
+ * is its byte. Refuses, with its line, a first line that is no position 0 .. 255, a position
+ * that comes twice, a row other than 5 of '#' and '.', and a text without a glyph.
+ */
+Result<FontModel> readFontText(const std::string &text, const OptionValues &options);
+
+/// True when `text` begins with a position line and a row, as fontText() writes it.
+bool recognisesFontText(std::string_view text);
+
+/// The text form as `show` prints it, and reads back.
 FontFormat fontTextFormat();
 
 } // namespace quillgrid

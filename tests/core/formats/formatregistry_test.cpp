@@ -38,14 +38,16 @@ TEST(FormatRegistry, EveryFormatThatReadsAndWritesRoundTripsASmallFont)
         const Result<FontModel> read = format.read(written.value(), {});
         ASSERT_TRUE(read) << read.error();
         // A GFX, u8g2 or u8x8 font describes each position of its range by its character,
-        // blank or not.
-        if (format.name == "gfx" || format.name == "u8g2" || format.name == "u8x8")
+        // blank or not; a font5x8.bin holds no descriptions.
+        if (format.name == "gfx" || format.name == "u8g2" || format.name == "u8x8" ||
+            format.name == "circuitpython")
             EXPECT_TRUE(read.value().GlyphTable == smallFont().GlyphTable);
         else
             EXPECT_TRUE(read.value() == smallFont());
     }
     EXPECT_EQ(roundTripped, (std::vector<std::string>{"qgx", "c", "asm", "gfx", "u8g2", "u8x8",
-                                                      "bdf", "png"}));
+                                                      "bdf", "circuitpython", "micropython",
+                                                      "text", "png"}));
 }
 
 struct ExpectedOption
@@ -105,8 +107,8 @@ TEST(FormatRegistry, ListsEachFormatOnceWithItsDocumentedOptionDefaults)
          {charset, first, last}},
         {"ttf", {".ttf"}, "fonts.ttf", ExportUse, false, true,
          {{"name", "Quillgrid Fonts", {}, 0, 0}, charset}},
-        {"circuitpython", {".bin"}, "font5x8.bin", ExportUse, false, true, {}},
-        {"micropython", {".py"}, "fonts.py", ExportUse, false, true, {first, last}},
+        {"circuitpython", {".bin"}, "font5x8.bin", ExportUse | ImportUse, true, true, {}},
+        {"micropython", {".py"}, "fonts.py", ExportUse | ImportUse, true, true, {first, last}},
         {"zephyr", {".c"}, "fonts_zephyr.c", ExportUse, false, true,
          {{"name", "font5x8", {}, 0, 0}, first, last}},
         {"qmk", {".c"}, "glcdfont.c", ExportUse, false, true,
@@ -116,7 +118,8 @@ TEST(FormatRegistry, ListsEachFormatOnceWithItsDocumentedOptionDefaults)
         {"embedded-graphics", {".rs"}, "fonts.rs", ExportUse, false, true, {first, last}},
         {"pcf", {".pcf", ".pcf.gz"}, "fonts.pcf", ImportUse, true, false, {}},
         {"psf", {".psf", ".psfu", ".psf.gz", ".psfu.gz"}, "fonts.psf", ImportUse, true, false, {}},
-        {"text", {".txt"}, "fonts.txt", 0, false, true, {}},
+        {"raw", {".bin"}, "fonts.bin", ImportUse, true, false, {}},
+        {"text", {".txt"}, "fonts.txt", ImportUse, true, true, {}},
         {"png", {".png"}, "fonts.png", ImportUse, true, true, {scale}},
         {"picture", {".png"}, "fonts.png", 0, false, true,
          {{"text", "", {}, 0, 0}, charset, scale}},
@@ -148,7 +151,8 @@ TEST(FormatRegistry, ListsEachFormatOnceWithItsDocumentedOptionDefaults)
     }
     EXPECT_EQ(findFormat("gif"), nullptr);
     EXPECT_EQ(titleList(formatsFor(ImportUse), "or"),
-              "Quillgrid, C, assembler, GFX, u8g2, u8x8, BDF, PCF, PSF or PNG sheet");
+              "Quillgrid, C, assembler, GFX, u8g2, u8x8, BDF, CircuitPython, MicroPython, PCF, PSF, "
+              "raw binary, Quillgrid text or PNG sheet");
     EXPECT_EQ(titleList(formatsFor(ExportUse), "or"),
               "C, assembler, GFX, u8g2, u8x8, BDF, TrueType, CircuitPython, MicroPython, Zephyr, "
               "QMK, LVGL or embedded-graphics");

@@ -2,8 +2,10 @@
 // drivers behind our memory budget, and the glyph placer. Beyond "no crash, no leak, no
 // undefined behaviour, no input that takes seconds" it checks, for every input:
 //  - a refused input gives a reason of one clean line (see isCleanLine);
-//  - an accepted font gives each position nothing or its own character as description, and
-//    leaves the last position, which no font file holds, empty.
+//  - an accepted font file gives each position nothing or its own character as description,
+//    and leaves the last position, which no font file holds, empty; the formats of tables
+//    (a Python module, the show text, a font5x8.bin) may fill it, and the first two keep
+//    descriptions of their own.
 #include "core/formats/fontfiles/glyphplacer.h"
 #include "core/formats/fontimport.h"
 #include "core/formats/quillgrid/fontfile.h"
@@ -32,13 +34,17 @@ void check(bool condition, const char *what)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const Result<FontModel> imported =
-        importFont(std::string(reinterpret_cast<const char *>(data), size));
+    const std::string bytes(reinterpret_cast<const char *>(data), size);
+    const Result<FontModel> imported = importFont(bytes);
     if (!imported.ok()) {
         check(test::isCleanLine(imported.error()), "a reason that is not one clean line");
         return 0;
     }
     check(imported.error().empty(), "an imported font with a reason");
+    const FontFormat *format = importFormat(bytes);
+    check(format != nullptr, "a font read by no format");
+    if (format->name == "micropython" || format->name == "text" || format->name == "circuitpython")
+        return 0;
     for (int p = 0; p < kFilePositions; ++p) {
         const std::string &description = imported.value().Descriptions[std::size_t(p)];
         check(description.empty() || description == describePosition(p),

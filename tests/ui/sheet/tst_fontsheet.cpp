@@ -409,15 +409,13 @@ void tst_FontSheet::dialogsOfferTheRegistrysFormatsOnce()
         QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
         const QStringList expected =
             use == FormatDialog::Import
-                ? QStringList{"auto", "qgx", "c",   "asm", "gfx", "u8g2",
-                              "u8x8", "bdf", "pcf", "psf", "png"}
+                ? QStringList{"auto", "qgx", "c", "asm", "gfx", "u8g2", "u8x8", "bdf",
+                              "circuitpython", "micropython", "pcf", "psf", "raw", "text", "png"}
                 : QStringList{"qgx", "c", "asm", "u8g2", "u8x8", "bdf", "text", "png", "picture"};
         for (const QString &name : expected)
             QVERIFY2(names.contains(name), qPrintable(name));
-        if (use == FormatDialog::Import) {
+        if (use == FormatDialog::Import)
             QCOMPARE(names.first(), "auto");
-            QVERIFY(!names.contains("text"));
-        }
 
         // Each option of a format in the editor it needs, named after it.
         auto *pages = child<QStackedWidget>(&dialog, "FormatOptions");
@@ -908,7 +906,8 @@ void tst_FontSheet::browseFiltersByTheFormat_data()
         << int(FormatDialog::Import) << "auto"
         << QStringList{
                "Importable fonts (*.qgx *.h *.c *.cpp *.hpp *.ino *.pde *.asm *.inc *.def *.s *.S "
-               "*.bdf *.bdf.gz *.pcf *.pcf.gz *.psf *.psfu *.psf.gz *.psfu.gz *.png)",
+               "*.bdf *.bdf.gz *.bin *.py *.pcf *.pcf.gz *.psf *.psfu *.psf.gz *.psfu.gz *.txt "
+               "*.png)",
                "All files (*)"};
 }
 

@@ -1,0 +1,14 @@
+"""5x8 font for SSD1306.
+
+Keyed by character.
+"""
+import framebuf
+font = {
+    ' ': [0x00, 0x00, 0x00, 0x00, 0x00],
+    'A': [0x7C, 0x12, 0x11, 0x12, 0x7C],  # A
+    "\x42": (0x7F, 0x49, 0x49, 0x49, 0x36),
+    '\'': [0, 0, 0b111, 0, 0_0],
+}
+def text(fb, s):
+    for c in s:
+        pass

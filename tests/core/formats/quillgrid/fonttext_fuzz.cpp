@@ -1,0 +1,48 @@
+// libFuzzer target for the reader of the `show` text. Beyond "no crash, no leak, no undefined
+// behaviour" it checks, for every input:
+//  - a refused text gives a reason of one clean line (see isCleanLine);
+//  - an accepted font, written as `show` writes it and read back, gives the same font, and
+//    that text writes back byte for byte.
+#include "core/formats/quillgrid/fonttext.h"
+
+#include "cleanline.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+using namespace quillgrid;
+
+namespace {
+
+void check(bool condition, const char *what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "show text property broken: %s\n", what);
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::string text(reinterpret_cast<const char *>(data), size);
+    const Result<FontModel> read = readFontText(text, {});
+    if (!read) {
+        check(test::isCleanLine(read.error()), "a reason that is not one clean line");
+        return 0;
+    }
+    const std::string written = fontText(read.value());
+    // Blocks of blank, undescribed glyphs only are no used position: nothing to write.
+    if (written.empty())
+        return 0;
+    check(recognisesFontText(written), "the written text is not recognised");
+    const Result<FontModel> again = readFontText(written, {});
+    check(again.ok(), "the written text is refused");
+    check(again.value() == read.value(), "the font changes on the way");
+    check(fontText(again.value()) == written, "the text changes on the way");
+    return 0;
+}
