@@ -77,8 +77,6 @@ struct RoundTrip
     int first;
     int last;
     Descriptions descriptions;
-    /// Why the row cannot pass yet: the reader feature another part of the work adds.
-    const char *pending = nullptr;
 };
 
 std::vector<RoundTrip> roundTrips()
@@ -125,25 +123,37 @@ std::vector<RoundTrip> roundTrips()
          {},
          32,
          126,
-         Descriptions::NotKept,
-         "reading Zephyr's first position (source table headers)"},
+         Descriptions::NotKept},
         {"qmk",
          "qmk",
          {},
          {},
          0,
          223,
-         Descriptions::NotKept,
-         "six numbers a glyph, --layout columns6 (source table layouts)"},
+         Descriptions::NotKept},
         {"qmk_32_to_126",
          "qmk",
          {{"first", "32"}, {"last", "126"}},
          {},
          32,
          126,
-         Descriptions::NotKept,
-         "six numbers a glyph, --layout columns6 (source table layouts)"},
-        // u8g2 and u8x8 rows go here, with their readers.
+         Descriptions::NotKept},
+        {"u8g2", "u8g2", {}, {}, 0, 254, Descriptions::NotKept},
+        {"u8g2_32_to_126",
+         "u8g2",
+         {{"first", "32"}, {"last", "126"}},
+         {},
+         32,
+         126,
+         Descriptions::NotKept},
+        {"u8x8", "u8x8", {}, {}, 0, 254, Descriptions::NotKept},
+        {"u8x8_65_to_90",
+         "u8x8",
+         {{"first", "65"}, {"last", "90"}},
+         {},
+         65,
+         90,
+         Descriptions::NotKept},
     };
     for (const char *charset : {"latin1", "cp437", "cp1252", "koi8-r", "iso8859-5"}) {
         rows.push_back({std::string("bdf_") + charset,
@@ -232,8 +242,6 @@ class ExportImport : public testing::TestWithParam<RoundTrip>
 TEST_P(ExportImport, GivesTheSameGlyphsAtTheirPositions)
 {
     const RoundTrip &row = GetParam();
-    if (row.pending)
-        GTEST_SKIP() << "needs " << row.pending;
     const FontFormat *format = findFormat(row.format);
     ASSERT_NE(format, nullptr);
     const Result<std::string> written = format->write(fixtureFont(), row.exportOptions);
@@ -273,10 +281,10 @@ TEST(ExportImport, EveryReadableWriterHasARow)
     for (const RoundTrip &row : roundTrips())
         covered.push_back(row.format);
     for (const FontFormat &format : fontFormats()) {
-        // TrueType is read by no import; the text picture is a picture of a text; u8g2 and
-        // u8x8 join (here and in roundTrips()) with their readers.
+        // TrueType, LVGL and embedded-graphics fonts are read by no import; the text picture
+        // is a picture of a text.
         if (!format.canWrite() || format.name == "ttf" || format.name == "picture" ||
-            format.name == "u8g2" || format.name == "u8x8")
+            format.name == "lvgl" || format.name == "embedded-graphics")
             continue;
         EXPECT_NE(std::find(covered.begin(), covered.end(), format.name), covered.end())
             << format.name;
