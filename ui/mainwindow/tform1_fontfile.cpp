@@ -2,6 +2,7 @@
 #include "ui/mainwindow/tform1.h"
 
 #include "core/formats/fontimport.h"
+#include "core/formats/importnotes.h"
 #include "core/formats/quillgrid/fontfile.h"
 #include "core/formats/writtentext.h"
 #include "core/model/usage.h"
@@ -17,6 +18,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 
 #include <sstream>
 
@@ -111,6 +113,30 @@ QString failureText(const char *action, const QString &path, const QString &reas
         .arg(QLatin1String(action), QDir::toNativeSeparators(path), reason);
 }
 
+/// What an import took and left out (a header, tables not read, glyphs moved), in a note
+/// beside the main window that leaves the drawing where it was.
+void showImportNotes(QWidget *owner, const QString &path, const std::vector<std::string> &lines)
+{
+    if (lines.empty())
+        return;
+    auto *note = owner->findChild<QMessageBox *>(QStringLiteral("ImportNotes"));
+    if (!note) {
+        note = new QMessageBox(QMessageBox::Information, QStringLiteral("Import notes"), QString(),
+                               QMessageBox::Ok, owner);
+        note->setObjectName(QStringLiteral("ImportNotes"));
+        note->setWindowModality(Qt::NonModal);
+        note->setAttribute(Qt::WA_DeleteOnClose);
+        note->setAttribute(Qt::WA_ShowWithoutActivating);
+    }
+    note->setText(QStringLiteral("What the import of \"%1\" took and left out:")
+                      .arg(QDir::toNativeSeparators(path)));
+    QStringList texts;
+    for (const std::string &line : lines)
+        texts << qt::toQString(line);
+    note->setInformativeText(texts.join(QLatin1Char('\n')));
+    note->show();
+}
+
 } // namespace
 
 void TForm1::Saveas1Click()
@@ -201,6 +227,7 @@ bool TForm1::importFontFile(const std::string &localPath, const OptionValues &op
         showErrorBox(failureText("import", path, qt::toQString(bytes.error())));
         return false;
     }
+    const ImportNotes notes;
     Result<FontModel> imported = importFont(bytes.value(), localPath, options);
     if (!imported) {
         showErrorBox(failureText("import", path, qt::toQString(imported.error())));
@@ -211,6 +238,7 @@ bool TForm1::importFontFile(const std::string &localPath, const OptionValues &op
     if (!mayReplaceFont(source, localPath))
         return false;
     replaceFont(font);
+    showImportNotes(this, path, notes.lines());
     return true;
 }
 

@@ -488,19 +488,29 @@ void tst_FontSheet::importThroughTheMenu_data()
     QTest::addColumn<Glyph>("glyph65");
     QTest::addColumn<QString>("description65");
     QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("notes"); // what the import says beside the font, if anything
 
     QTest::newRow("font file: PCF, gzip-compressed, by its bytes")
         << "/usr/share/fonts/X11/misc/5x8.pcf.gz" << QByteArray() << "auto" << QStringList()
-        << Glyph{0x7C, 0x12, 0x12, 0x7C, 0x00} << "A" << 255;
+        << Glyph{0x7C, 0x12, 0x12, 0x7C, 0x00} << "A" << 255 << "";
     QTest::newRow("source table: C, placed from position 65")
         << "table.txt"
         << QByteArray("static const unsigned char f[] = {0x7C, 0x12, 0x12, "
                       "0x7C, 0x00, 0x7E, 0x49, 0x49, 0x49, 0x36};\n")
         << "c" << QStringList{"first=65", "layout=columns"} << Glyph{0x7C, 0x12, 0x12, 0x7C, 0x00}
-        << "" << 67;
+        << "" << 67 << "";
+    QTest::newRow("source table: a header taken, a table left out, both said")
+        << "header.c"
+        << QByteArray("int pins[] = {12, 11, 5};\n"
+                      "static const unsigned char f[] = {5, 8, 65, 1, 0, 0, "
+                      "0x7C, 0x12, 0x12, 0x12, 0x7C};\n")
+        << "auto" << QStringList() << Glyph{0x7C, 0x12, 0x12, 0x12, 0x7C} << "f" << 66
+        << "line 2: a header of 6 numbers: 5 x 8, first code 65, count 1\n"
+           "array pins not read: line 1: 3 numbers make no whole glyphs of 5 or 6 columns or "
+           "of 8 rows (--skip N: a header of N numbers)";
     QTest::newRow("picture: a PNG sheet at scale 2")
         << "sheet.png" << QByteArray() << "png" << QStringList()
-        << Glyph{0x01, 0x00, 0x00, 0x00, 0x80} << "A" << 66;
+        << Glyph{0x01, 0x00, 0x00, 0x00, 0x80} << "A" << 66 << "";
 }
 
 void tst_FontSheet::importThroughTheMenu()
@@ -512,6 +522,7 @@ void tst_FontSheet::importThroughTheMenu()
     QFETCH(Glyph, glyph65);
     QFETCH(QString, description65);
     QFETCH(int, count);
+    QFETCH(QString, notes);
 
     const QString path = file.startsWith('/') ? file : mTemp->filePath(file);
     if (!bytes.isEmpty()) {
@@ -547,6 +558,14 @@ void tst_FontSheet::importThroughTheMenu()
     QCOMPARE(child<QLabel>(mWindow.get(), "SimplePanel")->text(),
              QStringLiteral("Number of fonts : %1").arg(count));
     QCOMPARE(table()->cursorPosition(), 0);
+    auto *note = mWindow->findChild<QMessageBox *>("ImportNotes");
+    QCOMPARE(note != nullptr, !notes.isEmpty());
+    if (note) {
+        QVERIFY(note->isVisible());
+        QVERIFY(!note->isModal());
+        QCOMPARE(note->text(), QStringLiteral("What the import of \"%1\" took and left out:").arg(path));
+        QCOMPARE(note->informativeText(), notes);
+    }
     // The histories went with the old font.
     run("click 7");
     run("undo");
