@@ -1,5 +1,6 @@
 #include "core/formats/displaylibs/pythonlexer.h"
 
+#include "core/formats/sourcetables/sourcelexer.h"
 #include "core/model/utf8.h"
 
 namespace quillgrid {
@@ -34,17 +35,6 @@ bool isStringPrefix(std::string_view name)
            lower == "rb" || lower == "fr" || lower == "rf";
 }
 
-int digitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 99;
-}
-
 /// `count` hexadecimal digits at `at`, or nothing.
 std::optional<char32_t> hexDigits(std::string_view body, std::size_t at, std::size_t count)
 {
@@ -52,8 +42,8 @@ std::optional<char32_t> hexDigits(std::string_view body, std::size_t at, std::si
         return std::nullopt;
     char32_t value = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        const int digit = digitValue(body[at + i]);
-        if (digit > 15)
+        const int digit = hexDigitValue(body[at + i]);
+        if (digit < 0)
             return std::nullopt;
         value = value * 16 + char32_t(digit);
     }
@@ -349,8 +339,8 @@ std::optional<std::uint32_t> pythonInteger(std::string_view token)
             lastWasDigit = false;
             continue;
         }
-        const int digit = digitValue(c);
-        if (digit >= base)
+        const int digit = hexDigitValue(c);
+        if (digit < 0 || digit >= base)
             return std::nullopt;
         // Python 3 has no octal of a leading zero: 07 is an error, 00 is zero.
         if (leadingZero && digit != 0)

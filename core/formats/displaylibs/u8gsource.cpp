@@ -39,17 +39,6 @@ bool isString(const Token &token)
     return token.kind == TokenKind::Text && token.text[0] == '"';
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 /// Appends the bytes of a string literal token (quotes included), escapes undone.
 Result<void> appendString(std::string_view literal, int line, std::vector<std::uint8_t> &bytes)
 {
@@ -77,8 +66,8 @@ Result<void> appendString(std::string_view literal, int line, std::vector<std::u
         } else if (kind == 'x') {
             ++i;
             const std::size_t first = i;
-            for (; i < literal.size() && hexDigit(literal[i]) >= 0; ++i)
-                value = value < 0x100 ? value * 16 + unsigned(hexDigit(literal[i])) : value;
+            for (; i < literal.size() && hexDigitValue(literal[i]) >= 0; ++i)
+                value = value < 0x100 ? value * 16 + unsigned(hexDigitValue(literal[i])) : value;
             if (i == first)
                 return fault("\\x without hexadecimal digits");
         } else {

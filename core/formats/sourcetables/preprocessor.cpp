@@ -570,17 +570,10 @@ Result<void> Conditionals::directive(std::string_view text, int line, bool whole
         group.line = line;
         group.outerActive = outer;
         if (outer) {
-            if (name == "if") {
-                const Result<long long> value = condition(name, rest, line, whole);
-                if (!value)
-                    return failure(value.error());
-                group.active = value.value() != 0;
-            } else {
-                const Result<bool> defined = isDefined(name, rest, line);
-                if (!defined)
-                    return failure(defined.error());
-                group.active = defined.value() == (name == "ifdef");
-            }
+            const Result<bool> held = holds(name, rest, line, whole);
+            if (!held)
+                return failure(held.error());
+            group.active = held.value();
         }
         group.taken = group.active;
         mGroups.push_back(group);
@@ -599,16 +592,11 @@ Result<void> Conditionals::directive(std::string_view text, int line, bool whole
             group.active = group.outerActive && !group.taken;
         } else if (!group.outerActive || group.taken) {
             group.active = false;
-        } else if (name == "elif") {
-            const Result<long long> value = condition(name, rest, line, whole);
-            if (!value)
-                return failure(value.error());
-            group.active = value.value() != 0;
         } else {
-            const Result<bool> defined = isDefined(name, rest, line);
-            if (!defined)
-                return failure(defined.error());
-            group.active = defined.value() == (name == "elifdef");
+            const Result<bool> held = holds(name, rest, line, whole);
+            if (!held)
+                return failure(held.error());
+            group.active = held.value();
         }
         group.taken = group.taken || group.active;
         return {};
@@ -692,6 +680,21 @@ Result<bool> Conditionals::isDefined(std::string_view directiveName, std::string
     if (name.empty())
         return failure(lineText(line) + "#" + std::string(directiveName) + " without a macro name");
     return mMacros.find(name) != mMacros.end();
+}
+
+Result<bool> Conditionals::holds(std::string_view directiveName, std::string_view rest, int line,
+                                 bool whole)
+{
+    if (directiveName == "if" || directiveName == "elif") {
+        const Result<long long> value = condition(directiveName, rest, line, whole);
+        if (!value)
+            return failure(value.error());
+        return value.value() != 0;
+    }
+    const Result<bool> defined = isDefined(directiveName, rest, line);
+    if (!defined)
+        return failure(defined.error());
+    return defined.value() == (directiveName == "ifdef" || directiveName == "elifdef");
 }
 
 Result<void> Conditionals::define(std::string_view text, int line, bool whole)

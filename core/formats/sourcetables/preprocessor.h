@@ -78,6 +78,8 @@ private:
     Result<long long> condition(std::string_view directiveName, std::string_view expression,
                                 int line, bool whole);
     Result<bool> isDefined(std::string_view directiveName, std::string_view text, int line) const;
+    /// Whether the condition of an #if, #ifdef or #ifndef, or of an #elif of those, holds.
+    Result<bool> holds(std::string_view directiveName, std::string_view rest, int line, bool whole);
     Result<void> define(std::string_view text, int line, bool whole);
 
     std::vector<Group> mGroups;

@@ -29,6 +29,21 @@ bool isLineEnd(char c)
     return c == '\n' || c == '\r';
 }
 
+} // namespace
+
+int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+namespace {
+
 /// The value of `digits` in `base`, saturated far above 255; nothing for a wrong digit.
 std::optional<std::uint32_t> digitValue(std::string_view digits, unsigned base)
 {
@@ -36,16 +51,8 @@ std::optional<std::uint32_t> digitValue(std::string_view digits, unsigned base)
         return std::nullopt;
     std::uint32_t value = 0;
     for (const char c : digits) {
-        unsigned digit = 0;
-        if (isDigit(c))
-            digit = unsigned(c - '0');
-        else if (c >= 'a' && c <= 'f')
-            digit = unsigned(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F')
-            digit = unsigned(c - 'A' + 10);
-        else
-            return std::nullopt;
-        if (digit >= base)
+        const int digit = hexDigitValue(c);
+        if (digit < 0 || unsigned(digit) >= base)
             return std::nullopt;
         value = std::min<std::uint32_t>(value * base + digit, 1U << 20);
     }

@@ -22,6 +22,9 @@ enum class SourceLanguage {
     Assembler,
 };
 
+/// The value of a digit of a base up to 16: '7' is 7, 'b' and 'B' are 11; -1 for any other.
+int hexDigitValue(char c);
+
 /// "line N: ", the start of a reason about that line.
 std::string lineText(int line);
 

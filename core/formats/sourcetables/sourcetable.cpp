@@ -21,16 +21,11 @@ namespace {
 /// write it.
 std::optional<int> commentPosition(const std::string &comment)
 {
-    const auto hex = [](char c) -> int {
-        const char lower = char(c | 0x20);
-        return c >= '0' && c <= '9'           ? c - '0'
-               : lower >= 'a' && lower <= 'f' ? lower - 'a' + 10
-                                              : -1;
-    };
     if (comment.size() < 4 || comment[0] != '0' || (comment[1] | 0x20) != 'x' ||
-        hex(comment[2]) < 0 || hex(comment[3]) < 0 || (comment.size() > 4 && comment[4] != ' '))
+        hexDigitValue(comment[2]) < 0 || hexDigitValue(comment[3]) < 0 ||
+        (comment.size() > 4 && comment[4] != ' '))
         return std::nullopt;
-    return hex(comment[2]) * 16 + hex(comment[3]);
+    return hexDigitValue(comment[2]) * 16 + hexDigitValue(comment[3]);
 }
 
 /// The position of the first glyph when every line of the table holds one glyph and a comment
@@ -444,8 +439,8 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
     for (std::string &note : kept.leftOut)
         addImportNote(std::move(note));
     if (kept.leftOutCount > kept.leftOut.size())
-        addImportNote("and " + std::to_string(kept.leftOutCount - kept.leftOut.size()) +
-                        " more " + what + "s not read");
+        addImportNote("and " + std::to_string(kept.leftOutCount - kept.leftOut.size()) + " more " +
+                      what + "s not read");
     FontModel font;
     for (std::size_t g = 0; g < glyphs.size(); ++g) {
         font.setGlyph(first + int(g), glyphs[g].glyph);
