@@ -363,6 +363,19 @@ mode_t newFileMode()
     return 0666 & ~mask;
 }
 
+/// Gives the temporary file `fd` the target's permission bits (a new file's where there is no
+/// target), writes it, syncs it to disk and closes it: the first error, or 0.
+int fillTemporary(int fd, const Target &target, const ByteWriter &write)
+{
+    const mode_t mode = target.exists ? target.info.st_mode & 07777 : newFileMode();
+    int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
+    if (!error)
+        error = writeMade(fd, write);
+    if (!error)
+        error = sync(fd);
+    return closeKeepingFirstError(fd, error);
+}
+
 Result<void> replaceRegularFile(const Target &target, const ByteWriter &write)
 {
     std::string temporary = folderOf(target.path) + "/." + baseNameOf(target.path) + ".XXXXXX";
@@ -374,13 +387,7 @@ Result<void> replaceRegularFile(const Target &target, const ByteWriter &write)
         return resultOf(error);
     }
 
-    const mode_t mode = target.exists ? target.info.st_mode & 07777 : newFileMode();
-    int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
-    if (!error)
-        error = writeMade(fd, write);
-    if (!error)
-        error = sync(fd);
-    error = closeKeepingFirstError(fd, error);
+    int error = fillTemporary(fd, target, write);
     if (!error && ::rename(temporary.c_str(), target.path.c_str()) != 0)
         error = errno;
     if (error)
@@ -474,13 +481,7 @@ int stage(Staged &staged, const ByteWriter &write)
     if (fd < 0)
         return errno;
     staged.temporary = temporary;
-    const mode_t mode = target.exists ? target.info.st_mode & 07777 : newFileMode();
-    int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
-    if (!error)
-        error = writeMade(fd, write);
-    if (!error)
-        error = sync(fd);
-    return closeKeepingFirstError(fd, error);
+    return fillTemporary(fd, target, write);
 }
 
 /// Puts the staged file in its target's place, swapping an existing target out.
