@@ -105,6 +105,38 @@ TEST_F(CliRender, TextDrawsGlyphsWithABlankColumnBetween)
     }
 }
 
+TEST_F(CliRender, TextSpacingMovesTheCursorAsTheExportsDo)
+{
+    // "i" in column 2, a described blank, "W" five columns wide.
+    FontModel font;
+    font.setGlyph('i', {0x00, 0x00, 0x7D, 0x00, 0x00});
+    font.Descriptions[' '] = "space";
+    font.setGlyph('W', {0x3F, 0x40, 0x38, 0x40, 0x3F});
+    const std::string saved = saveFont(font);
+    const struct
+    {
+        const char *spacing;
+        png_uint_32 width;
+        std::string row2; ///< 'X' a lit pixel
+    } cases[] = {
+        {"fixed", 23, "..X...........X...X...X"},
+        {"proportional", 12, "X....X.X...X"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.spacing);
+        ASSERT_EQ(run({"render", saved, "--text", "i iW", "--scale", "1", "--spacing", c.spacing,
+                       "-o", path("text.png")})
+                      .status,
+                  0);
+        const Decoded image = decodePng(path("text.png"));
+        ASSERT_EQ(image.width, c.width);
+        std::string row2;
+        for (png_uint_32 x = 0; x < image.width; ++x)
+            row2 += image.lit(int(x), 2) ? 'X' : '.';
+        EXPECT_EQ(row2, c.row2);
+    }
+}
+
 TEST_F(CliRender, CharacterWithoutAGlyphIsAGrayBox)
 {
     // "z" is blank and has no description: its cell is outlined in gray, its inside blank.

@@ -4,6 +4,7 @@
 #include "core/formats/fontimport.h"
 #include "core/formats/formatregistry.h"
 
+#include "spacedglyphs.h"
 #include "testfs.h"
 #include "tests/support/glyphpicture.h"
 
@@ -77,8 +78,9 @@ public:
     FT_Face face() const { return mFace; }
 
     /// The glyph of `codePoint` placed on the cell by bitmap_left and bitmap_top (the cell's
-    /// top is 7 pixels above the baseline); a pixel outside the cell fails the test.
-    Glyph glyph(FT_ULong codePoint)
+    /// top is 7 pixels above the baseline); a pixel outside the cell, or an advance other than
+    /// `advance` pixels, fails the test.
+    Glyph glyph(FT_ULong codePoint, int advance = 6)
     {
         Glyph cell{};
         const FT_UInt index = FT_Get_Char_Index(mFace, codePoint);
@@ -91,7 +93,7 @@ public:
         }
         EXPECT_EQ(FT_Load_Glyph(mFace, index, FT_LOAD_TARGET_MONO | FT_LOAD_RENDER), 0);
         const FT_GlyphSlot slot = mFace->glyph;
-        EXPECT_EQ(slot->advance.x, 6 * 64) << codePoint;
+        EXPECT_EQ(slot->advance.x, advance * 64) << codePoint;
         const FT_Bitmap &bitmap = slot->bitmap;
         EXPECT_TRUE(bitmap.rows == 0 || bitmap.pixel_mode == FT_PIXEL_MODE_MONO);
         for (unsigned y = 0; y < bitmap.rows; ++y) {
@@ -127,20 +129,29 @@ TEST(TtfExport, FreeTypeDrawsEveryGlyphAsTheFontsPixels)
         const char *what;
         FontModel font;
         int glyphs; ///< used positions and .notdef
+        const char *spacing;
     } cases[] = {
-        {"hostile", hostileTtfFont(), 10},
-        {"5x8.pcf.gz", imported.value(), 192},
+        {"hostile", hostileTtfFont(), 10, "fixed"},
+        {"5x8.pcf.gz", imported.value(), 192, "fixed"},
+        // Drawn from the first lit column, advancing its lit width and a blank column.
+        {"hostile, proportional", hostileTtfFont(), 10, "proportional"},
+        {"5x8.pcf.gz, proportional", imported.value(), 192, "proportional"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        FreeTypeFace face(ttfExport(c.font));
+        const bool proportional = std::string(c.spacing) == "proportional";
+        FreeTypeFace face(ttfExport(c.font, {{"spacing", c.spacing}}));
         ASSERT_NE(face.face(), nullptr);
         EXPECT_EQ(face.face()->num_glyphs, c.glyphs);
         for (int p = 0; p < kGlyphPositions; ++p) {
-            if (c.font.glyph(p) == Glyph{} && c.font.Descriptions[std::size_t(p)].empty())
+            const Glyph glyph = c.font.glyph(p);
+            if (glyph == Glyph{} && c.font.Descriptions[std::size_t(p)].empty())
                 continue;
             // In Latin-1 the position is the code point.
-            EXPECT_EQ(picture(face.glyph(FT_ULong(p))), picture(c.font.glyph(p))) << p;
+            EXPECT_EQ(picture(face.glyph(FT_ULong(p),
+                                         proportional ? test::proportionalAdvance(glyph) : 6)),
+                      picture(proportional ? test::leftAligned(glyph) : glyph))
+                << p;
         }
     }
 }
