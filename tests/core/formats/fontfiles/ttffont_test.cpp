@@ -189,8 +189,6 @@ TEST(TtfExport, FontToolsReadsEveryTableAndFindsTheMetricsItWouldWrite)
     font.setGlyph(0x80, {0x14, 0x3E, 0x55, 0x41, 0x22}); // the euro sign in cp1252
     font.setGlyph(0x81, {0x00, 0x00, 0x80, 0x00, 0x00}); // no character in cp1252
     quillgrid::test::TemporaryFolder folder;
-    writeFile(folder / "font.ttf",
-              ttfExport(font, {{"name", "Test (Font) 1"}, {"charset", "cp1252"}}));
     // A warning of fontTools goes into the log and breaks the comparison.
     writeFile(folder / "check.py", R"(
 import io, logging, struct, sys
@@ -209,6 +207,8 @@ print('bearings', all(font['hmtx'][g][1] == getattr(font['glyf'][g], 'xMin', 0)
 head, hhea, maxp, os2 = font['head'], font['hhea'], font['maxp'], font['OS/2']
 print('em', head.unitsPerEm, 'box', head.xMin, head.yMin, head.xMax, head.yMax)
 print('hhea', hhea.ascent, hhea.descent, hhea.lineGap)
+print('average', os2.xAvgCharWidth, 'recalculated', os2.recalcAvgCharWidth(font),
+      'fixed pitch', font['post'].isFixedPitch, 'proportion', os2.panose.bProportion)
 print('os2', os2.sTypoAscender, os2.sTypoDescender, os2.sTypoLineGap, os2.usWinAscent,
       os2.usWinDescent, os2.usFirstCharIndex, os2.usLastCharIndex, os2.ulCodePageRange1)
 print('names', '|'.join(font['name'].getDebugName(i) for i in range(1, 7)))
@@ -230,22 +230,40 @@ print('written', written, 'recalculated', fields(TTFont(saved)))
         shellQuoted(PYTHON_PATH) + " -B " + shellQuoted(folder / "check.py") + ' ' +
         shellQuoted(folder / "font.ttf") + ' ' + shellQuoted(folder / "font.ttx") + " >" +
         shellQuoted(log) + " 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << readFile(log);
-    EXPECT_EQ(readFile(log),
-              "sum b1b0afba\n"
-              "tables GlyphOrder OS/2 cmap glyf head hhea hmtx loca maxp name post prep\n"
-              "glyphs .notdef uni0020 uni0041 uni20AC char129\n"
-              "cmap 0020=uni0020 0041=uni0041 20AC=uni20AC\n"
-              "advances [768]\n"
-              "bearings True\n"
-              "em 1024 box 0 -128 640 896\n"
-              "hhea 896 -128 0\n"
-              "os2 896 -128 0 896 128 32 8364 1\n"
-              "names Test (Font) 1|Regular|Quillgrid: Test (Font) 1|Test (Font) 1|Version 1.000|"
-              "TestFont1\n"
-              "unicode ranges (1, 2, 0, 0) recalculated (1, 2, 0, 0)\n"
-              "written (0, -128, 640, 896, 768, 0, 128, 640, 5, 48, 12) "
-              "recalculated (0, -128, 640, 896, 768, 0, 128, 640, 5, 48, 12)\n");
+    // Proportional: the blank space 3 columns, char129 its one lit column and a blank one.
+    const struct
+    {
+        const char *spacing;
+        const char *advances;
+        const char *average;
+    } cases[] = {
+        {"fixed", "advances [768]\n", "average 768 recalculated 768 fixed pitch 1 proportion 9\n"},
+        {"proportional", "advances [256, 384, 768]\n",
+         "average 589 recalculated 589 fixed pitch 0 proportion 0\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.spacing);
+        writeFile(folder / "font.ttf", ttfExport(font, {{"name", "Test (Font) 1"},
+                                                        {"charset", "cp1252"},
+                                                        {"spacing", c.spacing}}));
+        ASSERT_EQ(std::system(command.c_str()), 0) << readFile(log);
+        EXPECT_EQ(readFile(log),
+                  std::string("sum b1b0afba\n") +
+                      "tables GlyphOrder OS/2 cmap glyf head hhea hmtx loca maxp name post prep\n"
+                      "glyphs .notdef uni0020 uni0041 uni20AC char129\n"
+                      "cmap 0020=uni0020 0041=uni0041 20AC=uni20AC\n" +
+                      c.advances +
+                      "bearings True\n"
+                      "em 1024 box 0 -128 640 896\n"
+                      "hhea 896 -128 0\n" +
+                      c.average +
+                      "os2 896 -128 0 896 128 32 8364 1\n"
+                      "names Test (Font) 1|Regular|Quillgrid: Test (Font) 1|Test (Font) 1|"
+                      "Version 1.000|TestFont1\n"
+                      "unicode ranges (1, 2, 0, 0) recalculated (1, 2, 0, 0)\n"
+                      "written (0, -128, 640, 896, 768, 0, 128, 640, 5, 48, 12) "
+                      "recalculated (0, -128, 640, 896, 768, 0, 128, 640, 5, 48, 12)\n");
+    }
 }
 
 TEST(TtfExport, FamilyNamesArePrintableAsciiWithALetterOrDigit)
