@@ -107,7 +107,8 @@ TEST_F(CliRender, TextDrawsGlyphsWithABlankColumnBetween)
 
 TEST_F(CliRender, TextSpacingMovesTheCursorAsTheExportsDo)
 {
-    // "i" in column 2, a described blank, "W" five columns wide.
+    // "i" in column 2, a described blank, "W" five columns wide; "z" has no glyph, and its box
+    // advances as a glyph of five columns.
     FontModel font;
     font.setGlyph('i', {0x00, 0x00, 0x7D, 0x00, 0x00});
     font.Descriptions[' '] = "space";
@@ -116,23 +117,27 @@ TEST_F(CliRender, TextSpacingMovesTheCursorAsTheExportsDo)
     const struct
     {
         const char *spacing;
+        const char *text;
         png_uint_32 width;
-        std::string row2; ///< 'X' a lit pixel
+        std::string row2; ///< 'X' a lit pixel, 'o' the box of a missing glyph
     } cases[] = {
-        {"fixed", 23, "..X...........X...X...X"},
-        {"proportional", 12, "X....X.X...X"},
+        {"fixed", "i iW", 23, "..X...........X...X...X"},
+        {"proportional", "i iW", 12, "X....X.X...X"},
+        {"proportional", "zi", 7, "o...o.X"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.spacing);
-        ASSERT_EQ(run({"render", saved, "--text", "i iW", "--scale", "1", "--spacing", c.spacing,
+        SCOPED_TRACE(std::string(c.spacing) + " " + c.text);
+        ASSERT_EQ(run({"render", saved, "--text", c.text, "--scale", "1", "--spacing", c.spacing,
                        "-o", path("text.png")})
                       .status,
                   0);
         const Decoded image = decodePng(path("text.png"));
         ASSERT_EQ(image.width, c.width);
         std::string row2;
-        for (png_uint_32 x = 0; x < image.width; ++x)
-            row2 += image.lit(int(x), 2) ? 'X' : '.';
+        for (png_uint_32 x = 0; x < image.width; ++x) {
+            const png_byte gray = image.rows[2][x];
+            row2 += gray == 0 ? 'X' : gray == 128 ? 'o' : '.';
+        }
         EXPECT_EQ(row2, c.row2);
     }
 }

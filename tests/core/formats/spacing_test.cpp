@@ -25,7 +25,7 @@ FontModel narrowAndWideFont()
 {
     FontModel font;
     font.setGlyph('i', {0x00, 0x00, 0x7D, 0x00, 0x00}); // column 2
-    font.setGlyph('l', {0x00, 0x41, 0x7F, 0x40, 0x00}); // columns 1 .. 3
+    font.setGlyph('l', {0x00, 0x41, 0x7F, 0x00, 0x00}); // columns 1 .. 2, the last glyph
     font.setGlyph('W', {0x3F, 0x40, 0x38, 0x40, 0x3F}); // all five
     font.Descriptions[' '] = "space";                   // blank
     font.setGlyph('.', {0x00, 0x00, 0x00, 0x60, 0x60}); // columns 3 .. 4
@@ -137,15 +137,15 @@ TEST(Spacing, EveryWriterGivesNarrowGlyphsTheirLitWidthAndASpaceThreeColumns)
         Advances expected; ///< i, l, W, space, '.' in the format's units
     } cases[] = {
         {"gfx", "fixed", gfxAdvance, {6, 6, 6, 6, 6}},
-        {"gfx", "proportional", gfxAdvance, {2, 4, 6, 3, 3}},
+        {"gfx", "proportional", gfxAdvance, {2, 3, 6, 3, 3}},
         {"u8g2", "fixed", u8g2Advance, {6, 6, 6, 6, 6}},
-        {"u8g2", "proportional", u8g2Advance, {2, 4, 6, 3, 3}},
+        {"u8g2", "proportional", u8g2Advance, {2, 3, 6, 3, 3}},
         {"lvgl", "fixed", lvglAdvance, {96, 96, 96, 96, 96}},
-        {"lvgl", "proportional", lvglAdvance, {32, 64, 96, 48, 48}},
+        {"lvgl", "proportional", lvglAdvance, {32, 48, 96, 48, 48}},
         {"ttf", "fixed", ttfAdvance, {768, 768, 768, 768, 768}},
-        {"ttf", "proportional", ttfAdvance, {256, 512, 768, 384, 384}},
+        {"ttf", "proportional", ttfAdvance, {256, 384, 768, 384, 384}},
         {"bdf", "fixed", bdfAdvance, {6, 6, 6, 6, 6}},
-        {"bdf", "proportional", bdfAdvance, {2, 4, 6, 3, 3}},
+        {"bdf", "proportional", bdfAdvance, {2, 3, 6, 3, 3}},
     };
     const FontModel font = narrowAndWideFont();
     for (const auto &c : cases) {
