@@ -733,6 +733,7 @@ void tst_GlyphEditing::previewSpacesTheTextAsTheExportsDo()
     preview->refresh();
     child<QLineEdit>(preview, "PreviewText")->setText(QString(2, QChar(0)));
     auto *actual = child<QWidget>(preview, "PreviewActualSize");
+    auto *magnified = child<QWidget>(preview, "PreviewMagnified");
     const struct
     {
         const char *spacing;
@@ -745,6 +746,7 @@ void tst_GlyphEditing::previewSpacesTheTextAsTheExportsDo()
     for (const auto &c : cases) {
         spacing->setCurrentText(c.spacing);
         QCOMPARE(actual->sizeHint(), c.size);
+        QCOMPARE(magnified->sizeHint(), c.size * 4);
         const QImage image = actual->grab().toImage();
         QString row3;
         for (int x = 0; x < c.size.width(); ++x)
