@@ -305,11 +305,15 @@ int main(int argc, char **argv)
     picture->require_option(1);
     renderArguments.addOption(renderCommand, optionNamed(textPicture, "charset"));
     renderArguments.addOption(renderCommand, optionNamed(sheet, "scale"));
+    CLI::Option *spacingChoice =
+        renderArguments.addOption(renderCommand, optionNamed(textPicture, "spacing"));
     CLI::Option *lcdOption =
         renderArguments.addOption(renderCommand, optionNamed(lcdPicture, "lcd"));
     CLI::Option *lookOption =
         renderArguments.addOption(renderCommand, optionNamed(lcdPicture, "look"));
     lcdOption->needs(textOption)->excludes(sheetFlag);
+    // A character LCD has a cell for each character.
+    spacingChoice->excludes(sheetFlag)->excludes(lcdOption);
     lookOption->needs(lcdOption);
     renderCommand->callback([&] {
         renderOptions.picture = drawSheet                ? &sheet

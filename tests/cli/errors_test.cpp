@@ -52,6 +52,9 @@ TEST_F(CliErrors, UsageErrorsExitTwoAndWriteNothing)
         {"render", "FONT", "-o", "OUT", "--text", "\xF0\x80\x81\x81"}, // and in 4 bytes
         {"render", "FONT", "-o", "OUT", "--sheet", "--scale", "0"},
         {"render", "FONT", "-o", "OUT", "--sheet", "--scale", "33"},
+        {"render", "FONT", "-o", "OUT", "--text", "A", "--spacing", "wide"},
+        {"render", "FONT", "-o", "OUT", "--sheet", "--spacing", "proportional"},
+        {"render", "FONT", "-o", "OUT", "--lcd", "16x2", "--spacing", "fixed", "--text", "A"},
         {"render", "FONT", "-o", "OUT", "--lcd", "16x3", "--text", "A"},
         {"render", "FONT", "-o", "OUT", "--lcd", "16x2", "--look", "amber", "--text", "A"},
         {"render", "FONT", "-o", "OUT", "--lcd", "16x2"},

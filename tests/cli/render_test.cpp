@@ -105,6 +105,43 @@ TEST_F(CliRender, TextDrawsGlyphsWithABlankColumnBetween)
     }
 }
 
+TEST_F(CliRender, TextSpacingMovesTheCursorAsTheExportsDo)
+{
+    // "i" in column 2, a described blank, "W" five columns wide; "z" has no glyph, and its box
+    // advances as a glyph of five columns.
+    FontModel font;
+    font.setGlyph('i', {0x00, 0x00, 0x7D, 0x00, 0x00});
+    font.Descriptions[' '] = "space";
+    font.setGlyph('W', {0x3F, 0x40, 0x38, 0x40, 0x3F});
+    const std::string saved = saveFont(font);
+    const struct
+    {
+        const char *spacing;
+        const char *text;
+        png_uint_32 width;
+        std::string row2; ///< 'X' a lit pixel, 'o' the box of a missing glyph
+    } cases[] = {
+        {"fixed", "i iW", 23, "..X...........X...X...X"},
+        {"proportional", "i iW", 12, "X....X.X...X"},
+        {"proportional", "zi", 7, "o...o.X"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.spacing) + " " + c.text);
+        ASSERT_EQ(run({"render", saved, "--text", c.text, "--scale", "1", "--spacing", c.spacing,
+                       "-o", path("text.png")})
+                      .status,
+                  0);
+        const Decoded image = decodePng(path("text.png"));
+        ASSERT_EQ(image.width, c.width);
+        std::string row2;
+        for (png_uint_32 x = 0; x < image.width; ++x) {
+            const png_byte gray = image.rows[2][x];
+            row2 += gray == 0 ? 'X' : gray == 128 ? 'o' : '.';
+        }
+        EXPECT_EQ(row2, c.row2);
+    }
+}
+
 TEST_F(CliRender, CharacterWithoutAGlyphIsAGrayBox)
 {
     // "z" is blank and has no description: its cell is outlined in gray, its inside blank.

@@ -29,7 +29,7 @@ constexpr int kLeastMagnification = 4;
 // 40 x 2 module at three stays within a small screen.
 constexpr int kLeastLcdScale = 2;
 constexpr int kLcdScale = 3;
-// Font pixels from one glyph to the next: its five columns and one blank column.
+// Font pixels from one glyph to the next at fixed spacing: five columns and a blank one.
 constexpr int kCellAdvance = kGlyphColumns + 1;
 // The characters the line under the pictures names before it only counts the rest.
 constexpr int kNamedMissing = 4;
@@ -93,6 +93,14 @@ QString characterName(uint character)
     return name;
 }
 
+/// What a strip draws for a character, whose code point is its position: its glyph, or the
+/// box of a missing one.
+Glyph shownGlyph(const FontModel &model, uint character, bool *missing)
+{
+    *missing = character > uint(kLastPosition) || lacksGlyph(model, int(character));
+    return *missing ? kMissingGlyphBox : model.glyph(int(character));
+}
+
 } // namespace
 
 GlyphStrip::GlyphStrip(const FontModel &model, int leastScale, bool grows, QWidget *parent)
@@ -111,10 +119,23 @@ void GlyphStrip::setText(const QString &text)
     update();
 }
 
+void GlyphStrip::setSpacing(Spacing spacing)
+{
+    mSpacing = spacing;
+    updateGeometry();
+    update();
+}
+
 QSize GlyphStrip::unscaledSize() const
 {
-    const int cells = std::max<int>(1, int(mCharacters.size()));
-    return {cells * kCellAdvance - 1, kGlyphRows};
+    if (mCharacters.isEmpty())
+        return {kCellAdvance - 1, kGlyphRows};
+    int width = 0;
+    bool missing = false;
+    for (const uint character : mCharacters)
+        width += glyphSpacing(shownGlyph(mModel, character, &missing), mSpacing).advance;
+    // No blank column after the last glyph.
+    return {width - 1, kGlyphRows};
 }
 
 int GlyphStrip::scale() const
@@ -132,19 +153,20 @@ void GlyphStrip::paintEvent(QPaintEvent *)
     const int scale = this->scale();
     QPainter painter(this);
     painter.fillRect(QRect(QPoint(0, 0), unscaledSize() * scale), kUnlitColor);
-    for (qsizetype i = 0; i < mCharacters.size(); ++i) {
-        // A character's code point is its position.
-        const uint character = mCharacters[i];
-        const bool missing = character > uint(kLastPosition) || lacksGlyph(mModel, int(character));
-        const Glyph glyph = missing ? kMissingGlyphBox : mModel.glyph(int(character));
+    int cursor = 0;
+    for (const uint character : mCharacters) {
+        bool missing = false;
+        const Glyph glyph = shownGlyph(mModel, character, &missing);
+        const GlyphSpacing spaced = glyphSpacing(glyph, mSpacing);
         for (int c = 0; c < kGlyphColumns; ++c) {
             for (int r = 0; r < kGlyphRows; ++r) {
                 if (isLit(glyph, c, r)) {
-                    painter.fillRect((int(i) * kCellAdvance + c) * scale, r * scale, scale, scale,
+                    painter.fillRect((cursor - spaced.left + c) * scale, r * scale, scale, scale,
                                      missing ? kMissingColor : kLitColor);
                 }
             }
         }
+        cursor += spaced.advance;
     }
 }
 
@@ -260,9 +282,19 @@ GlyphPreview::GlyphPreview(const FontModel &model, QWidget *mainWindow)
     for (const LcdLook &look : lcdLooks())
         mLook->addItem(QString::fromLatin1(look.title), QString::fromLatin1(look.name));
 
+    // As the exports' --spacing names them: "fixed" shown as "Fixed".
+    mSpacing = new QComboBox(this);
+    mSpacing->setObjectName(QStringLiteral("PreviewSpacing"));
+    for (const std::string &name : spacingOption().choices) {
+        QString title = qt::toQString(name);
+        title[0] = title[0].toUpper();
+        mSpacing->addItem(title, qt::toQString(name));
+    }
+
     auto *choices = new QFormLayout;
     choices->addRow(QStringLiteral("&Display:"), mDisplay);
     choices->addRow(QStringLiteral("&Look:"), mLook);
+    choices->addRow(QStringLiteral("&Spacing:"), mSpacing);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(mText);
@@ -273,6 +305,7 @@ GlyphPreview::GlyphPreview(const FontModel &model, QWidget *mainWindow)
     connect(mText, &QLineEdit::textChanged, this, &GlyphPreview::showText);
     connect(mDisplay, &QComboBox::currentIndexChanged, this, &GlyphPreview::showDisplay);
     connect(mLook, &QComboBox::currentIndexChanged, this, &GlyphPreview::showLook);
+    connect(mSpacing, &QComboBox::currentIndexChanged, this, &GlyphPreview::showSpacing);
     mText->setText(QStringLiteral("Quillgrid 0123 ABC abc"));
     showDisplay();
 
@@ -311,6 +344,8 @@ void GlyphPreview::showDisplay()
     const QString module = mDisplay->currentData().toString();
     const bool onLcd = !module.isEmpty();
     mLook->setEnabled(onLcd);
+    // A character LCD has a cell for each character.
+    mSpacing->setEnabled(!onLcd);
     mActualSize->setVisible(!onLcd);
     mMagnified->setVisible(!onLcd);
     mLcd->setVisible(onLcd);
@@ -323,6 +358,16 @@ void GlyphPreview::showLook()
 {
     if (!mDisplay->currentData().toString().isEmpty())
         mLcd->setModule(mDisplay->currentData().toString(), mLook->currentData().toString());
+}
+
+void GlyphPreview::showSpacing()
+{
+    const Result<Spacing> spacing =
+        spacingOf({{"spacing", qt::toBytes(mSpacing->currentData().toString())}});
+    const Spacing chosen = spacing ? spacing.value() : Spacing::Fixed;
+    mActualSize->setSpacing(chosen);
+    mMagnified->setSpacing(chosen);
+    fitToScreen();
 }
 
 void GlyphPreview::showMissing()

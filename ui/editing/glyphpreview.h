@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/formats/spacingoption.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -14,8 +16,9 @@ namespace quillgrid {
 
 struct FontModel;
 
-/// A line of text drawn in the font being edited; one blank column separates neighbouring
-/// glyphs, and a character the font lacks is drawn as a box in a colour of its own. A strip
+/// A line of text drawn in the font being edited, each glyph placed as its spacing says (fixed:
+/// one blank column between neighbouring glyphs), and a character the font lacks drawn as a box
+/// in a colour of its own. A strip
 /// that grows draws each font pixel as the largest whole square that lets the line fit its
 /// size, never smaller than its least scale; one that does not stays at its least scale.
 class GlyphStrip : public QWidget
@@ -26,6 +29,7 @@ public:
     GlyphStrip(const FontModel &model, int leastScale, bool grows, QWidget *parent = nullptr);
 
     void setText(const QString &text);
+    void setSpacing(Spacing spacing);
     /// Screen pixels per font pixel at the strip's present size.
     int scale() const;
     QSize sizeHint() const override;
@@ -40,6 +44,7 @@ private:
     const FontModel &mModel;
     int mLeastScale;
     bool mGrows;
+    Spacing mSpacing = Spacing::Fixed;
     QList<uint> mCharacters;
 };
 
@@ -77,10 +82,10 @@ private:
 };
 
 /// A window beside the main window that shows a text of its own in the font being edited:
-/// as a plain strip at real size and magnified, or on a character LCD module in the look
-/// chosen. The pictures grow with the window; a text too long for the window scrolls
-/// sideways. A line under the pictures names the characters the font lacks. It is owned by the
-/// main window and closes with it.
+/// as a plain strip at real size and magnified, fixed or proportionally spaced as the exports
+/// write it, or on a character LCD module in the look chosen. The pictures grow with the window; a
+/// text too long for the window scrolls sideways. A line under the pictures names the characters
+/// the font lacks. It is owned by the main window and closes with it.
 class GlyphPreview : public QWidget
 {
     Q_OBJECT
@@ -98,6 +103,7 @@ private:
     void showText(const QString &text);
     void showDisplay();
     void showLook();
+    void showSpacing();
     void showMissing();
     /// The size the pictures ask for, no wider than the screen leaves room for.
     void fitToScreen();
@@ -106,6 +112,7 @@ private:
     QLineEdit *mText;
     QComboBox *mDisplay;
     QComboBox *mLook;
+    QComboBox *mSpacing;
     QScrollArea *mPictures;
     GlyphStrip *mActualSize;
     GlyphStrip *mMagnified;

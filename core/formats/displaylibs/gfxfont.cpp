@@ -741,9 +741,10 @@ Result<FontModel> readGfxFont(const std::string &bytes, const OptionValues &opti
     Result<FontModel> model = gfxFontModel(font.value(), row);
     if (model && row != kBaselineRow) {
         const int moved = std::abs(row - kBaselineRow);
-        addImportNote(std::string("the glyphs are moved ") + (row < kBaselineRow ? "up " : "down ") +
-                   std::to_string(moved) + (moved == 1 ? " row" : " rows") +
-                   " to fit the 5 x 8 cell, as with --baseline " + std::to_string(row));
+        addImportNote(std::string("the glyphs are moved ") +
+                      (row < kBaselineRow ? "up " : "down ") + std::to_string(moved) +
+                      (moved == 1 ? " row" : " rows") +
+                      " to fit the 5 x 8 cell, as with --baseline " + std::to_string(row));
     }
     return model;
 }
@@ -760,7 +761,8 @@ FormatOption gfxBaselineOption()
     return option;
 }
 
-GfxFont gfxFontOf(const FontModel &font, PositionRange range, const std::string &name)
+GfxFont gfxFontOf(const FontModel &font, PositionRange range, const std::string &name,
+                  Spacing spacing)
 {
     GfxFont gfx;
     gfx.name = name;
@@ -773,12 +775,13 @@ GfxFont gfxFontOf(const FontModel &font, PositionRange range, const std::string 
         const Glyph cell = font.glyph(p);
         const LitBox box = litBox(cell);
         GfxGlyph glyph;
+        const GlyphSpacing spaced = glyphSpacing(cell, spacing);
         glyph.bitmapOffset = long(gfx.bitmap.size());
-        glyph.xAdvance = kGlyphColumns + 1;
+        glyph.xAdvance = spaced.advance;
         if (!box.isEmpty()) {
             glyph.width = box.width;
             glyph.height = box.height;
-            glyph.xOffset = box.left;
+            glyph.xOffset = box.left - spaced.left;
             glyph.yOffset = box.top - kBaselineRow;
             int bit = 0;
             for (int r = box.top; r < box.top + box.height; ++r) {
@@ -796,9 +799,9 @@ GfxFont gfxFontOf(const FontModel &font, PositionRange range, const std::string 
 }
 
 bool writeGfxFont(std::ostream &out, const FontModel &font, PositionRange range,
-                  const std::string &name)
+                  const std::string &name, Spacing spacing)
 {
-    const GfxFont gfx = gfxFontOf(font, range, name);
+    const GfxFont gfx = gfxFontOf(font, range, name, spacing);
     out << exportBanner("// ");
     out << "const uint8_t " << gfx.bitmapName << "[] PROGMEM = {\n  ";
     const std::size_t bytes = std::max<std::size_t>(gfx.bitmap.size(), 1);
@@ -850,7 +853,10 @@ Result<void> writeGfxFontText(std::ostream &out, const FontModel &font, const Op
     const Result<std::string> name = sourceName(options, kDefaultName);
     if (!name)
         return failure(name.error());
-    writeGfxFont(out, font, range.value(), name.value());
+    const Result<Spacing> spacing = spacingOf(options);
+    if (!spacing)
+        return failure(spacing.error());
+    writeGfxFont(out, font, range.value(), name.value(), spacing.value());
     return {};
 }
 
@@ -869,6 +875,7 @@ FontFormat gfxFormat()
     format.uses = ExportUse | ImportUse;
     format.options = namedUsedRangeOptions(
         sourceNameOption(kDefaultName, "Font name: NAME, NAMEBitmaps, NAMEGlyphs"));
+    format.options.push_back(spacingOption());
     format.writeTo = writeGfxFontText;
     format.read = readGfxFont;
     format.readOptions = {gfxBaselineOption(), macroDefinitionOption()};

@@ -3,6 +3,7 @@
 #include "core/formats/fontformat.h"
 #include "core/formats/sourcetables/positionrange.h"
 #include "core/formats/sourcetables/preprocessor.h"
+#include "core/formats/spacingoption.h"
 #include "core/model/fontmodel.h"
 #include "core/result.h"
 
@@ -101,10 +102,11 @@ FormatOption gfxBaselineOption();
  * Positions range.first .. range.last of `font` as a GFX font called `name`, drawn where
  * gfxFontModel() reads them back: each glyph cropped to the box of its lit pixels, packed as
  * GfxFont describes (the last byte padded with zero bits), xOffset the box's left column and
- * yOffset its top row - 7; xAdvance 6 (the cell and a blank column), yAdvance 8. A blank
- * glyph has width and height 0, both offsets 0, and no bytes.
+ * yOffset its top row - 7; xAdvance and the shift of xOffset by glyphSpacing() (fixed: 6, no
+ * shift), yAdvance 8. A blank glyph has width and height 0, both offsets 0, and no bytes.
  */
-GfxFont gfxFontOf(const FontModel &font, PositionRange range, const std::string &name);
+GfxFont gfxFontOf(const FontModel &font, PositionRange range, const std::string &name,
+                  Spacing spacing = Spacing::Fixed);
 
 /**
  * Writes gfxFontOf() as a C header laid out as Adafruit's converter lays one out, after the
@@ -114,10 +116,10 @@ GfxFont gfxFontOf(const FontModel &font, PositionRange range, const std::string 
  * C has no empty initialiser. Returns false when the stream failed.
  */
 bool writeGfxFont(std::ostream &out, const FontModel &font, PositionRange range,
-                  const std::string &name = "fonts");
+                  const std::string &name = "fonts", Spacing spacing = Spacing::Fixed);
 
-/// Adafruit GFX font headers: read by import; written by export of options name, first and
-/// last (default the first and the last used position).
+/// Adafruit GFX font headers: read by import; written by export of options name, first, last
+/// (default the first and the last used position) and spacing.
 FontFormat gfxFormat();
 
 } // namespace quillgrid

@@ -17,8 +17,8 @@ const char kDefaultName[] = "quillgrid_5x8";
 /// LVGL's line: the cell's eight rows, the baseline one row above its bottom.
 constexpr int kLineHeight = kGlyphRows;
 constexpr int kBaseLine = 1;
-/// Five columns and a blank one, in LVGL's 1/16 pixel.
-constexpr int kAdvance = (kGlyphColumns + 1) * 16;
+/// LVGL's advances are in 1/16 pixel.
+constexpr int kAdvanceUnits = 16;
 
 std::string codePointText(char32_t codePoint)
 {
@@ -40,7 +40,8 @@ void writeGlyphComment(std::ostream &out, const FontModel &font, const LvglGlyph
 
 } // namespace
 
-LvglFont lvglFontOf(const FontModel &font, const Charset &charset, PositionRange range)
+LvglFont lvglFontOf(const FontModel &font, const Charset &charset, PositionRange range,
+                    Spacing spacing)
 {
     LvglFont lvgl;
     for (int p = range.first; p <= range.last; ++p) {
@@ -59,12 +60,13 @@ LvglFont lvglFontOf(const FontModel &font, const Charset &charset, PositionRange
         LvglGlyph &glyph = lvgl.glyphs[i];
         const Glyph cell = font.glyph(glyph.position);
         const LitBox box = litBox(cell);
+        const GlyphSpacing spaced = glyphSpacing(cell, spacing);
         glyph.bitmapIndex = int(lvgl.bitmap.size());
-        glyph.advance = kAdvance;
+        glyph.advance = spaced.advance * kAdvanceUnits;
         if (!box.isEmpty()) {
             glyph.boxWidth = box.width;
             glyph.boxHeight = box.height;
-            glyph.offsetX = box.left;
+            glyph.offsetX = box.left - spaced.left;
             glyph.offsetY = kLineHeight - kBaseLine - box.top - box.height;
             int bit = 0;
             for (int r = box.top; r < box.top + box.height; ++r) {
@@ -86,9 +88,9 @@ LvglFont lvglFontOf(const FontModel &font, const Charset &charset, PositionRange
 }
 
 bool writeLvglFont(std::ostream &out, const FontModel &font, const Charset &charset,
-                   PositionRange range, const std::string &name)
+                   PositionRange range, const std::string &name, Spacing spacing)
 {
-    const LvglFont lvgl = lvglFontOf(font, charset, range);
+    const LvglFont lvgl = lvglFontOf(font, charset, range, spacing);
     out << exportBanner("// ") << "#ifdef LV_LVGL_H_INCLUDE_SIMPLE\n"
         << "#include \"lvgl.h\"\n"
         << "#else\n"
@@ -178,11 +180,14 @@ Result<void> writeLvglText(std::ostream &out, const FontModel &font, const Optio
     const Result<PositionRange> range = usedRange(font, options);
     if (!range)
         return failure(range.error());
+    const Result<Spacing> spacing = spacingOf(options);
+    if (!spacing)
+        return failure(spacing.error());
     if (lvglFontOf(font, charset.value(), range.value()).glyphs.empty())
         return failure("No used position in " + std::to_string(range.value().first) + " .. " +
                        std::to_string(range.value().last) + " holds a character in " +
                        charset.value().name() + ": an LVGL font needs a glyph");
-    writeLvglFont(out, font, charset.value(), range.value(), name.value());
+    writeLvglFont(out, font, charset.value(), range.value(), name.value(), spacing.value());
     return {};
 }
 
@@ -200,6 +205,7 @@ FontFormat lvglFormat()
     format.options = namedUsedRangeOptions(
         sourceNameOption(kDefaultName, "Font name: LV_FONT_DECLARE(NAME), NAME_bitmap, ..."));
     format.options.insert(format.options.begin() + 1, charsetOption());
+    format.options.push_back(spacingOption());
     format.writeTo = writeLvglText;
     return format;
 }

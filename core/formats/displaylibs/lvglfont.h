@@ -2,6 +2,7 @@
 
 #include "core/formats/fontformat.h"
 #include "core/formats/sourcetables/positionrange.h"
+#include "core/formats/spacingoption.h"
 #include "core/model/charset.h"
 #include "core/model/fontmodel.h"
 
@@ -59,9 +60,11 @@ struct LvglFont
 /**
  * The used positions in `range` that hold a character in `charset`, as an LVGL font of 1 bit a
  * pixel: each glyph cropped to the box of its lit pixels (a blank one has an empty box and no
- * bytes), advance 6 pixels. (No set holds a character at two positions.)
+ * bytes), advance and the shift of ofs_x by glyphSpacing() (fixed: 6 pixels, no shift). (No set
+ * holds a character at two positions.)
  */
-LvglFont lvglFontOf(const FontModel &font, const Charset &charset, PositionRange range);
+LvglFont lvglFontOf(const FontModel &font, const Charset &charset, PositionRange range,
+                    Spacing spacing = Spacing::Fixed);
 
 /**
  * Writes lvglFontOf() as a C file for LVGL 8 declaring `const lv_font_t NAME`, after the
@@ -72,10 +75,10 @@ LvglFont lvglFontOf(const FontModel &font, const Charset &charset, PositionRange
  * the stream failed.
  */
 bool writeLvglFont(std::ostream &out, const FontModel &font, const Charset &charset,
-                   PositionRange range, const std::string &name);
+                   PositionRange range, const std::string &name, Spacing spacing = Spacing::Fixed);
 
 /// The LVGL export: options name, charset, first and last (default the first and the last
-/// used position).
+/// used position), and spacing.
 FontFormat lvglFormat();
 
 } // namespace quillgrid

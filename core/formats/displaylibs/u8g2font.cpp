@@ -18,7 +18,6 @@ const char kDefaultName[] = "u8g2_font_quillgrid_tf";
 
 /// The cell rows above the baseline: row 6 sits on it, row 7 hangs below.
 constexpr int kAscent = 7;
-constexpr int kAdvance = kGlyphColumns + 1;
 constexpr int kHeaderSize = 23;
 
 /// A glyph's box as BDF puts it: y is the bottom row's height above the baseline.
@@ -177,6 +176,7 @@ struct GlyphRuns
 {
     int code = 0;
     Box box;
+    int advance = 0;
     std::vector<int> runs;
     /// The longest runs of 0 and 1 pixels; the pairs of runs written, and those written as a
     /// repeat bit, when no run is cut into pieces.
@@ -186,10 +186,13 @@ struct GlyphRuns
     int repeats = 0;
 };
 
-GlyphRuns glyphRuns(int code, const Glyph &glyph)
+GlyphRuns glyphRuns(int code, const Glyph &glyph, Spacing spacing)
 {
-    GlyphRuns result{code, bdfBox(glyph), {}};
+    const GlyphSpacing spaced = glyphSpacing(glyph, spacing);
+    GlyphRuns result{code, bdfBox(glyph), spaced.advance, {}};
     result.runs = runLengths(glyph, result.box);
+    // The runs are read from the cell; the box is then moved by the shift.
+    result.box.x -= spaced.left;
     for (std::size_t i = 0; i < result.runs.size(); i += 2) {
         const int zeros = result.runs[i];
         const int ones = result.runs[i + 1];
@@ -222,7 +225,7 @@ void writeGlyph(const GlyphRuns &glyph, const FieldBits &fields, int zeroBits, i
     bits.add(fields.height, unsigned(glyph.box.height));
     bits.addSigned(fields.x, glyph.box.x);
     bits.addSigned(fields.y, glyph.box.y);
-    bits.addSigned(fields.advance, kAdvance);
+    bits.addSigned(fields.advance, glyph.advance);
     RunWriter runs(&bits, zeroBits, oneBits);
     for (std::size_t i = 0; i < glyph.runs.size(); i += 2)
         runs.add(glyph.runs[i], glyph.runs[i + 1]);
@@ -303,20 +306,24 @@ Result<std::string> writeU8g2Text(const FontModel &font, const OptionValues &opt
     const Result<PositionRange> range = usedRange(font, options);
     if (!range)
         return failure(range.error());
-    return u8g2FontSource(u8g2FontData(font, range.value()), name.value(), "U8G2_FONT_SECTION");
+    const Result<Spacing> spacing = spacingOf(options);
+    if (!spacing)
+        return failure(spacing.error());
+    return u8g2FontSource(u8g2FontData(font, range.value(), spacing.value()), name.value(),
+                          "U8G2_FONT_SECTION");
 }
 
 } // namespace
 
-std::vector<std::uint8_t> u8g2FontData(const FontModel &font, PositionRange range)
+std::vector<std::uint8_t> u8g2FontData(const FontModel &font, PositionRange range, Spacing spacing)
 {
     std::vector<GlyphRuns> glyphs;
     FieldBits fields;
-    fields.advance = signedBits(kAdvance);
     Box bounds;
     for (int p = range.first; p <= range.last; ++p) {
-        glyphs.push_back(glyphRuns(p, font.glyph(p)));
+        glyphs.push_back(glyphRuns(p, font.glyph(p), spacing));
         const Box &box = glyphs.back().box;
+        fields.advance = std::max(fields.advance, signedBits(glyphs.back().advance));
         fields.width = std::max(fields.width, unsignedBits(box.width));
         fields.height = std::max(fields.height, unsignedBits(box.height));
         fields.x = std::max(fields.x, signedBits(box.x));
@@ -424,6 +431,7 @@ FontFormat u8g2Format()
     format.fileName = "fonts_u8g2.h";
     format.uses = ExportUse | ImportUse;
     format.options = namedUsedRangeOptions(tableNameOption(kDefaultName));
+    format.options.push_back(spacingOption());
     format.readOptions = {tableChoiceOption()};
     format.read = readU8g2Font;
     format.recognises = recognisesU8g2Font;

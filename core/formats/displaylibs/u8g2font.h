@@ -2,6 +2,7 @@
 
 #include "core/formats/fontformat.h"
 #include "core/formats/sourcetables/positionrange.h"
+#include "core/formats/spacingoption.h"
 #include "core/model/fontmodel.h"
 #include "core/result.h"
 
@@ -31,12 +32,14 @@ namespace quillgrid {
  *
  * A glyph's box is its lit pixels' box: x from the cell's left edge, y from the baseline up
  * to the box's bottom row. A blank glyph has width and height 0 at x 0, y 7, the top of the
- * cell, as the converter reduces a blank cell. Every glyph advances 6 pixels. The metrics
- * glyphs 'A', '1', 'g' and '(' are looked up among the font's used positions, in range or
- * not; one that is missing counts as the converter counts it. The run widths are the pair
- * (2 .. 8, 2 .. 6) that makes the glyphs shortest, the first one of equal ones.
+ * cell, as the converter reduces a blank cell. Each glyph's advance, and the shift of its x,
+ * are glyphSpacing()'s (fixed: 6 pixels, no shift), the advance field as wide as the widest
+ * needs. The metrics glyphs 'A', '1', 'g' and '(' are looked up among the font's used
+ * positions, in range or not; one that is missing counts as the converter counts it. The run
+ * widths are the pair (2 .. 8, 2 .. 6) that makes the glyphs shortest, the first one of equal ones.
  */
-std::vector<std::uint8_t> u8g2FontData(const FontModel &font, PositionRange range);
+std::vector<std::uint8_t> u8g2FontData(const FontModel &font, PositionRange range,
+                                       Spacing spacing = Spacing::Fixed);
 
 /**
  * A font's bytes as the converter writes them into C, one string of 32 bytes a line:

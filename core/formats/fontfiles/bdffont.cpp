@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kAscent = 7;
 constexpr int kDescent = kGlyphRows - kAscent;
-constexpr int kAdvance = kGlyphColumns + 1;
 
 std::string defaultName(int position)
 {
@@ -61,12 +60,20 @@ std::vector<std::string> glyphNames(const FontModel &font)
 } // namespace
 
 bool writeBdfFont(std::ostream &out, const FontModel &font, const Charset &charset,
-                  PositionRange range)
+                  PositionRange range, Spacing spacing)
 {
     const std::vector<std::string> names = glyphNames(font);
     int used = 0;
-    for (int p = range.first; p <= range.last; ++p)
-        used += isUsed(font, p) ? 1 : 0;
+    int advances = 0;
+    for (int p = range.first; p <= range.last; ++p) {
+        if (!isUsed(font, p))
+            continue;
+        ++used;
+        advances += glyphSpacing(font.glyph(p), spacing).advance;
+    }
+    // In tenths of a pixel, rounded, as X names the mean advance.
+    const int averageWidth = used > 0 ? (advances * 10 + used / 2) / used : 0;
+    const char *spacingName = spacing == Spacing::Fixed ? "C" : "P";
 
     const std::vector<std::string> properties = {
         "FOUNDRY \"Quillgrid\"",
@@ -75,8 +82,8 @@ bool writeBdfFont(std::ostream &out, const FontModel &font, const Charset &chars
         "POINT_SIZE 80",
         "RESOLUTION_X 72",
         "RESOLUTION_Y 72",
-        "SPACING \"C\"",
-        "AVERAGE_WIDTH " + std::to_string(kAdvance * 10),
+        std::string("SPACING \"") + spacingName + '"',
+        "AVERAGE_WIDTH " + std::to_string(averageWidth),
         "FONT_ASCENT " + std::to_string(kAscent),
         "FONT_DESCENT " + std::to_string(kDescent),
         // FreeType maps an ISO 8859-1 font to Unicode, and offers any other set's codes as
@@ -85,8 +92,8 @@ bool writeBdfFont(std::ostream &out, const FontModel &font, const Charset &chars
         "CHARSET_ENCODING \"" + charset.xEncoding() + '"',
     };
     out << "STARTFONT 2.1\n"
-        << "FONT -Quillgrid-Fonts-Medium-R-Normal--8-80-72-72-C-60-" << charset.xRegistry() << '-'
-        << charset.xEncoding() << '\n'
+        << "FONT -Quillgrid-Fonts-Medium-R-Normal--8-80-72-72-" << spacingName << '-'
+        << averageWidth << '-' << charset.xRegistry() << '-' << charset.xEncoding() << '\n'
         << "SIZE 8 72 72\n"
         << "FONTBOUNDINGBOX " << kGlyphColumns << ' ' << kGlyphRows << " 0 " << -kDescent << '\n'
         << "STARTPROPERTIES " << properties.size() << '\n';
@@ -97,18 +104,21 @@ bool writeBdfFont(std::ostream &out, const FontModel &font, const Charset &chars
     for (int p = range.first; p <= range.last; ++p) {
         if (!isUsed(font, p))
             continue;
+        const Glyph glyph = font.glyph(p);
+        // A shifted glyph's box starts at its first lit column.
+        const GlyphSpacing spaced = glyphSpacing(glyph, spacing);
         out << "STARTCHAR " << names[std::size_t(p)] << '\n'
             << "ENCODING " << (charset.codePoint(p) ? p : -1) << '\n'
-            << "SWIDTH " << kAdvance * 1000 / kGlyphRows << " 0\n"
-            << "DWIDTH " << kAdvance << " 0\n"
-            << "BBX " << kGlyphColumns << ' ' << kGlyphRows << " 0 " << -kDescent << '\n'
+            << "SWIDTH " << spaced.advance * 1000 / kGlyphRows << " 0\n"
+            << "DWIDTH " << spaced.advance << " 0\n"
+            << "BBX " << kGlyphColumns - spaced.left << ' ' << kGlyphRows << " 0 " << -kDescent
+            << '\n'
             << "BITMAP\n";
-        const Glyph glyph = font.glyph(p);
         for (int r = 0; r < kGlyphRows; ++r) {
             std::uint8_t row = 0;
-            for (int c = 0; c < kGlyphColumns; ++c) {
+            for (int c = spaced.left; c < kGlyphColumns; ++c) {
                 if (isLit(glyph, c, r))
-                    row |= std::uint8_t(0x80U >> c);
+                    row |= std::uint8_t(0x80U >> (c - spaced.left));
             }
             out << hexDigits(row) << '\n';
         }
@@ -144,7 +154,10 @@ Result<void> writeBdfText(std::ostream &out, const FontModel &font, const Option
                                       : "";
         return failure("No used position" + where + " to write: a BDF font needs a glyph");
     }
-    writeBdfFont(out, font, charset.value(), range.value());
+    const Result<Spacing> spacing = spacingOf(options);
+    if (!spacing)
+        return failure(spacing.error());
+    writeBdfFont(out, font, charset.value(), range.value(), spacing.value());
     return {};
 }
 
@@ -162,6 +175,7 @@ FontFormat bdfFormat()
         charsetOption(),
         firstPositionOption("First position to write (default: 0)"),
         lastPositionOption("Last position to write (default: 255)"),
+        spacingOption(),
     };
     format.readOptions = {charsetOption()};
     format.read = readFreeTypeFont;

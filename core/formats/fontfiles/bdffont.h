@@ -2,6 +2,7 @@
 
 #include "core/formats/fontformat.h"
 #include "core/formats/sourcetables/positionrange.h"
+#include "core/formats/spacingoption.h"
 #include "core/model/charset.h"
 #include "core/model/fontmodel.h"
 
@@ -31,18 +32,22 @@ namespace quillgrid {
  *
  * A glyph is named by its description when that is 1 to 14 characters of [A-Za-z0-9._-],
  * is not the name of an earlier glyph and cannot be mistaken for another position's
- * default name; otherwise "char" and the decimal position. Returns false when the stream
- * failed.
+ * default name; otherwise "char" and the decimal position.
+ *
+ * Proportional spacing (glyphSpacing()) makes SPACING "P" (and P in the name, with the mean
+ * advance in tenths of a pixel as the average width), each glyph's DWIDTH its advance (SWIDTH
+ * in proportion), and its BBX and rows start at its first lit column: BBX 3 8 0 -1 for a '.'
+ * in column 2. Returns false when the stream failed.
  */
 bool writeBdfFont(std::ostream &out, const FontModel &font, const Charset &charset,
-                  PositionRange range = {0, kLastPosition});
+                  PositionRange range = {0, kLastPosition}, Spacing spacing = Spacing::Fixed);
 
 /// The same in Latin-1, of all positions.
 bool writeBdfFont(std::ostream &out, const FontModel &font);
 
 /// BDF: written as above, for `export`, where a font without a used position in the range of
 /// options "first" and "last" (default all) is refused; read through FreeType, for `import`.
-/// Both take option "charset".
+/// Both take option "charset"; the export also "spacing".
 FontFormat bdfFormat();
 
 } // namespace quillgrid

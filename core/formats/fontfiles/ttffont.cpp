@@ -1,6 +1,7 @@
 #include "core/formats/fontfiles/ttffont.h"
 
 #include "core/formats/charsetoption.h"
+#include "core/formats/spacingoption.h"
 #include "core/model/usage.h"
 
 #include <algorithm>
@@ -90,6 +91,7 @@ struct OutlineGlyph
 {
     std::string name;
     std::vector<Contour> contours;
+    int advance = kAdvance;
 
     int pointCount() const
     {
@@ -118,8 +120,8 @@ struct OutlineGlyph
     int leftBearing() const { return contours.empty() ? 0 : box().xMin; }
 };
 
-/// A rectangle for each run of lit pixels in a row.
-std::vector<Contour> pixelContours(const Glyph &glyph)
+/// A rectangle for each run of lit pixels in a row, column `left` at x = 0.
+std::vector<Contour> pixelContours(const Glyph &glyph, int left)
 {
     std::vector<Contour> contours;
     for (int r = 0; r < kGlyphRows; ++r) {
@@ -132,7 +134,8 @@ std::vector<Contour> pixelContours(const Glyph &glyph)
             const int first = c;
             while (c < kGlyphColumns && isLit(glyph, c, r))
                 ++c;
-            contours.push_back(rectangle(first * kPixel, top - kPixel, c * kPixel, top));
+            contours.push_back(
+                rectangle((first - left) * kPixel, top - kPixel, (c - left) * kPixel, top));
         }
     }
     return contours;
@@ -162,7 +165,7 @@ struct Glyphs
     std::map<char32_t, unsigned> cmap;
 };
 
-Glyphs collectGlyphs(const FontModel &font, const Charset &charset)
+Glyphs collectGlyphs(const FontModel &font, const Charset &charset, Spacing spacing)
 {
     Glyphs glyphs;
     glyphs.list.push_back(notdefGlyph());
@@ -172,8 +175,9 @@ Glyphs collectGlyphs(const FontModel &font, const Charset &charset)
         const std::optional<char32_t> codePoint = charset.codePoint(p);
         const bool mapped = codePoint && *codePoint < 0xFFFF &&
                             glyphs.cmap.emplace(*codePoint, unsigned(glyphs.list.size())).second;
+        const GlyphSpacing spaced = glyphSpacing(font.glyph(p), spacing);
         glyphs.list.push_back({mapped ? "uni" + hex4(*codePoint) : "char" + std::to_string(p),
-                               pixelContours(font.glyph(p))});
+                               pixelContours(font.glyph(p), spaced.left), spaced.advance * kPixel});
     }
     return glyphs;
 }
@@ -254,7 +258,17 @@ void setBit(std::uint32_t (&bits)[4], int bit)
     bits[bit / 32] |= 1U << (bit % 32);
 }
 
-std::string os2Table(const Glyphs &glyphs, const Charset &charset)
+/// The mean advance of the glyphs, rounded: every glyph advances, even a blank one.
+int averageAdvance(const Glyphs &glyphs)
+{
+    long total = 0;
+    for (const OutlineGlyph &glyph : glyphs.list)
+        total += glyph.advance;
+    const long count = long(glyphs.list.size());
+    return int((total + count / 2) / count);
+}
+
+std::string os2Table(const Glyphs &glyphs, const Charset &charset, Spacing spacing)
 {
     std::uint32_t unicodeRanges[4] = {};
     for (const auto &[codePoint, glyph] : glyphs.cmap) {
@@ -270,7 +284,7 @@ std::string os2Table(const Glyphs &glyphs, const Charset &charset)
     }
     Bytes t;
     t.u16(4); // version
-    t.i16(kAdvance);
+    t.i16(averageAdvance(glyphs));
     t.u16(400);                         // regular weight
     t.u16(5);                           // normal width
     t.u16(0);                           // installable
@@ -278,10 +292,12 @@ std::string os2Table(const Glyphs &glyphs, const Charset &charset)
         t.i16(size);
     for (int size : {512, 512, 0, 384}) // superscript
         t.i16(size);
-    t.i16(kPixel);                                    // strikeout: one row ...
-    t.i16(4 * kPixel);                                // ... topped 4 rows above the baseline
-    t.i16(0);                                         // no family class
-    for (int panose : {2, 0, 0, 9, 0, 0, 0, 0, 0, 0}) // Latin text, monospaced
+    t.i16(kPixel);     // strikeout: one row ...
+    t.i16(4 * kPixel); // ... topped 4 rows above the baseline
+    t.i16(0);          // no family class
+    // Latin text, monospaced or of any proportion.
+    const int proportion = spacing == Spacing::Fixed ? 9 : 0;
+    for (int panose : {2, 0, 0, proportion, 0, 0, 0, 0, 0, 0})
         t.u8(unsigned(panose));
     for (std::uint32_t range : unicodeRanges)
         t.u32(range);
@@ -382,14 +398,14 @@ std::string nameTable(const std::string &family)
     return t.data();
 }
 
-std::string postTable(const Glyphs &glyphs)
+std::string postTable(const Glyphs &glyphs, Spacing spacing)
 {
     Bytes t;
     t.u32(0x00020000);
     t.u32(0); // italic angle
     t.i16(-kPixel / 2);
     t.i16(kPixel);
-    t.u32(1); // fixed pitch
+    t.u32(spacing == Spacing::Fixed ? 1 : 0); // fixed pitch
     for (int i = 0; i < 4; ++i)
         t.u32(0); // memory use unknown
     t.u16(unsigned(glyphs.list.size()));
@@ -455,25 +471,30 @@ Result<std::string> makeTtfFont(const FontModel &font, const OptionValues &optio
     const std::string family = optionValue(options, "name", kDefaultFamily);
     if (const Result<void> checked = checkTtfFamilyName(family); !checked)
         return failure("The name " + checked.error());
-    return ttfFont(font, charset.value(), family);
+    const Result<Spacing> spacing = spacingOf(options);
+    if (!spacing)
+        return failure(spacing.error());
+    return ttfFont(font, charset.value(), family, spacing.value());
 }
 
 } // namespace
 
-std::string ttfFont(const FontModel &font, const Charset &charset, const std::string &family)
+std::string ttfFont(const FontModel &font, const Charset &charset, const std::string &family,
+                    Spacing spacing)
 {
-    const Glyphs glyphs = collectGlyphs(font, charset);
+    const Glyphs glyphs = collectGlyphs(font, charset, spacing);
     const unsigned glyphCount = unsigned(glyphs.list.size());
 
     Bytes glyf, loca, hmtx;
     Box fontBox = glyphs.list.front().box();
     int maxPoints = 0, maxContours = 0;
-    int minLeft = kAdvance, minRight = kAdvance, maxExtent = 0;
+    int minLeft = kAdvance, minRight = kAdvance, maxExtent = 0, maxAdvance = 0;
     for (const OutlineGlyph &glyph : glyphs.list) {
         loca.u32(std::uint32_t(glyf.size()));
         glyf.append(glyphData(glyph));
-        hmtx.u16(kAdvance);
+        hmtx.u16(unsigned(glyph.advance));
         hmtx.i16(glyph.leftBearing());
+        maxAdvance = std::max(maxAdvance, glyph.advance);
         if (glyph.contours.empty())
             continue;
         const Box box = glyph.box();
@@ -482,7 +503,7 @@ std::string ttfFont(const FontModel &font, const Charset &charset, const std::st
         maxPoints = std::max(maxPoints, glyph.pointCount());
         maxContours = std::max(maxContours, int(glyph.contours.size()));
         minLeft = std::min(minLeft, box.xMin);
-        minRight = std::min(minRight, kAdvance - box.xMax);
+        minRight = std::min(minRight, glyph.advance - box.xMax);
         maxExtent = std::max(maxExtent, box.xMax);
     }
     loca.u32(std::uint32_t(glyf.size()));
@@ -515,7 +536,7 @@ std::string ttfFont(const FontModel &font, const Charset &charset, const std::st
     hhea.i16(kAscent);
     hhea.i16(-kDescent);
     hhea.i16(0); // line gap
-    hhea.u16(kAdvance);
+    hhea.u16(unsigned(maxAdvance));
     hhea.i16(minLeft);
     hhea.i16(minRight);
     hhea.i16(maxExtent);
@@ -541,7 +562,7 @@ std::string ttfFont(const FontModel &font, const Charset &charset, const std::st
         maxp.u16(0); // glyph instructions, component elements and depth
 
     return assemble({
-        {"OS/2", os2Table(glyphs, charset)},
+        {"OS/2", os2Table(glyphs, charset, spacing)},
         {"cmap", cmapTable(glyphs)},
         {"glyf", glyf.data()},
         {"head", head.data()},
@@ -550,7 +571,7 @@ std::string ttfFont(const FontModel &font, const Charset &charset, const std::st
         {"loca", loca.data()},
         {"maxp", maxp.data()},
         {"name", nameTable(family)},
-        {"post", postTable(glyphs)},
+        {"post", postTable(glyphs, spacing)},
         {"prep", prepTable()},
     });
 }
@@ -581,7 +602,7 @@ FontFormat ttfFormat()
                       kDefaultFamily,
                       {}};
     name.check = checkTtfFamilyName;
-    format.options = {name, charsetOption()};
+    format.options = {name, charsetOption(), spacingOption()};
     format.writeTo = writeMade<makeTtfFont>;
     return format;
 }

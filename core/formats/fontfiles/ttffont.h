@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/formats/fontformat.h"
+#include "core/formats/spacingoption.h"
 #include "core/model/charset.h"
 #include "core/model/fontmodel.h"
 
@@ -27,15 +28,20 @@ namespace quillgrid {
  * "uniXXXX" by that character, "charN" by the position otherwise. A `prep` program turns on
  * dropout control, and also makes FreeType hint with the font's own (empty) instructions
  * rather than its autohinter.
+ *
+ * Proportional spacing (glyphSpacing()) moves each glyph's outline left by its first lit
+ * column and gives it its own advance; hhea's advanceWidthMax and OS/2's xAvgCharWidth follow
+ * the advances, and post and PANOSE no longer say the font is monospaced.
  */
-std::string ttfFont(const FontModel &font, const Charset &charset, const std::string &family);
+std::string ttfFont(const FontModel &font, const Charset &charset, const std::string &family,
+                    Spacing spacing = Spacing::Fixed);
 
 /// Whether `family` may name a TrueType font: 1 to 63 printable ASCII characters (space to ~)
 /// with a letter or a digit among them.
 Result<void> checkTtfFamilyName(const std::string &family);
 
-/// TrueType: written as above for `export`, with options "name" (the family name) and
-/// "charset".
+/// TrueType: written as above for `export`, with options "name" (the family name), "charset"
+/// and "spacing".
 FontFormat ttfFormat();
 
 } // namespace quillgrid

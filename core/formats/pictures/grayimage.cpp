@@ -100,16 +100,29 @@ Result<FontModel> sheetFont(const GrayImage &image, int scale)
     return font;
 }
 
-GrayImage renderText(const FontModel &font, const std::vector<int> &positions, int scale)
+long long textWidth(const FontModel &font, const std::vector<int> &positions, Spacing spacing)
 {
-    const int count = int(positions.size());
-    GrayImage image = blankImage((count * kPitchX - 1) * scale, kGlyphRows * scale);
-    for (int i = 0; i < count; ++i) {
-        const int position = positions[std::size_t(i)];
-        if (lacksGlyph(font, position))
-            drawGlyph(image, kMissingGlyphBox, i * kPitchX, 0, scale, kMissingGray);
-        else
-            drawGlyph(image, font.glyph(position), i * kPitchX, 0, scale);
+    long long width = 0;
+    for (int position : positions) {
+        const Glyph &glyph = lacksGlyph(font, position) ? kMissingGlyphBox : font.glyph(position);
+        width += glyphSpacing(glyph, spacing).advance;
+    }
+    // No blank column after the last glyph.
+    return width - 1;
+}
+
+GrayImage renderText(const FontModel &font, const std::vector<int> &positions, int scale,
+                     Spacing spacing)
+{
+    GrayImage image =
+        blankImage(int(textWidth(font, positions, spacing)) * scale, kGlyphRows * scale);
+    int cursor = 0;
+    for (int position : positions) {
+        const bool missing = lacksGlyph(font, position);
+        const Glyph glyph = missing ? kMissingGlyphBox : font.glyph(position);
+        const GlyphSpacing spaced = glyphSpacing(glyph, spacing);
+        drawGlyph(image, glyph, cursor - spaced.left, 0, scale, missing ? kMissingGray : kLitGray);
+        cursor += spaced.advance;
     }
     return image;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/formats/spacingoption.h"
 #include "core/model/fontmodel.h"
 #include "core/result.h"
 
@@ -47,8 +48,14 @@ constexpr int kSheetHeight = 16 * (kGlyphRows + 1) - 1;
  */
 Result<FontModel> sheetFont(const GrayImage &image, int scale);
 
-/// The glyphs at `positions` side by side, one blank column between them, scaled; a position
-/// that lacks its glyph is drawn as kMissingGlyphBox in kMissingGray.
-GrayImage renderText(const FontModel &font, const std::vector<int> &positions, int scale);
+/// The width renderText() gives the glyphs at `positions` at scale 1: their advances by
+/// glyphSpacing(), less the blank column after the last.
+long long textWidth(const FontModel &font, const std::vector<int> &positions, Spacing spacing);
+
+/// The glyphs at `positions` side by side, each drawn and advanced as glyphSpacing() says
+/// (fixed: one blank column between them), scaled; a position that lacks its glyph is drawn
+/// as kMissingGlyphBox in kMissingGray.
+GrayImage renderText(const FontModel &font, const std::vector<int> &positions, int scale,
+                     Spacing spacing = Spacing::Fixed);
 
 } // namespace quillgrid

@@ -4,6 +4,7 @@
 #include "core/formats/pictures/grayimage.h"
 #include "core/formats/pictures/pngreader.h"
 #include "core/formats/pictures/pngwriter.h"
+#include "core/formats/spacingoption.h"
 #include "core/model/utf8.h"
 
 #include <algorithm>
@@ -67,11 +68,14 @@ Result<std::string> writeTextPicture(const FontModel &font, const OptionValues &
         textPositions(optionValue(values, "text", {}), charset.value());
     if (!positions)
         return failure(positions.error());
+    const Result<Spacing> spacing = spacingOf(values);
+    if (!spacing)
+        return failure(spacing.error());
     const int scale = pictureScaleOf(values);
-    const long long width = ((kGlyphColumns + 1) * (long long)positions.value().size() - 1) * scale;
+    const long long width = textWidth(font, positions.value(), spacing.value()) * scale;
     if (width * kGlyphRows * scale > kPictureLimit)
         return failure("Picture too large: " + std::to_string(width) + " pixels wide");
-    return encodePng(renderText(font, positions.value(), scale));
+    return encodePng(renderText(font, positions.value(), scale, spacing.value()));
 }
 
 } // namespace
@@ -139,7 +143,8 @@ FontFormat textPictureFormat()
     format.suffixes = {".png"};
     format.options = {{"text", "A text in the font, in UTF-8 through its character set", {}, {}},
                       charsetOption(),
-                      pictureScaleOption()};
+                      pictureScaleOption(),
+                      spacingOption()};
     format.writeTo = writeMade<writeTextPicture>;
     return format;
 }

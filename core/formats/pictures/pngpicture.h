@@ -23,8 +23,8 @@ int pictureScaleOf(const OptionValues &values);
 /// takes such a picture at any scale back to the glyphs, as sheetFont() does.
 FontFormat sheetPictureFormat();
 
-/// A text in the font as a gray PNG, as renderText() draws it; options "text", "charset" and
-/// "scale".
+/// A text in the font as a gray PNG, as renderText() draws it; options "text", "charset",
+/// "scale" and "spacing".
 /// A picture beyond 2^26 pixels is refused, not drawn into gigabytes.
 FontFormat textPictureFormat();
 

@@ -78,6 +78,7 @@ TEST(FormatRegistry, ListsEachFormatOnceWithItsDocumentedOptionDefaults)
     const ExpectedOption last{"last", "", {}, 0, 255};
     const ExpectedOption layout{"layout", "columns", {"columns", "rows"}, 0, 0};
     const ExpectedOption scale{"scale", "4", {}, 1, 32};
+    const ExpectedOption spacing{"spacing", "fixed", {"fixed", "proportional"}, 0, 0};
     const ExpectedOption u8g2Name{"name", "u8g2_font_quillgrid_tf", {}, 0, 0};
     const ExpectedOption u8x8Name{"name", "u8x8_font_quillgrid_f", {}, 0, 0};
     const ExpectedOption charset{"charset",
@@ -98,15 +99,15 @@ TEST(FormatRegistry, ListsEachFormatOnceWithItsDocumentedOptionDefaults)
          {name, count, first, last, layout,
           {"directive", ".db", {".db", ".data", "DB"}, 0, 0},
           {"numbers", "00h", {"00h", "0x00"}, 0, 0}}},
-        {"gfx", {".h"}, "fonts_gfx.h", ExportUse | ImportUse, true, true, {name, first, last}},
+        {"gfx", {".h"}, "fonts_gfx.h", ExportUse | ImportUse, true, true, {name, first, last, spacing}},
         {"u8g2", {".h"}, "fonts_u8g2.h", ExportUse | ImportUse, true, true,
-         {u8g2Name, first, last}},
+         {u8g2Name, first, last, spacing}},
         {"u8x8", {".h"}, "fonts_u8x8.h", ExportUse | ImportUse, true, true,
          {u8x8Name, first, last}},
         {"bdf", {".bdf", ".bdf.gz"}, "fonts.bdf", ExportUse | ImportUse, true, true,
-         {charset, first, last}},
+         {charset, first, last, spacing}},
         {"ttf", {".ttf"}, "fonts.ttf", ExportUse, false, true,
-         {{"name", "Quillgrid Fonts", {}, 0, 0}, charset}},
+         {{"name", "Quillgrid Fonts", {}, 0, 0}, charset, spacing}},
         {"circuitpython", {".bin"}, "font5x8.bin", ExportUse | ImportUse, true, true, {}},
         {"micropython", {".py"}, "fonts.py", ExportUse | ImportUse, true, true, {first, last}},
         {"zephyr", {".c"}, "fonts_zephyr.c", ExportUse, false, true,
@@ -114,7 +115,7 @@ TEST(FormatRegistry, ListsEachFormatOnceWithItsDocumentedOptionDefaults)
         {"qmk", {".c"}, "glcdfont.c", ExportUse, false, true,
          {{"first", "0", {}, 0, 255}, {"last", "223", {}, 0, 255}}},
         {"lvgl", {".c"}, "fonts_lvgl.c", ExportUse, false, true,
-         {{"name", "quillgrid_5x8", {}, 0, 0}, charset, first, last}},
+         {{"name", "quillgrid_5x8", {}, 0, 0}, charset, first, last, spacing}},
         {"embedded-graphics", {".rs"}, "fonts.rs", ExportUse, false, true, {first, last}},
         {"pcf", {".pcf", ".pcf.gz"}, "fonts.pcf", ImportUse, true, false, {}},
         {"psf", {".psf", ".psfu", ".psf.gz", ".psfu.gz"}, "fonts.psf", ImportUse, true, false, {}},
@@ -122,7 +123,7 @@ TEST(FormatRegistry, ListsEachFormatOnceWithItsDocumentedOptionDefaults)
         {"text", {".txt"}, "fonts.txt", ImportUse, true, true, {}},
         {"png", {".png"}, "fonts.png", ImportUse, true, true, {scale}},
         {"picture", {".png"}, "fonts.png", 0, false, true,
-         {{"text", "", {}, 0, 0}, charset, scale}},
+         {{"text", "", {}, 0, 0}, charset, scale, spacing}},
     };
     ASSERT_EQ(fontFormats().size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {

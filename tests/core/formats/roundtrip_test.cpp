@@ -7,6 +7,7 @@
 #include "core/model/usage.h"
 
 #include "hostilefonts.h"
+#include "spacedglyphs.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,9 @@ struct RoundTrip
     int first;
     int last;
     Descriptions descriptions;
+    /// Written with proportional spacing: each glyph comes back moved left to its first lit
+    /// column, as the reader draws it from the cursor.
+    bool leftAligned = false;
 };
 
 std::vector<RoundTrip> roundTrips()
@@ -155,6 +159,16 @@ std::vector<RoundTrip> roundTrips()
          90,
          Descriptions::NotKept},
     };
+    for (const char *format : {"gfx", "u8g2", "bdf"}) {
+        rows.push_back({std::string(format) + "_proportional",
+                        format,
+                        {{"spacing", "proportional"}},
+                        {},
+                        0,
+                        254,
+                        Descriptions::NotKept,
+                        true});
+    }
     for (const char *charset : {"latin1", "cp437", "cp1252", "koi8-r", "iso8859-5"}) {
         rows.push_back({std::string("bdf_") + charset,
                         "bdf",
@@ -257,7 +271,8 @@ TEST_P(ExportImport, GivesTheSameGlyphsAtTheirPositions)
     for (int p = 0; p < kGlyphPositions; ++p) {
         SCOPED_TRACE("position " + std::to_string(p));
         const bool written = p >= row.first && p <= row.last && at[std::size_t(p)];
-        EXPECT_EQ(font.glyph(p), written ? at[std::size_t(p)]->glyph : Glyph{});
+        const Glyph glyph = written ? at[std::size_t(p)]->glyph : Glyph{};
+        EXPECT_EQ(font.glyph(p), row.leftAligned ? test::leftAligned(glyph) : glyph);
         const std::string description = written ? at[std::size_t(p)]->description : "";
         if (row.descriptions == Descriptions::Kept) {
             EXPECT_EQ(font.Descriptions[std::size_t(p)], description);

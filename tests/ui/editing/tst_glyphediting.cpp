@@ -57,6 +57,7 @@ private slots:
     void previewDrawsTheTextInTheFontAndClosesWithTheWindow();
     void gridCellsAreNamedAndCheckedForScreenReaders();
     void previewShowsTheTextOnAnLcdModule();
+    void previewSpacesTheTextAsTheExportsDo();
     void previewStaysOnTheScreenAndShrinksBack();
     void previewPicturesGrowWithTheWindowInWholePixels();
     void keyboardDrawsAsClicksDo_data();
@@ -715,6 +716,47 @@ void tst_GlyphEditing::previewShowsTheTextOnAnLcdModule()
     display->setCurrentText("Plain strip");
     QVERIFY(!lcd->isVisible());
     QVERIFY(child<QWidget>(preview, "PreviewActualSize")->isVisible());
+}
+
+void tst_GlyphEditing::previewSpacesTheTextAsTheExportsDo()
+{
+    trigger("ShowPreview");
+    auto *preview = child<GlyphPreview>(mWindow.get(), "GlyphPreview");
+    auto *spacing = child<QComboBox>(preview, "PreviewSpacing");
+    QCOMPARE(spacing->count(), 2);
+    QCOMPARE(spacing->itemText(0), "Fixed");
+    QCOMPARE(spacing->itemText(1), "Proportional");
+    QVERIFY(spacing->isEnabled());
+
+    // Position 0 twice, one pixel in column 2: proportionally it advances 2, drawn from there.
+    mWindow->model().setGlyph(0, {0x00, 0x00, 0x08, 0x00, 0x00});
+    preview->refresh();
+    child<QLineEdit>(preview, "PreviewText")->setText(QString(2, QChar(0)));
+    auto *actual = child<QWidget>(preview, "PreviewActualSize");
+    auto *magnified = child<QWidget>(preview, "PreviewMagnified");
+    const struct
+    {
+        const char *spacing;
+        QSize size;
+        QString row3; ///< 'X' a lit pixel
+    } cases[] = {
+        {"Fixed", {11, 8}, "..X.....X.."},
+        {"Proportional", {3, 8}, "X.X"},
+    };
+    for (const auto &c : cases) {
+        spacing->setCurrentText(c.spacing);
+        QCOMPARE(actual->sizeHint(), c.size);
+        QCOMPARE(magnified->sizeHint(), c.size * 4);
+        const QImage image = actual->grab().toImage();
+        QString row3;
+        for (int x = 0; x < c.size.width(); ++x)
+            row3 += image.pixelColor(x, 3) == QColor(0, 0, 0) ? 'X' : '.';
+        QCOMPARE(row3, c.row3);
+    }
+
+    // A character LCD has a cell for each character.
+    child<QComboBox>(preview, "PreviewDisplay")->setCurrentText("LCD 8 x 1");
+    QVERIFY(!spacing->isEnabled());
 }
 
 void tst_GlyphEditing::previewStaysOnTheScreenAndShrinksBack()

@@ -6,6 +6,7 @@
 #include "core/model/usage.h"
 
 #include "hostilefonts.h"
+#include "spacedglyphs.h"
 #include "testfs.h"
 
 #include <gtest/gtest.h>
@@ -490,18 +491,22 @@ TEST_F(FirmwareToolchain, LvglDrawsEveryGlyphBackToTheFontsPixels)
         const char *name;
         FontModel font;
         const char *charset;
+        Spacing spacing = Spacing::Fixed;
     };
     const Case cases[] = {
         {"every byte, hostile descriptions", test::hostileFont(), "latin1"},
         {"in KOI8-R, out of position order", test::hostileFont(), "koi8-r"},
         {"gaps and a blank glyph", sparse, "latin1"},
         {"blank glyphs only", blank, "latin1"},
+        // Drawn from the first lit column, advancing its lit width and a blank column.
+        {"every byte, proportional", test::hostileFont(), "latin1", Spacing::Proportional},
+        {"gaps and a blank glyph, proportional", sparse, "latin1", Spacing::Proportional},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const Charset charset = Charset::named(c.charset).value();
         std::ostringstream text;
-        writeLvglFont(text, c.font, charset, {0, 255}, "font5x8");
+        writeLvglFont(text, c.font, charset, {0, 255}, "font5x8", c.spacing);
         writeFile(mFolder / "font.c", text.str());
         // Every character of the set, then a few beside the used ones and one beyond the set.
         std::vector<char32_t> letters;
@@ -519,8 +524,11 @@ TEST_F(FirmwareToolchain, LvglDrawsEveryGlyphBackToTheFontsPixels)
                 expected += 'N';
                 continue;
             }
-            expected += "Y\x06";
-            for (const std::uint8_t column : c.font.glyph(*p))
+            const Glyph glyph = c.font.glyph(*p);
+            const bool proportional = c.spacing == Spacing::Proportional;
+            expected += 'Y';
+            expected += char(proportional ? test::proportionalAdvance(glyph) : 6);
+            for (const std::uint8_t column : proportional ? test::leftAligned(glyph) : glyph)
                 expected += char(column);
         }
         writeFile(mFolder / "letters.h", list + "};\n");

@@ -4,6 +4,7 @@
 #include "core/formats/displaylibs/gfxfont.h"
 
 #include "hostilefonts.h"
+#include "spacedglyphs.h"
 #include "testfs.h"
 
 #include <gtest/gtest.h>
@@ -19,10 +20,11 @@ using quillgrid::test::writeFile;
 
 namespace {
 
-std::string gfxText(const FontModel &font, PositionRange range, const std::string &name = "fonts")
+std::string gfxText(const FontModel &font, PositionRange range, const std::string &name = "fonts",
+                    Spacing spacing = Spacing::Fixed)
 {
     std::ostringstream out;
-    EXPECT_TRUE(writeGfxFont(out, font, range, name));
+    EXPECT_TRUE(writeGfxFont(out, font, range, name, spacing));
     return out.str();
 }
 
@@ -131,8 +133,8 @@ protected:
                                          "} GFXfont;\n");
         // drawChar's loop for a custom font, the cursor at (0, 7): the glyph's bits run on
         // from row to row, most significant first, a new byte every 8 bits. Prints first,
-        // last, then each glyph's five column bytes (bit r is row r); "!" and the code when a
-        // pixel leaves the 5 x 8 cell or an advance is not 6 x 8.
+        // last, then each glyph's five column bytes (bit r is row r) and its xAdvance; "!" and
+        // the code when a pixel leaves the 5 x 8 cell or yAdvance is not 8.
         writeFile(
             mFolder / "render.c",
             "#include <stdio.h>\n"
@@ -165,11 +167,12 @@ protected:
             "                bits <<= 1;\n"
             "            }\n"
             "        }\n"
-            "        if (glyph->xAdvance != 6 || fonts.yAdvance != 8) {\n"
+            "        if (fonts.yAdvance != 8) {\n"
             "            printf(\"!%u\", c);\n"
             "            return 1;\n"
             "        }\n"
             "        fwrite(cell, 1, 5, stdout);\n"
+            "        putchar(glyph->xAdvance);\n"
             "    }\n"
             "    return 0;\n"
             "}\n");
@@ -178,12 +181,16 @@ protected:
     quillgrid::test::TemporaryFolder mFolder;
 };
 
-std::string expectedCells(const FontModel &font, PositionRange range)
+/// Proportional glyphs are drawn from their first lit column.
+std::string expectedCells(const FontModel &font, PositionRange range, Spacing spacing)
 {
+    const bool proportional = spacing == Spacing::Proportional;
     std::string cells{char(range.first), char(range.last)};
     for (int p = range.first; p <= range.last; ++p) {
-        for (const std::uint8_t column : font.glyph(p))
+        const Glyph glyph = font.glyph(p);
+        for (const std::uint8_t column : proportional ? test::leftAligned(glyph) : glyph)
             cells += char(column);
+        cells += char(proportional ? test::proportionalAdvance(glyph) : 6);
     }
     return cells;
 }
@@ -195,18 +202,21 @@ TEST_F(GfxToolchain, DrawsEveryGlyphExactlyAsTheFontHasIt)
         const char *name;
         FontModel font;
         PositionRange range;
+        Spacing spacing;
     };
     const Case cases[] = {
-        {"edges, blank and one pixel", edgeFont(), {0x20, 0x2A}},
-        {"every byte, hostile descriptions", test::hostileFont(), {0, 255}},
-        {"only blank glyphs", FontModel(), {100, 101}},
+        {"edges, blank and one pixel", edgeFont(), {0x20, 0x2A}, Spacing::Fixed},
+        {"every byte, hostile descriptions", test::hostileFont(), {0, 255}, Spacing::Fixed},
+        {"only blank glyphs", FontModel(), {100, 101}, Spacing::Fixed},
+        {"edges, proportional", edgeFont(), {0x20, 0x2A}, Spacing::Proportional},
+        {"every byte, proportional", test::hostileFont(), {0, 255}, Spacing::Proportional},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string header = gfxText(c.font, c.range);
+        const std::string header = gfxText(c.font, c.range, "fonts", c.spacing);
         for (const std::string mode : {"-x c", "-x c -std=c99 -pedantic", "-x c++"}) {
             SCOPED_TRACE(mode);
-            EXPECT_TRUE(render(header, mode) == expectedCells(c.font, c.range));
+            EXPECT_TRUE(render(header, mode) == expectedCells(c.font, c.range, c.spacing));
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "core/model/usage.h"
 
 #include "hostilefonts.h"
+#include "spacedglyphs.h"
 #include "testfs.h"
 
 #include <gtest/gtest.h>
@@ -177,49 +178,57 @@ TEST_F(LvglConverter, MakesTheGlyphsAndMetricsOfTheLvglExportFromTheTrueTypeExpo
 
     const std::string program = converter();
     ASSERT_FALSE(program.empty());
-    writeFile(mFolder / "font.ttf", ttfFont(font, latin1, "Quillgrid Fonts"));
-    const std::string output = mFolder / "converted.c";
-    const std::string log = mFolder / "convert.log";
-    const std::string command = shellQuoted(program) + " --font " +
-                                shellQuoted(mFolder / "font.ttf") +
-                                " --size 8 --bpp 1 --format lvgl --no-compress --no-prefilter "
-                                "--no-kerning -r 0x20-0x7E -r 0xA0-0xFF -o " +
-                                shellQuoted(output) + " >" + shellQuoted(log) + " 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << readFile(log);
-    const ParsedFont converted = parseLvglFont(readFile(output));
-
-    std::ostringstream written;
-    writeLvglFont(written, font, latin1, {0, 255}, "font5x8");
-    const ParsedFont ours = parseLvglFont(written.str());
-
-    EXPECT_EQ(converted.lineHeight, 8);
-    EXPECT_EQ(converted.baseLine, 1);
-    EXPECT_EQ(ours.lineHeight, converted.lineHeight);
-    EXPECT_EQ(ours.baseLine, converted.baseLine);
-    ASSERT_EQ(ours.glyphs.size(), 95u + 96u);
-    ASSERT_EQ(converted.glyphs.size(), ours.glyphs.size());
     std::vector<int> positions;
     for (int p = 0; p < kGlyphPositions; ++p) {
         if (isUsed(font, p))
             positions.push_back(p);
     }
-    for (std::size_t i = 0; i < ours.glyphs.size(); ++i) {
-        const int position = positions[i];
-        SCOPED_TRACE("position " + std::to_string(position));
-        const ParsedFont::Glyph &mine = ours.glyphs[i];
-        const ParsedFont::Glyph &theirs = converted.glyphs[i];
-        EXPECT_EQ(mine.advance, 96);
-        EXPECT_EQ(theirs.advance, mine.advance);
-        EXPECT_EQ(ours.drawn(mine), std::optional<Glyph>(font.glyph(position)));
-        EXPECT_EQ(converted.drawn(theirs), std::optional<Glyph>(font.glyph(position)));
-        // The converter gives a blank glyph a box of one blank pixel; we give it none.
-        if (font.glyph(position) == Glyph{})
-            continue;
-        EXPECT_EQ(theirs.boxWidth, mine.boxWidth);
-        EXPECT_EQ(theirs.boxHeight, mine.boxHeight);
-        EXPECT_EQ(theirs.offsetX, mine.offsetX);
-        EXPECT_EQ(theirs.offsetY, mine.offsetY);
-        EXPECT_EQ(converted.bytesOf(theirs), ours.bytesOf(mine));
+    // Proportional: both drawn from the first lit column, advancing its lit width and a blank
+    // column.
+    for (const Spacing spacing : {Spacing::Fixed, Spacing::Proportional}) {
+        const bool proportional = spacing == Spacing::Proportional;
+        SCOPED_TRACE(proportional ? "proportional" : "fixed");
+        writeFile(mFolder / "font.ttf", ttfFont(font, latin1, "Quillgrid Fonts", spacing));
+        const std::string output = mFolder / "converted.c";
+        const std::string log = mFolder / "convert.log";
+        const std::string command = shellQuoted(program) + " --font " +
+                                    shellQuoted(mFolder / "font.ttf") +
+                                    " --size 8 --bpp 1 --format lvgl --no-compress --no-prefilter "
+                                    "--no-kerning -r 0x20-0x7E -r 0xA0-0xFF -o " +
+                                    shellQuoted(output) + " >" + shellQuoted(log) + " 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << readFile(log);
+        const ParsedFont converted = parseLvglFont(readFile(output));
+
+        std::ostringstream written;
+        writeLvglFont(written, font, latin1, {0, 255}, "font5x8", spacing);
+        const ParsedFont ours = parseLvglFont(written.str());
+
+        EXPECT_EQ(converted.lineHeight, 8);
+        EXPECT_EQ(converted.baseLine, 1);
+        EXPECT_EQ(ours.lineHeight, converted.lineHeight);
+        EXPECT_EQ(ours.baseLine, converted.baseLine);
+        ASSERT_EQ(ours.glyphs.size(), 95u + 96u);
+        ASSERT_EQ(converted.glyphs.size(), ours.glyphs.size());
+        for (std::size_t i = 0; i < ours.glyphs.size(); ++i) {
+            const int position = positions[i];
+            SCOPED_TRACE("position " + std::to_string(position));
+            const ParsedFont::Glyph &mine = ours.glyphs[i];
+            const ParsedFont::Glyph &theirs = converted.glyphs[i];
+            const Glyph glyph = font.glyph(position);
+            const Glyph drawn = proportional ? test::leftAligned(glyph) : glyph;
+            EXPECT_EQ(mine.advance, 16 * (proportional ? test::proportionalAdvance(glyph) : 6));
+            EXPECT_EQ(theirs.advance, mine.advance);
+            EXPECT_EQ(ours.drawn(mine), std::optional<Glyph>(drawn));
+            EXPECT_EQ(converted.drawn(theirs), std::optional<Glyph>(drawn));
+            // The converter gives a blank glyph a box of one blank pixel; we give it none.
+            if (glyph == Glyph{})
+                continue;
+            EXPECT_EQ(theirs.boxWidth, mine.boxWidth);
+            EXPECT_EQ(theirs.boxHeight, mine.boxHeight);
+            EXPECT_EQ(theirs.offsetX, mine.offsetX);
+            EXPECT_EQ(theirs.offsetY, mine.offsetY);
+            EXPECT_EQ(converted.bytesOf(theirs), ours.bytesOf(mine));
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "core/formats/fontimport.h"
 #include "core/formats/formatregistry.h"
 
+#include "spacedglyphs.h"
 #include "testfs.h"
 #include "tests/support/glyphpicture.h"
 
@@ -77,8 +78,9 @@ public:
     FT_Face face() const { return mFace; }
 
     /// The glyph of `codePoint` placed on the cell by bitmap_left and bitmap_top (the cell's
-    /// top is 7 pixels above the baseline); a pixel outside the cell fails the test.
-    Glyph glyph(FT_ULong codePoint)
+    /// top is 7 pixels above the baseline); a pixel outside the cell, or an advance other than
+    /// `advance` pixels, fails the test.
+    Glyph glyph(FT_ULong codePoint, int advance = 6)
     {
         Glyph cell{};
         const FT_UInt index = FT_Get_Char_Index(mFace, codePoint);
@@ -91,7 +93,7 @@ public:
         }
         EXPECT_EQ(FT_Load_Glyph(mFace, index, FT_LOAD_TARGET_MONO | FT_LOAD_RENDER), 0);
         const FT_GlyphSlot slot = mFace->glyph;
-        EXPECT_EQ(slot->advance.x, 6 * 64) << codePoint;
+        EXPECT_EQ(slot->advance.x, advance * 64) << codePoint;
         const FT_Bitmap &bitmap = slot->bitmap;
         EXPECT_TRUE(bitmap.rows == 0 || bitmap.pixel_mode == FT_PIXEL_MODE_MONO);
         for (unsigned y = 0; y < bitmap.rows; ++y) {
@@ -127,20 +129,29 @@ TEST(TtfExport, FreeTypeDrawsEveryGlyphAsTheFontsPixels)
         const char *what;
         FontModel font;
         int glyphs; ///< used positions and .notdef
+        const char *spacing;
     } cases[] = {
-        {"hostile", hostileTtfFont(), 10},
-        {"5x8.pcf.gz", imported.value(), 192},
+        {"hostile", hostileTtfFont(), 10, "fixed"},
+        {"5x8.pcf.gz", imported.value(), 192, "fixed"},
+        // Drawn from the first lit column, advancing its lit width and a blank column.
+        {"hostile, proportional", hostileTtfFont(), 10, "proportional"},
+        {"5x8.pcf.gz, proportional", imported.value(), 192, "proportional"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        FreeTypeFace face(ttfExport(c.font));
+        const bool proportional = std::string(c.spacing) == "proportional";
+        FreeTypeFace face(ttfExport(c.font, {{"spacing", c.spacing}}));
         ASSERT_NE(face.face(), nullptr);
         EXPECT_EQ(face.face()->num_glyphs, c.glyphs);
         for (int p = 0; p < kGlyphPositions; ++p) {
-            if (c.font.glyph(p) == Glyph{} && c.font.Descriptions[std::size_t(p)].empty())
+            const Glyph glyph = c.font.glyph(p);
+            if (glyph == Glyph{} && c.font.Descriptions[std::size_t(p)].empty())
                 continue;
             // In Latin-1 the position is the code point.
-            EXPECT_EQ(picture(face.glyph(FT_ULong(p))), picture(c.font.glyph(p))) << p;
+            EXPECT_EQ(picture(face.glyph(FT_ULong(p),
+                                         proportional ? test::proportionalAdvance(glyph) : 6)),
+                      picture(proportional ? test::leftAligned(glyph) : glyph))
+                << p;
         }
     }
 }
@@ -178,8 +189,6 @@ TEST(TtfExport, FontToolsReadsEveryTableAndFindsTheMetricsItWouldWrite)
     font.setGlyph(0x80, {0x14, 0x3E, 0x55, 0x41, 0x22}); // the euro sign in cp1252
     font.setGlyph(0x81, {0x00, 0x00, 0x80, 0x00, 0x00}); // no character in cp1252
     quillgrid::test::TemporaryFolder folder;
-    writeFile(folder / "font.ttf",
-              ttfExport(font, {{"name", "Test (Font) 1"}, {"charset", "cp1252"}}));
     // A warning of fontTools goes into the log and breaks the comparison.
     writeFile(folder / "check.py", R"(
 import io, logging, struct, sys
@@ -198,6 +207,8 @@ print('bearings', all(font['hmtx'][g][1] == getattr(font['glyf'][g], 'xMin', 0)
 head, hhea, maxp, os2 = font['head'], font['hhea'], font['maxp'], font['OS/2']
 print('em', head.unitsPerEm, 'box', head.xMin, head.yMin, head.xMax, head.yMax)
 print('hhea', hhea.ascent, hhea.descent, hhea.lineGap)
+print('average', os2.xAvgCharWidth, 'recalculated', os2.recalcAvgCharWidth(font),
+      'fixed pitch', font['post'].isFixedPitch, 'proportion', os2.panose.bProportion)
 print('os2', os2.sTypoAscender, os2.sTypoDescender, os2.sTypoLineGap, os2.usWinAscent,
       os2.usWinDescent, os2.usFirstCharIndex, os2.usLastCharIndex, os2.ulCodePageRange1)
 print('names', '|'.join(font['name'].getDebugName(i) for i in range(1, 7)))
@@ -219,22 +230,40 @@ print('written', written, 'recalculated', fields(TTFont(saved)))
         shellQuoted(PYTHON_PATH) + " -B " + shellQuoted(folder / "check.py") + ' ' +
         shellQuoted(folder / "font.ttf") + ' ' + shellQuoted(folder / "font.ttx") + " >" +
         shellQuoted(log) + " 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << readFile(log);
-    EXPECT_EQ(readFile(log),
-              "sum b1b0afba\n"
-              "tables GlyphOrder OS/2 cmap glyf head hhea hmtx loca maxp name post prep\n"
-              "glyphs .notdef uni0020 uni0041 uni20AC char129\n"
-              "cmap 0020=uni0020 0041=uni0041 20AC=uni20AC\n"
-              "advances [768]\n"
-              "bearings True\n"
-              "em 1024 box 0 -128 640 896\n"
-              "hhea 896 -128 0\n"
-              "os2 896 -128 0 896 128 32 8364 1\n"
-              "names Test (Font) 1|Regular|Quillgrid: Test (Font) 1|Test (Font) 1|Version 1.000|"
-              "TestFont1\n"
-              "unicode ranges (1, 2, 0, 0) recalculated (1, 2, 0, 0)\n"
-              "written (0, -128, 640, 896, 768, 0, 128, 640, 5, 48, 12) "
-              "recalculated (0, -128, 640, 896, 768, 0, 128, 640, 5, 48, 12)\n");
+    // Proportional: the blank space 3 columns, char129 its one lit column and a blank one.
+    const struct
+    {
+        const char *spacing;
+        const char *advances;
+        const char *average;
+    } cases[] = {
+        {"fixed", "advances [768]\n", "average 768 recalculated 768 fixed pitch 1 proportion 9\n"},
+        {"proportional", "advances [256, 384, 768]\n",
+         "average 589 recalculated 589 fixed pitch 0 proportion 0\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.spacing);
+        writeFile(folder / "font.ttf", ttfExport(font, {{"name", "Test (Font) 1"},
+                                                        {"charset", "cp1252"},
+                                                        {"spacing", c.spacing}}));
+        ASSERT_EQ(std::system(command.c_str()), 0) << readFile(log);
+        EXPECT_EQ(readFile(log),
+                  std::string("sum b1b0afba\n") +
+                      "tables GlyphOrder OS/2 cmap glyf head hhea hmtx loca maxp name post prep\n"
+                      "glyphs .notdef uni0020 uni0041 uni20AC char129\n"
+                      "cmap 0020=uni0020 0041=uni0041 20AC=uni20AC\n" +
+                      c.advances +
+                      "bearings True\n"
+                      "em 1024 box 0 -128 640 896\n"
+                      "hhea 896 -128 0\n" +
+                      c.average +
+                      "os2 896 -128 0 896 128 32 8364 1\n"
+                      "names Test (Font) 1|Regular|Quillgrid: Test (Font) 1|Test (Font) 1|"
+                      "Version 1.000|TestFont1\n"
+                      "unicode ranges (1, 2, 0, 0) recalculated (1, 2, 0, 0)\n"
+                      "written (0, -128, 640, 896, 768, 0, 128, 640, 5, 48, 12) "
+                      "recalculated (0, -128, 640, 896, 768, 0, 128, 640, 5, 48, 12)\n");
+    }
 }
 
 TEST(TtfExport, FamilyNamesArePrintableAsciiWithALetterOrDigit)
