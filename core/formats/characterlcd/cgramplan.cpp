@@ -152,7 +152,8 @@ Result<CgramPlan> planCgram(LcdRom rom, const FontModel &font, const Charset &ch
     CgramPlan plan;
     plan.rom = rom;
     plan.sharedSlots = int(allPositions.size()) <= kCgramSlots;
-    const std::map<int, int> shared = assignSlots(allPositions, {});
+    const std::map<int, int> shared =
+        plan.sharedSlots ? assignSlots(allPositions, {}) : std::map<int, int>();
     std::map<int, int> previous;
     std::map<std::pair<int, int>, int> definitionOf;
     for (std::size_t s = 0; s < cells.size(); ++s) {
