@@ -242,7 +242,8 @@ int main(int argc, char **argv)
     std::list<FormatArguments> exportArguments;
     for (const FontFormat *format : exports) {
         const bool inFull = declared.inFull("export", format->name);
-        CLI::App *command = addCommand(*exportCommand, format->name, format->description, inFull);
+        CLI::App *command =
+            addCommand(*exportCommand, format->name, format->description, inFull);
         if (!inFull)
             continue;
         addFont(command, exportOptions.font);
@@ -264,9 +265,8 @@ int main(int argc, char **argv)
 
     const std::string imports = titleList(formatsFor(ImportUse), "or");
     ImportOptions importOptions;
-    CLI::App *importCommand =
-        addCommand(app, "import", "Make a Quillgrid font of a " + imports + " font",
-                   declared.inFull("import"));
+    CLI::App *importCommand = addCommand(app, "import", "Make a Quillgrid font of a " + imports +
+                                         " font", declared.inFull("import"));
     FormatArguments importArguments;
     if (declared.inFull("import")) {
         importCommand
