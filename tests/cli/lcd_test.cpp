@@ -1,6 +1,7 @@
 // The lcd command, proved on an HD44780 model: the Arduino code built with g++ against a
-// stand-in LiquidCrystal, the RPLCD code run by python3 against a stand-in CharLCD, and the
-// JSON's codes and rows, each sending its bytes to the model, whose screen must show the ROM's
+// stand-in LiquidCrystal, the RPLCD code run by python3 against a stand-in CharLCD, the
+// ESPHome entry's user characters and lambda read by python3's yaml, and the JSON's codes
+// and rows, each sending its bytes to the model, whose screen must show the ROM's
 // glyphs and the font's glyphs where the case says.
 #include "clirun.h"
 #include "hd44780model.h"
@@ -130,6 +131,18 @@ TEST_P(LcdModel, JsonCodesAndRowsShowTheScreens)
     expectScreens("json", [&](int screen) {
         return shell(shellQuoted(PYTHON_PATH) + " -B " +
                      shellQuoted(LCD_STANDINS_DIR "/show_json.py") + " plan.json " +
+                     std::to_string(screen));
+    });
+}
+
+TEST_P(LcdModel, EsphomeUserCharactersAndLambdaShowTheScreens)
+{
+    if (std::string(GetParam().name) == "ScreensRedefiningSlots")
+        GTEST_SKIP() << "ESPHome refuses screens that redefine slots (LcdCommand tests it)";
+    ASSERT_EQ(run(arguments("esphome", "lcd.yaml")).status, 0);
+    expectScreens("esphome", [&](int screen) {
+        return shell(shellQuoted(PYTHON_PATH) + " -B " +
+                     shellQuoted(LCD_STANDINS_DIR "/show_esphome.py") + " lcd.yaml " +
                      std::to_string(screen));
     });
 }
