@@ -3,6 +3,8 @@
 #include "core/drafts/draftfolder.h"
 #include "core/fileio/readfile.h"
 #include "core/fileio/safewrite.h"
+#include "core/formats/characterlcd/cgramplan.h"
+#include "core/formats/characterlcd/lcdcode.h"
 #include "core/formats/characterlcd/lcdrom.h"
 #include "core/formats/fontimport.h"
 #include "core/formats/formatregistry.h"
@@ -218,6 +220,26 @@ int show(const std::string &fontPath)
     if (!font)
         return fail(fontPath, font.error());
     return emit(fontPath, {}, formatMaker(*findFormat("text"), font.value(), {}), fontPath);
+}
+
+int lcdCode(const LcdOptions &options)
+{
+    const Result<FontModel> font = loadFont(options.font);
+    if (!font)
+        return fail(options.font, font.error());
+    const Result<LcdRom> rom = lcdRomOfInput(kLcdRomPrefix + options.rom);
+    const Result<Charset> charset = Charset::named(options.charset);
+    const Result<LcdCodeKind> kind = lcdCodeKindNamed(options.emit);
+    if (!rom || !charset || !kind)
+        return fail(options.font, !rom ? rom.error() : !charset ? charset.error() : kind.error());
+    const Result<CgramPlan> plan =
+        planCgram(rom.value(), font.value(), charset.value(), options.texts);
+    if (!plan)
+        return fail(options.font, plan.error());
+    const Maker make = [&](std::ostream &out) {
+        return writeLcdCode(out, plan.value(), kind.value());
+    };
+    return emit(options.font, options.output, make, options.font);
 }
 
 int listDraftFiles()

@@ -3,6 +3,7 @@
 #include "core/formats/fontformat.h"
 
 #include <string>
+#include <vector>
 
 namespace quillgrid::cli {
 
@@ -32,6 +33,17 @@ struct RenderOptions
     OptionValues values;
 };
 
+struct LcdOptions
+{
+    std::string font;
+    std::string output;
+    std::string rom;
+    /// One text per screen.
+    std::vector<std::string> texts;
+    std::string emit;
+    std::string charset;
+};
+
 /// Refuses, as a usage error in words that follow "--output: ", an output `format` cannot be
 /// written to: standard output, or a file name its companion file rules out.
 Result<void> checkExportOutput(const FontFormat &format, const std::string &output);
@@ -42,6 +54,8 @@ int exportFont(const FontFormat &format, const ExportOptions &options);
 int importFontFile(const ImportOptions &options);
 int render(const RenderOptions &options);
 int show(const std::string &font);
+/// The code that shows the texts on a character LCD module, its custom characters planned.
+int lcdCode(const LcdOptions &options);
 /// Lists the drafts of the editor's draft folder, newest first.
 int listDraftFiles();
 /// Writes the draft at `draft` (a path, or a name in the draft folder) as a font file.

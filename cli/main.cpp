@@ -1,5 +1,6 @@
 // quillgrid-cli: the font editor's exports, imports and pictures on the command line.
 #include "cli/commands.h"
+#include "core/formats/characterlcd/lcdcode.h"
 #include "core/formats/characterlcd/lcdrom.h"
 #include "core/formats/charsetoption.h"
 #include "core/formats/formatregistry.h"
@@ -231,8 +232,8 @@ int main(int argc, char **argv)
     std::function<int()> run;
 
     const std::vector<const FontFormat *> exports = formatsFor(ExportUse);
-    const DeclaredCommands declared(argc, argv, {"export", "import", "render", "show", "drafts", "formats"},
-                                    exports);
+    const DeclaredCommands declared(
+        argc, argv, {"export", "import", "render", "lcd", "show", "drafts", "formats"}, exports);
     CLI::App *exportCommand =
         addCommand(app, "export", "Write a font as " + titleList(exports, "or"));
     exportCommand->require_subcommand(1);
@@ -326,6 +327,39 @@ int main(int argc, char **argv)
         }
         run = [&] { return render(renderOptions); };
     });
+
+    LcdOptions lcdOptions;
+    CLI::App *lcdCommand = addCommand(
+        app, "lcd",
+        "Write the code that shows texts on a character LCD module: the ROM's characters, "
+        "the others from the font in up to eight custom characters",
+        declared.inFull("lcd"));
+    if (declared.inFull("lcd")) {
+        addFont(lcdCommand, lcdOptions.font);
+        lcdCommand->add_option("--rom", lcdOptions.rom, "Character ROM of the module")
+            ->required()
+            ->check(CLI::IsMember({"a00", "a02"}));
+        lcdCommand
+            ->add_option("--text", lcdOptions.texts,
+                         "A screen's text, UTF-8; \\n or a newline starts its next line "
+                         "(repeat for more screens)")
+            ->required()
+            ->allow_extra_args(false)
+            ->type_name("TEXT");
+        lcdCommand->add_option("--emit", lcdOptions.emit, "Code to write")
+            ->required()
+            ->check(CLI::IsMember(lcdCodeKindNames()));
+        lcdCommand->add_option("-o,--output", lcdOptions.output,
+                               "File to write (standard output without it, or with -)");
+        const FormatOption charset = charsetOption();
+        lcdOptions.charset = charset.defaultValue;
+        lcdCommand
+            ->add_option("--" + charset.name, lcdOptions.charset,
+                         charset.help + "; where the font's glyphs lack descriptions")
+            ->check(CLI::IsMember(charset.choices))
+            ->capture_default_str();
+        lcdCommand->callback([&] { run = [&] { return lcdCode(lcdOptions); }; });
+    }
 
     std::string showFont;
     CLI::App *showCommand = addCommand(app, "show", findFormat("text")->description);

@@ -89,6 +89,7 @@ TEST_F(CliErrors, HelpAndVersionExitZeroOnEveryCommand)
                                                     {"export", "bdf"},
                                                     {"import"},
                                                     {"render"},
+                                                    {"lcd"},
                                                     {"show"}}) {
         std::vector<std::string> help = command;
         help.push_back("--help");

@@ -1,0 +1,187 @@
+#include "core/formats/characterlcd/cgramplan.h"
+
+#include "core/formats/characterlcd/lcdtext.h"
+
+#include <algorithm>
+#include <map>
+
+namespace quillgrid {
+
+namespace {
+
+/// A character on a screen: the ROM code, or the font position of a custom one.
+struct Cell
+{
+    bool custom = false;
+    int value = 0;
+};
+
+struct Place
+{
+    int screen = 1;
+    int line = 1;
+    int column = 1;
+};
+
+std::string placesText(const std::vector<Place> &places)
+{
+    std::string text;
+    for (const Place &place : places) {
+        text += (text.empty() ? "" : ", ") + std::string("screen ") + std::to_string(place.screen) +
+                " line " + std::to_string(place.line) + " column " + std::to_string(place.column);
+    }
+    return text;
+}
+
+/// The font positions a screen needs in slots, in the order they first appear.
+std::vector<int> customPositions(const std::vector<std::vector<Cell>> &lines)
+{
+    std::vector<int> positions;
+    for (const std::vector<Cell> &line : lines) {
+        for (const Cell &cell : line) {
+            if (cell.custom &&
+                std::find(positions.begin(), positions.end(), cell.value) == positions.end())
+                positions.push_back(cell.value);
+        }
+    }
+    return positions;
+}
+
+/// Slots for `positions`: the slot each had in `previous` where it had one, the lowest free
+/// slot for the others.
+std::map<int, int> assignSlots(const std::vector<int> &positions,
+                               const std::map<int, int> &previous)
+{
+    std::map<int, int> slots;
+    std::array<bool, kCgramSlots> taken{};
+    for (const int position : positions) {
+        const auto kept = previous.find(position);
+        if (kept != previous.end()) {
+            slots[position] = kept->second;
+            taken[kept->second] = true;
+        }
+    }
+    for (const int position : positions) {
+        if (slots.count(position) != 0)
+            continue;
+        const int slot = int(std::find(taken.begin(), taken.end(), false) - taken.begin());
+        slots[position] = slot;
+        taken[slot] = true;
+    }
+    return slots;
+}
+
+} // namespace
+
+CgramRows cgramRows(const Glyph &glyph)
+{
+    CgramRows rows{};
+    for (int row = 0; row < kGlyphRows; ++row) {
+        for (int column = 0; column < kGlyphColumns; ++column) {
+            if (isLit(glyph, column, row))
+                rows[row] |= std::uint8_t(0x10 >> column);
+        }
+    }
+    return rows;
+}
+
+Result<CgramPlan> planCgram(LcdRom rom, const FontModel &font, const Charset &charset,
+                            const std::vector<std::string> &screens)
+{
+    // Every screen's cells first, so that one failure can name every problem.
+    std::vector<std::vector<std::vector<Cell>>> cells;
+    std::vector<char32_t> missing;
+    std::map<char32_t, std::vector<Place>> missingPlaces;
+    std::map<int, char32_t> characterAt;
+    for (std::size_t s = 0; s < screens.size(); ++s) {
+        const auto lines = lcdTextLines(screens[s]);
+        if (!lines)
+            return failure("screen " + std::to_string(s + 1) + ": " + lines.error());
+        std::vector<std::vector<Cell>> &screenCells = cells.emplace_back();
+        for (const std::vector<LcdTextCharacter> &line : lines.value()) {
+            std::vector<Cell> &lineCells = screenCells.emplace_back();
+            for (const LcdTextCharacter &character : line) {
+                if (const std::optional<int> code = lcdRomCode(rom, character.codePoint)) {
+                    lineCells.push_back({false, *code});
+                } else if (const std::optional<int> position =
+                               lcdFontPosition(font, charset, character.codePoint)) {
+                    lineCells.push_back({true, *position});
+                    characterAt.emplace(*position, character.codePoint);
+                } else {
+                    if (missingPlaces.count(character.codePoint) == 0)
+                        missing.push_back(character.codePoint);
+                    missingPlaces[character.codePoint].push_back(
+                        {int(s) + 1, character.line, character.column});
+                    lineCells.push_back({false, 0});
+                }
+            }
+        }
+    }
+
+    std::vector<std::string> problems;
+    for (const char32_t codePoint : missing) {
+        problems.push_back(lcdCharacterName(codePoint) + " is in neither ROM " +
+                           (rom == LcdRom::A00 ? "A00" : "A02") + " nor the font (" +
+                           placesText(missingPlaces[codePoint]) + ")");
+    }
+    std::vector<std::vector<int>> screenPositions;
+    std::vector<int> allPositions;
+    for (std::size_t s = 0; s < cells.size(); ++s) {
+        const std::vector<int> positions = customPositions(cells[s]);
+        screenPositions.push_back(positions);
+        for (const int position : positions) {
+            if (std::find(allPositions.begin(), allPositions.end(), position) == allPositions.end())
+                allPositions.push_back(position);
+        }
+        if (int(positions.size()) <= kCgramSlots)
+            continue;
+        std::string names;
+        for (const int position : positions)
+            names += (names.empty() ? "" : ", ") + lcdCharacterName(characterAt[position]);
+        problems.push_back("screen " + std::to_string(s + 1) + " needs " +
+                           std::to_string(positions.size()) + " custom characters, " +
+                           std::to_string(kCgramSlots) + " fit: " + names);
+    }
+    if (!problems.empty()) {
+        std::string text;
+        for (const std::string &problem : problems)
+            text += (text.empty() ? "" : "; ") + problem;
+        return failure(text);
+    }
+
+    CgramPlan plan;
+    plan.rom = rom;
+    plan.sharedSlots = int(allPositions.size()) <= kCgramSlots;
+    const std::map<int, int> shared =
+        plan.sharedSlots ? assignSlots(allPositions, {}) : std::map<int, int>();
+    std::map<int, int> previous;
+    std::map<std::pair<int, int>, int> definitionOf;
+    for (std::size_t s = 0; s < cells.size(); ++s) {
+        const std::map<int, int> slots =
+            plan.sharedSlots ? shared : assignSlots(screenPositions[s], previous);
+        previous = slots;
+        LcdScreenPlan &screen = plan.screens.emplace_back();
+        screen.text = screens[s];
+        for (const int position : screenPositions[s]) {
+            const int slot = slots.at(position);
+            const auto key = std::make_pair(slot, position);
+            if (definitionOf.count(key) == 0) {
+                definitionOf[key] = int(plan.definitions.size());
+                plan.definitions.push_back({slot, describeCharacter(characterAt[position]),
+                                            position, cgramRows(font.glyph(position))});
+            }
+            screen.definitions.push_back(definitionOf[key]);
+        }
+        std::sort(screen.definitions.begin(), screen.definitions.end(), [&](int a, int b) {
+            return plan.definitions[a].slot < plan.definitions[b].slot;
+        });
+        for (const std::vector<Cell> &line : cells[s]) {
+            std::vector<int> &codes = screen.lines.emplace_back();
+            for (const Cell &cell : line)
+                codes.push_back(cell.custom ? slots.at(cell.value) : cell.value);
+        }
+    }
+    return plan;
+}
+
+} // namespace quillgrid

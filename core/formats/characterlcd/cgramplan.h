@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/formats/characterlcd/lcdrom.h"
+#include "core/model/charset.h"
+#include "core/model/fontmodel.h"
+#include "core/result.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quillgrid {
+
+/// The eight user-defined characters of an HD44780 module (codes 0 to 7, also 8 to 15).
+constexpr int kCgramSlots = 8;
+
+/// Eight CGRAM bytes, top row first, bit 4 the leftmost pixel.
+using CgramRows = std::array<std::uint8_t, 8>;
+
+CgramRows cgramRows(const Glyph &glyph);
+
+/// A font glyph loaded into a CGRAM slot.
+struct CgramDefinition
+{
+    int slot = 0;
+    /// The character it stands for, UTF-8.
+    std::string character;
+    /// Its position in the font.
+    int position = 0;
+    CgramRows rows{};
+};
+
+/// What one screen sends to the module.
+struct LcdScreenPlan
+{
+    /// The text as given.
+    std::string text;
+    /// Per line, the codes to write: ROM codes, and a slot as its code 0 to 7.
+    std::vector<std::vector<int>> lines;
+    /// The definitions (indices into CgramPlan::definitions) the screen's lines use, by slot.
+    std::vector<int> definitions;
+};
+
+/**
+ * The custom characters of one or several screens and the codes that show them.
+ *
+ * When all the screens together need at most eight custom characters, they share the slots:
+ * each character has one slot for every screen (`sharedSlots`). Otherwise each screen has its
+ * slots to itself (at most eight), and a character keeps the slot it had on the screen before
+ * whenever it can, so that showing the screens in order redefines as little as it can.
+ * Each (slot, character) pair is one definition, listed once, in the order first needed.
+ */
+struct CgramPlan
+{
+    LcdRom rom = LcdRom::A00;
+    bool sharedSlots = true;
+    std::vector<CgramDefinition> definitions;
+    std::vector<LcdScreenPlan> screens;
+};
+
+/**
+ * Plans `screens` (each a text as lcdTextLines() reads it) on a module of `rom`, the characters
+ * the ROM lacks from `font` (lcdFontPosition() with `charset`). Fails, naming every one with
+ * where it stands, for characters found neither in the ROM nor in the font and for screens
+ * that need more than eight custom characters.
+ */
+Result<CgramPlan> planCgram(LcdRom rom, const FontModel &font, const Charset &charset,
+                            const std::vector<std::string> &screens);
+
+} // namespace quillgrid

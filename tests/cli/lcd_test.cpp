@@ -1,0 +1,236 @@
+// The lcd command, proved on an HD44780 model: the Arduino code built with g++ against a
+// stand-in LiquidCrystal, the RPLCD code run by python3 against a stand-in CharLCD, the
+// ESPHome entry's user characters and lambda read by python3's yaml, and the JSON's codes
+// and rows, each sending its bytes to the model, whose screen must show the ROM's
+// glyphs and the font's glyphs where the case says.
+#include "clirun.h"
+#include "hd44780model.h"
+
+#include "core/formats/characterlcd/lcdrom.h"
+
+#include <functional>
+#include <initializer_list>
+
+namespace quillgrid::test {
+namespace {
+
+/// A cell the font's glyph at `position` must fill (a ROM code otherwise).
+constexpr int F(int position)
+{
+    return 0x1000 + position;
+}
+
+/// The ROM codes of printable ASCII text: the same bytes on both ROMs but for A00's 0x5C, 0x7E.
+std::vector<int> ascii(const std::string &text)
+{
+    return std::vector<int>(text.begin(), text.end());
+}
+
+std::vector<int> cells(std::initializer_list<std::vector<int>> parts)
+{
+    std::vector<int> all;
+    for (const std::vector<int> &part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+using Screen = std::vector<std::vector<int>>;
+
+struct LcdCase
+{
+    const char *name;
+    LcdRom rom;
+    std::vector<std::string> texts;
+    std::vector<Screen> screens;
+};
+
+std::ostream &operator<<(std::ostream &out, const LcdCase &lcdCase)
+{
+    return out << lcdCase.name;
+}
+
+/// The user's font: ROM A02's glyphs with their descriptions, but for é (0xE9), which is
+/// found by its place in Latin-1.
+FontModel userFont()
+{
+    FontModel font = lcdRomFont(LcdRom::A02);
+    font.Descriptions[0xE9].clear();
+    return font;
+}
+
+class LcdModel : public CliTest, public testing::WithParamInterface<LcdCase>
+{
+protected:
+    std::vector<std::string> arguments(const std::string &emit, const std::string &output)
+    {
+        const LcdCase &lcdCase = GetParam();
+        std::vector<std::string> args = {
+            "lcd", saveFont(userFont()), "--rom", lcdRomName(lcdCase.rom), "--emit", emit, "-o",
+            output};
+        for (const std::string &text : lcdCase.texts) {
+            args.push_back("--text");
+            args.push_back(text);
+        }
+        return args;
+    }
+
+    /// Shows every screen in turn on one module, each by `show` (the bytes of screen n).
+    void expectScreens(const std::string &kind, const std::function<std::string(int screen)> &show)
+    {
+        const LcdCase &lcdCase = GetParam();
+        const FontModel font = userFont();
+        const FontModel rom = lcdRomFont(lcdCase.rom);
+        Hd44780Model model(lcdCase.rom);
+        for (std::size_t s = 0; s < lcdCase.screens.size(); ++s) {
+            ASSERT_TRUE(model.replay(show(int(s)))) << kind;
+            const Screen &screen = lcdCase.screens[s];
+            for (int line = 0; line < 2; ++line) {
+                for (int column = 0; column < 16; ++column) {
+                    const bool filled =
+                        line < int(screen.size()) && column < int(screen[line].size());
+                    const int cell = filled ? screen[line][column] : 0x20;
+                    const Glyph expected = cell >= F(0) ? font.glyph(cell - F(0)) : rom.glyph(cell);
+                    EXPECT_EQ(picture(model.glyphAt(line, column)), picture(expected))
+                        << kind << " screen " << s << " line " << line << " column " << column;
+                }
+            }
+        }
+    }
+
+    std::string shell(const std::string &command)
+    {
+        const std::string log = path("shell.log");
+        const int status = std::system(("cd " + shellQuoted(mDir.string()) + " && " + command +
+                                        " >" + shellQuoted(log) + " 2>&1")
+                                           .c_str());
+        EXPECT_EQ(status, 0) << command << "\n" << readFile(log);
+        return readFile(log);
+    }
+};
+
+TEST_P(LcdModel, ArduinoCodeBuiltAgainstLiquidCrystalShowsTheScreens)
+{
+    ASSERT_EQ(run(arguments("arduino", "quillgrid.h")).status, 0);
+    shell(shellQuoted(GXX_PATH) + " -std=c++17 -Wall -Werror -I " + shellQuoted(LCD_STANDINS_DIR) +
+          " -I . " + shellQuoted(LCD_STANDINS_DIR "/show.cpp") + " -o show");
+    expectScreens("arduino", [&](int screen) { return shell("./show " + std::to_string(screen)); });
+}
+
+TEST_P(LcdModel, RplcdCodeRunOnACharLcdShowsTheScreens)
+{
+    ASSERT_EQ(run(arguments("python", "quillgrid_lcd.py")).status, 0);
+    expectScreens("python", [&](int screen) {
+        return shell(shellQuoted(PYTHON_PATH) + " -B " + shellQuoted(LCD_STANDINS_DIR "/show.py") +
+                     " quillgrid_lcd.py " + std::to_string(screen));
+    });
+}
+
+TEST_P(LcdModel, JsonCodesAndRowsShowTheScreens)
+{
+    ASSERT_EQ(run(arguments("json", "plan.json")).status, 0);
+    expectScreens("json", [&](int screen) {
+        return shell(shellQuoted(PYTHON_PATH) + " -B " +
+                     shellQuoted(LCD_STANDINS_DIR "/show_json.py") + " plan.json " +
+                     std::to_string(screen));
+    });
+}
+
+TEST_P(LcdModel, EsphomeUserCharactersAndLambdaShowTheScreens)
+{
+    if (std::string(GetParam().name) == "ScreensRedefiningSlots")
+        GTEST_SKIP() << "ESPHome refuses screens that redefine slots (LcdCommand tests it)";
+    ASSERT_EQ(run(arguments("esphome", "lcd.yaml")).status, 0);
+    expectScreens("esphome", [&](int screen) {
+        return shell(shellQuoted(PYTHON_PATH) + " -B " +
+                     shellQuoted(LCD_STANDINS_DIR "/show_esphome.py") + " lcd.yaml " +
+                     std::to_string(screen));
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LcdModel,
+    testing::Values(
+        LcdCase{"AsciiNeedsNoSlots", LcdRom::A00, {"Hello, World!"}, {{ascii("Hello, World!")}}},
+        LcdCase{"A00YenArrowsAndSymbols",
+                LcdRom::A00,
+                {"¥→←µΩä√"},
+                {{{0x5C, 0x7E, 0x7F, 0xE4, 0xF4, 0xE1, 0xE8}}}},
+        LcdCase{"A00BackslashAndTildeFromTheFont",
+                LcdRom::A00,
+                {"a\\b~"},
+                {{{'a', F(0x5C), 'b', F(0x7E)}}}},
+        LcdCase{"A02DegreeHeartAndSymbols",
+                LcdRom::A02,
+                {"20°C♥µΩ\\~"},
+                {{{'2', '0', 0xB0, 'C', 0x9D, 0xB5, 0x9A, 0x5C, 0x7E}}}},
+        LcdCase{"EightCustomCharacters",
+                LcdRom::A00,
+                {"ÀÁÂÃÅÆÇÈ"},
+                {{{F(0xC0), F(0xC1), F(0xC2), F(0xC3), F(0xC5), F(0xC6), F(0xC7), F(0xC8)}}}},
+        LcdCase{"TwoLinesSharingSlotsWithTheNextScreen",
+                LcdRom::A00,
+                {"Grüße\\n5°C", "ß°\nÄ"},
+                {{cells({ascii("Gr"), {0xF5, F(0xDF)}, ascii("e")}), {'5', F(0xB0), 'C'}},
+                 {{F(0xDF), F(0xB0)}, {F(0xC4)}}}},
+        LcdCase{"ScreensRedefiningSlots",
+                LcdRom::A00,
+                {"ÀÁÂÃÅÆÇÈ", "ÉÈ\\nЖ"},
+                {{{F(0xC0), F(0xC1), F(0xC2), F(0xC3), F(0xC5), F(0xC6), F(0xC7), F(0xC8)}},
+                 {{F(0xC9), F(0xC8)}, {F(0x82)}}}},
+        LcdCase{"SlotZeroBeforeHexDigits",
+                LcdRom::A00,
+                {"ßBe\\nÄ0ßf"},
+                {{{F(0xDF), 'B', 'e'}, {F(0xC4), '0', F(0xDF), 'f'}}}},
+        LcdCase{"GlyphFoundByItsCharsetPosition", LcdRom::A00, {"é!"}, {{{F(0xE9), '!'}}}}),
+    [](const testing::TestParamInfo<LcdCase> &info) { return std::string(info.param.name); });
+
+class LcdCommand : public CliTest
+{
+};
+
+TEST_F(LcdCommand, FailsNamingEveryCharacterFoundNowhereAndEveryScreenOverEightSlots)
+{
+    const std::string font = saveFont(userFont());
+    writeFile(path("code.h"), "kept");
+    const CliRun result = run({"lcd", font, "--rom", "a00", "--emit", "arduino", "-o", "code.h",
+                               "--text", "€ ÀÁÂÃÅÆÇÈÉ", "--text", "ok\\nx€"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "quillgrid-cli: " + font +
+                  ": U+20AC € is in neither ROM A00 nor the font (screen 1 line 1 column 1, "
+                  "screen 2 line 2 column 2); screen 1 needs 9 custom characters, 8 fit: "
+                  "U+00C0 À, U+00C1 Á, U+00C2 Â, U+00C3 Ã, U+00C5 Å, U+00C6 Æ, U+00C7 Ç, "
+                  "U+00C8 È, U+00C9 É\n");
+    EXPECT_EQ(readFile(path("code.h")), "kept");
+}
+
+TEST_F(LcdCommand, EsphomeRefusesScreensThatRedefineSlots)
+{
+    const CliRun result = run({"lcd", saveFont(userFont()), "--rom", "a00", "--emit", "esphome",
+                               "--text", "ÀÁÂÃÅÆÇÈ", "--text", "É"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("ESPHome defines its user characters once"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.out, "");
+}
+
+TEST_F(LcdCommand, WritesToStandardOutputAndRefusesUnknownChoices)
+{
+    const std::string font = saveFont(userFont());
+    const CliRun json = run({"lcd", font, "--rom", "a02", "--emit", "json", "--text", "Ж"});
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out, "{\"rom\": \"a02\", \"slots\": [], \"screens\": [{\"text\": \"Ж\", "
+                        "\"lines\": [[130]]}]}\n");
+    for (const std::vector<std::string> &wrong :
+         {std::vector<std::string>{"--rom", "a01", "--emit", "json", "--text", "x"},
+          {"--rom", "a00", "--emit", "basic", "--text", "x"},
+          {"--rom", "a00", "--emit", "json"},
+          {"--rom", "a00", "--emit", "json", "--text", "x", "--charset", "nowhere"}}) {
+        std::vector<std::string> args = {"lcd", font};
+        args.insert(args.end(), wrong.begin(), wrong.end());
+        EXPECT_EQ(run(args).status, 2) << wrong[1] << ' ' << wrong[3];
+    }
+}
+
+} // namespace
+} // namespace quillgrid::test

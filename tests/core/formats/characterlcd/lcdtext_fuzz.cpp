@@ -1,0 +1,69 @@
+// libFuzzer target for the lcd command's texts: the input, cut at NUL bytes into screens,
+// planned on ROM A00 with ROM A02's glyphs as the font, and written as every kind of code.
+// Beyond "no crash, no undefined behaviour" it checks, for every input:
+//  - a plan uses slots 0 to 7 only, and its codes are bytes;
+//  - no \xNN escape of a C string runs into a hexadecimal digit.
+#include "core/formats/characterlcd/cgramplan.h"
+#include "core/formats/characterlcd/lcdcode.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+using namespace quillgrid;
+
+namespace {
+
+void check(bool condition, const char *what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "lcd text property broken: %s\n", what);
+        std::abort();
+    }
+}
+
+bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    static const FontModel font = lcdRomFont(LcdRom::A02);
+    static const Charset latin1 = Charset::named("latin1").value();
+    std::vector<std::string> screens(1);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (data[i] == 0)
+            screens.emplace_back();
+        else
+            screens.back() += char(data[i]);
+    }
+    const Result<CgramPlan> plan = planCgram(LcdRom::A00, font, latin1, screens);
+    if (!plan)
+        return 0;
+    for (const CgramDefinition &definition : plan.value().definitions)
+        check(definition.slot >= 0 && definition.slot < kCgramSlots, "a slot is 0 to 7");
+    for (const LcdScreenPlan &screen : plan.value().screens) {
+        for (const std::vector<int> &line : screen.lines) {
+            for (const int code : line)
+                check(code >= 0 && code <= 0xFF, "a code is a byte");
+            const std::string literal = lcdCString(line);
+            for (std::size_t at = 0; (at = literal.find("\\x", at)) != std::string::npos; ++at) {
+                if (at > 0 && literal[at - 1] == '\\')
+                    continue;
+                check(at + 4 >= literal.size() || !isHexDigit(literal[at + 4]),
+                      "an escape ends before a hex digit");
+            }
+        }
+    }
+    for (const std::string &name : lcdCodeKindNames()) {
+        std::ostringstream out;
+        (void)writeLcdCode(out, plan.value(), lcdCodeKindNamed(name).value());
+    }
+    return 0;
+}
