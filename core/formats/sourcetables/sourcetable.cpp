@@ -300,9 +300,9 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
         Result<TableReading> reading = table.error.empty()
                                            ? tableReading(table, layoutChoice, skip, explain)
                                            : Result<TableReading>(failure(table.error));
-        if (!kept.firstOneGlyph && (reading || (multiple && oneGlyphOfRows(table, language))))
-            kept.firstOneGlyph = multiple && oneGlyphOfRows(table, language);
-        if (multiple && oneGlyphOfRows(table, language)) {
+        if (!kept.firstOneGlyph && (reading || oneGlyph))
+            kept.firstOneGlyph = oneGlyph;
+        if (oneGlyph) {
             if (kept.oneGlyph.size() < std::size_t(kGlyphPositions))
                 kept.oneGlyph.push_back(table);
             ++kept.oneGlyphCount;
@@ -311,7 +311,7 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
             if (!kept.firstRefusal)
                 kept.firstRefusal = reading.error();
             // One of a table per glyph is read with the others, when there are others.
-            if (multiple && oneGlyphOfRows(table, language)) {
+            if (oneGlyph) {
                 if (kept.oneGlyphRefusals.size() < 8)
                     kept.oneGlyphRefusals.push_back(tableTitle(table, language) +
                                                     " not read: " + reading.error());
@@ -327,7 +327,7 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
         if (++kept.glyphTableCount == 1) {
             kept.reading = reading.value();
             kept.chosen = std::move(table);
-        } else if (!multiple || !oneGlyphOfRows(table, language)) {
+        } else if (!oneGlyph) {
             leaveOut(table, std::to_string(reading.value().count) + " glyphs of " +
                                 nameOf(kImportLayoutNames, reading.value().layout));
         }
