@@ -49,9 +49,9 @@ class CharLCD:
 
 
 def main():
-    spec = importlib.util.spec_from_file_location("quillgrid_lcd", sys.argv[1])
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("quillgrid_lcd", sys.argv[1])
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     module.quillgrid_show(CharLCD(sys.stdout), int(sys.argv[2]))
 
 
