@@ -94,9 +94,11 @@ struct PlacedGlyph
 
 /// The glyphs of one table as `reading` takes them, the first at `position`: each line that
 /// holds one glyph's numbers and a comment describes it; a table of one glyph without one is
-/// described by its name. The comments are moved out of the table.
+/// described by its name. The comments are moved out of the table. With `positionComments`
+/// (the QMK and Zephyr exports' tables), a comment starts with its glyph's position, which is
+/// no part of the description.
 Result<void> tableGlyphs(SourceTable &table, const TableReading &reading, int position,
-                         std::vector<PlacedGlyph> &glyphs)
+                         bool positionComments, std::vector<PlacedGlyph> &glyphs)
 {
     const Result<std::vector<Glyph>> read = readingGlyphs(table, reading, position);
     if (!read)
@@ -111,8 +113,8 @@ Result<void> tableGlyphs(SourceTable &table, const TableReading &reading, int po
             (line.first - reading.skip) % size == 0) {
             const std::size_t g = (line.first - reading.skip) / size;
             glyphs[start + g].description = std::move(line.comment);
-            // A leading "0x41" that names the glyph's own position is no part of it.
-            if (commentPosition(glyphs[start + g].description) == position + int(g))
+            if (positionComments &&
+                commentPosition(glyphs[start + g].description) == position + int(g))
                 glyphs[start + g].description.erase(
                     0, std::min<std::size_t>(5, glyphs[start + g].description.size()));
             described = true;
@@ -430,7 +432,11 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
             first = commentedFirst(table, reading).value_or(first);
         if (Result<void> fit = fits(first, reading.count); !fit)
             return failure(fit.error());
-        if (Result<void> made = tableGlyphs(table, reading, first, glyphs); !made)
+        // A C export writes a description as it is, "0x41 A" too; only the tables of six a
+        // line and of a Zephyr font entry begin each comment with the glyph's position.
+        const bool positionComments = entry || reading.layout == ImportLayout::Columns6;
+        if (Result<void> made = tableGlyphs(table, reading, first, positionComments, glyphs);
+            !made)
             return failure(made.error());
         if (!reading.header.empty())
             addImportNote(reading.header);

@@ -28,15 +28,16 @@ struct FixtureGlyph
     std::string description;
 };
 
-/// Position 0, a blank position described, descriptions in UTF-8, with escapes and controls,
-/// blank positions between, and high positions up to the last a font file holds.
+/// Position 0, a blank position described, descriptions in UTF-8, with escapes and controls or
+/// starting with their own position as QMK and Zephyr comments do, blank positions between,
+/// and high positions up to the last a font file holds.
 const std::vector<FixtureGlyph> &fixtureGlyphs()
 {
     static const std::vector<FixtureGlyph> glyphs = {
         {0, {0x01, 0x80, 0xFF, 0x00, 0x7E}, "zero"},
         {2, {0x00, 0x00, 0x00, 0x00, 0x01}, ""},
         {32, {0x00, 0x00, 0x00, 0x00, 0x00}, "space, blank but described"},
-        {65, {0x7E, 0x11, 0x11, 0x11, 0x7E}, "A"},
+        {65, {0x7E, 0x11, 0x11, 0x11, 0x7E}, "0x41 A"},
         {66, {0x7F, 0x49, 0x49, 0x49, 0x36}, "caf\xC3\xA9 \xE2\x82\xAC 'q' \"dq\""},
         {92, {0x02, 0x04, 0x08, 0x10, 0x20}, "\\x41 back\\slash \\"},
         {127, {0x08, 0x1C, 0x2A, 0x08, 0x08}, "tab\there"},
