@@ -87,10 +87,12 @@ LvglFont lvglFontOf(const FontModel &font, const Charset &charset, PositionRange
     return lvgl;
 }
 
-bool writeLvglFont(std::ostream &out, const FontModel &font, const Charset &charset,
-                   PositionRange range, const std::string &name, Spacing spacing)
+namespace {
+
+/// What writeLvglFont() writes, of a font lvglFontOf() made.
+bool writeLvglSource(std::ostream &out, const FontModel &font, const LvglFont &lvgl,
+                     const std::string &name)
 {
-    const LvglFont lvgl = lvglFontOf(font, charset, range, spacing);
     out << exportBanner("// ") << "#ifdef LV_LVGL_H_INCLUDE_SIMPLE\n"
         << "#include \"lvgl.h\"\n"
         << "#else\n"
@@ -167,6 +169,14 @@ bool writeLvglFont(std::ostream &out, const FontModel &font, const Charset &char
     return bool(out);
 }
 
+} // namespace
+
+bool writeLvglFont(std::ostream &out, const FontModel &font, const Charset &charset,
+                   PositionRange range, const std::string &name, Spacing spacing)
+{
+    return writeLvglSource(out, font, lvglFontOf(font, charset, range, spacing), name);
+}
+
 namespace {
 
 Result<void> writeLvglText(std::ostream &out, const FontModel &font, const OptionValues &options)
@@ -183,11 +193,12 @@ Result<void> writeLvglText(std::ostream &out, const FontModel &font, const Optio
     const Result<Spacing> spacing = spacingOf(options);
     if (!spacing)
         return failure(spacing.error());
-    if (lvglFontOf(font, charset.value(), range.value()).glyphs.empty())
+    const LvglFont lvgl = lvglFontOf(font, charset.value(), range.value(), spacing.value());
+    if (lvgl.glyphs.empty())
         return failure("No used position in " + std::to_string(range.value().first) + " .. " +
                        std::to_string(range.value().last) + " holds a character in " +
                        charset.value().name() + ": an LVGL font needs a glyph");
-    writeLvglFont(out, font, charset.value(), range.value(), name.value(), spacing.value());
+    writeLvglSource(out, font, lvgl, name.value());
     return {};
 }
 
