@@ -25,13 +25,10 @@ namespace {
 constexpr int kUsageError = 2;
 const char kVersion[] = "quillgrid-cli " QUILLGRID_VERSION;
 
-/// A command; one that is not `declared` in full has its name and description only.
-CLI::App *addCommand(CLI::App &parent, const std::string &name, const std::string &description,
-                     bool declared = true)
+CLI::App *addCommand(CLI::App &parent, const std::string &name, const std::string &description)
 {
     CLI::App *command = parent.add_subcommand(name, description);
-    if (declared)
-        command->set_version_flag("--version", kVersion);
+    command->set_version_flag("--version", kVersion);
     return command;
 }
 
@@ -162,11 +159,10 @@ void checkText(const std::string &option, const std::string &text, const OptionV
 }
 
 /**
- * Which commands a run declares in full. Declaring the options of every command and format
- * costs more than most commands take to run, so when the command line names a command (and,
- * for `export`, a format) only that one gets its options; the others keep their names for
- * the help. A command line that names none declares everything, so that help and errors are
- * those of the whole program.
+ * Which commands a run declares. Declaring every command and the options of every format costs
+ * more than most commands take to run, so when the command line names a command (and, for
+ * `export`, a format) only that one is declared. A command line that names none declares
+ * everything, so that help and errors are those of the whole program.
  */
 class DeclaredCommands
 {
@@ -184,7 +180,7 @@ public:
             mFormat = argv[2];
     }
 
-    bool inFull(const std::string &command, const std::string &format = {}) const
+    bool declares(const std::string &command, const std::string &format = {}) const
     {
         if (mCommand.empty())
             return true;
@@ -234,41 +230,53 @@ int main(int argc, char **argv)
     const std::vector<const FontFormat *> exports = formatsFor(ExportUse);
     const DeclaredCommands declared(
         argc, argv, {"export", "import", "render", "lcd", "show", "drafts", "formats"}, exports);
-    CLI::App *exportCommand =
-        addCommand(app, "export", "Write a font as " + titleList(exports, "or"));
-    exportCommand->require_subcommand(1);
 
+    // What the commands' options are read into; it lives until the command has run.
     ExportOptions exportOptions;
     std::list<FormatArguments> exportArguments;
-    for (const FontFormat *format : exports) {
-        const bool inFull = declared.inFull("export", format->name);
-        CLI::App *command =
-            addCommand(*exportCommand, format->name, format->description, inFull);
-        if (!inFull)
-            continue;
-        addFont(command, exportOptions.font);
-        command->add_option("-o,--output", exportOptions.output,
-                            "File to write (standard output without it, or with -)");
-        FormatArguments &arguments = exportArguments.emplace_back();
-        arguments.addOptions(command, format->options);
-        command->callback([&, format] {
-            exportOptions.values = arguments.given();
-            if (const Result<void> positions = checkPositionOptions(exportOptions.values);
-                !positions)
-                throw CLI::ValidationError(positions.error());
-            if (const Result<void> output = checkExportOutput(*format, exportOptions.output);
-                !output)
-                throw CLI::ValidationError("--output", output.error());
-            run = [&, format] { return exportFont(*format, exportOptions); };
-        });
+    ImportOptions importOptions;
+    FormatArguments importArguments;
+    RenderOptions renderOptions;
+    FontFormat lcdPicture;
+    bool drawSheet = false;
+    std::string pictureText;
+    FormatArguments renderArguments;
+    LcdOptions lcdOptions;
+    std::string showFont;
+    std::string restoreFrom;
+    std::string restoreTo;
+
+    if (declared.declares("export")) {
+        CLI::App *exportCommand =
+            addCommand(app, "export", "Write a font as " + titleList(exports, "or"));
+        exportCommand->require_subcommand(1);
+        for (const FontFormat *format : exports) {
+            if (!declared.declares("export", format->name))
+                continue;
+            CLI::App *command = addCommand(*exportCommand, format->name, format->description);
+            addFont(command, exportOptions.font);
+            command->add_option("-o,--output", exportOptions.output,
+                                "File to write (standard output without it, or with -)");
+            FormatArguments &arguments = exportArguments.emplace_back();
+            arguments.addOptions(command, format->options);
+            command->callback([&, format] {
+                exportOptions.values = arguments.given();
+                if (const Result<void> positions = checkPositionOptions(exportOptions.values);
+                    !positions)
+                    throw CLI::ValidationError(positions.error());
+                if (const Result<void> output = checkExportOutput(*format, exportOptions.output);
+                    !output)
+                    throw CLI::ValidationError("--output", output.error());
+                run = [&, format] { return exportFont(*format, exportOptions); };
+            });
+        }
     }
 
-    const std::string imports = titleList(formatsFor(ImportUse), "or");
-    ImportOptions importOptions;
-    CLI::App *importCommand = addCommand(app, "import", "Make a Quillgrid font of a " + imports +
-                                         " font", declared.inFull("import"));
-    FormatArguments importArguments;
-    if (declared.inFull("import")) {
+    if (declared.declares("import")) {
+        const std::vector<const FontFormat *> readers = formatsFor(ImportUse);
+        const std::string imports = titleList(readers, "or");
+        CLI::App *importCommand =
+            addCommand(app, "import", "Make a Quillgrid font of a " + imports + " font");
         importCommand
             ->add_option("FONT", importOptions.input,
                          imports + " font, gzipped or not; or rom:a00 or rom:a02, the character "
@@ -276,8 +284,8 @@ int main(int argc, char **argv)
             ->required();
         importCommand->add_option("-o,--output", importOptions.output, "Quillgrid font to write")
             ->required();
-        importArguments.addOption(importCommand, formatChoice(formatsFor(ImportUse)));
-        importArguments.addOptions(importCommand, readOptionsOf(formatsFor(ImportUse)));
+        importArguments.addOption(importCommand, formatChoice(readers));
+        importArguments.addOptions(importCommand, readOptionsOf(readers));
         importCommand->callback([&] {
             importOptions.values = importArguments.given();
             if (isLcdRomInput(importOptions.input) && !importOptions.values.empty())
@@ -287,54 +295,53 @@ int main(int argc, char **argv)
         });
     }
 
-    const FontFormat &sheet = *findFormat("png");
-    const FontFormat &textPicture = *findFormat("picture");
-    const FontFormat lcdPicture = lcdPictureFormat();
-    RenderOptions renderOptions;
-    bool drawSheet = false;
-    FormatArguments renderArguments;
-    CLI::App *renderCommand = addCommand(
-        app, "render", "Draw a font as a PNG: gray glyphs, or a text on a character LCD module");
-    addFont(renderCommand, renderOptions.font);
-    renderCommand->add_option("-o,--output", renderOptions.output, "PNG file to write")->required();
-    CLI::Option_group *picture = renderCommand->add_option_group("picture", "What to draw");
-    CLI::Option *sheetFlag = picture->add_flag("--sheet", drawSheet, sheet.description);
-    const FormatOption &text = optionNamed(textPicture, "text");
-    std::string pictureText;
-    CLI::Option *textOption =
-        picture->add_option("--" + text.name, pictureText, text.help)->type_name("TEXT");
-    picture->require_option(1);
-    renderArguments.addOption(renderCommand, optionNamed(textPicture, "charset"));
-    renderArguments.addOption(renderCommand, optionNamed(sheet, "scale"));
-    CLI::Option *spacingChoice =
-        renderArguments.addOption(renderCommand, optionNamed(textPicture, "spacing"));
-    CLI::Option *lcdOption =
-        renderArguments.addOption(renderCommand, optionNamed(lcdPicture, "lcd"));
-    CLI::Option *lookOption =
-        renderArguments.addOption(renderCommand, optionNamed(lcdPicture, "look"));
-    lcdOption->needs(textOption)->excludes(sheetFlag);
-    // A character LCD has a cell for each character.
-    spacingChoice->excludes(sheetFlag)->excludes(lcdOption);
-    lookOption->needs(lcdOption);
-    renderCommand->callback([&] {
-        renderOptions.picture = drawSheet                ? &sheet
-                                : lcdOption->count() > 0 ? &lcdPicture
-                                                         : &textPicture;
-        renderOptions.values = renderArguments.given();
-        if (!drawSheet) {
-            renderOptions.values[text.name] = pictureText;
-            checkText("--" + text.name, pictureText, renderOptions.values);
-        }
-        run = [&] { return render(renderOptions); };
-    });
+    if (declared.declares("render")) {
+        const FontFormat &sheet = *findFormat("png");
+        const FontFormat &textPicture = *findFormat("picture");
+        lcdPicture = lcdPictureFormat();
+        CLI::App *renderCommand =
+            addCommand(app, "render",
+                       "Draw a font as a PNG: gray glyphs, or a text on a character LCD module");
+        addFont(renderCommand, renderOptions.font);
+        renderCommand->add_option("-o,--output", renderOptions.output, "PNG file to write")
+            ->required();
+        CLI::Option_group *picture = renderCommand->add_option_group("picture", "What to draw");
+        CLI::Option *sheetFlag = picture->add_flag("--sheet", drawSheet, sheet.description);
+        const FormatOption &text = optionNamed(textPicture, "text");
+        CLI::Option *textOption =
+            picture->add_option("--" + text.name, pictureText, text.help)->type_name("TEXT");
+        picture->require_option(1);
+        renderArguments.addOption(renderCommand, optionNamed(textPicture, "charset"));
+        renderArguments.addOption(renderCommand, optionNamed(sheet, "scale"));
+        CLI::Option *spacingChoice =
+            renderArguments.addOption(renderCommand, optionNamed(textPicture, "spacing"));
+        CLI::Option *lcdOption =
+            renderArguments.addOption(renderCommand, optionNamed(lcdPicture, "lcd"));
+        CLI::Option *lookOption =
+            renderArguments.addOption(renderCommand, optionNamed(lcdPicture, "look"));
+        lcdOption->needs(textOption)->excludes(sheetFlag);
+        // A character LCD has a cell for each character.
+        spacingChoice->excludes(sheetFlag)->excludes(lcdOption);
+        lookOption->needs(lcdOption);
+        renderCommand->callback([&, lcdOption, sheetPicture = &sheet, textPictures = &textPicture,
+                                 textName = text.name] {
+            renderOptions.picture = drawSheet                ? sheetPicture
+                                    : lcdOption->count() > 0 ? &lcdPicture
+                                                             : textPictures;
+            renderOptions.values = renderArguments.given();
+            if (!drawSheet) {
+                renderOptions.values[textName] = pictureText;
+                checkText("--" + textName, pictureText, renderOptions.values);
+            }
+            run = [&] { return render(renderOptions); };
+        });
+    }
 
-    LcdOptions lcdOptions;
-    CLI::App *lcdCommand = addCommand(
-        app, "lcd",
-        "Write the code that shows texts on a character LCD module: the ROM's characters, "
-        "the others from the font in up to eight custom characters",
-        declared.inFull("lcd"));
-    if (declared.inFull("lcd")) {
+    if (declared.declares("lcd")) {
+        CLI::App *lcdCommand = addCommand(
+            app, "lcd",
+            "Write the code that shows texts on a character LCD module: the ROM's characters, "
+            "the others from the font in up to eight custom characters");
         addFont(lcdCommand, lcdOptions.font);
         lcdCommand->add_option("--rom", lcdOptions.rom, "Character ROM of the module")
             ->required()
@@ -361,37 +368,41 @@ int main(int argc, char **argv)
         lcdCommand->callback([&] { run = [&] { return lcdCode(lcdOptions); }; });
     }
 
-    std::string showFont;
-    CLI::App *showCommand = addCommand(app, "show", findFormat("text")->description);
-    addFont(showCommand, showFont);
-    showCommand->callback([&] { run = [&] { return show(showFont); }; });
+    if (declared.declares("show")) {
+        CLI::App *showCommand = addCommand(app, "show", findFormat("text")->description);
+        addFont(showCommand, showFont);
+        showCommand->callback([&] { run = [&] { return show(showFont); }; });
+    }
 
-    std::string restoreFrom;
-    std::string restoreTo;
-    CLI::App *draftsCommand = addCommand(
-        app, "drafts",
-        "List the drafts the editor keeps of unsaved fonts, or write one as a font file");
-    CLI::Option *restoreOption =
-        draftsCommand->add_option("--restore", restoreFrom, "Draft to write as a font file")
-            ->type_name("FILE");
-    draftsCommand->add_option("-o,--output", restoreTo, "Quillgrid font to write (with --restore)")
-        ->needs(restoreOption);
-    draftsCommand->callback([&] {
-        if (restoreOption->count() > 0 && restoreTo.empty())
-            throw CLI::RequiredError("--output");
-        run = [&] {
-            return restoreFrom.empty() && restoreOption->count() == 0
-                       ? listDraftFiles()
-                       : restoreDraft(restoreFrom, restoreTo);
-        };
-    });
+    if (declared.declares("drafts")) {
+        CLI::App *draftsCommand = addCommand(
+            app, "drafts",
+            "List the drafts the editor keeps of unsaved fonts, or write one as a font file");
+        CLI::Option *restoreOption =
+            draftsCommand->add_option("--restore", restoreFrom, "Draft to write as a font file")
+                ->type_name("FILE");
+        draftsCommand
+            ->add_option("-o,--output", restoreTo, "Quillgrid font to write (with --restore)")
+            ->needs(restoreOption);
+        draftsCommand->callback([&, restoreOption] {
+            if (restoreOption->count() > 0 && restoreTo.empty())
+                throw CLI::RequiredError("--output");
+            run = [&, restoreOption] {
+                return restoreFrom.empty() && restoreOption->count() == 0
+                           ? listDraftFiles()
+                           : restoreDraft(restoreFrom, restoreTo);
+            };
+        });
+    }
 
     // For the CMake function: one line per export format, its name, the file it writes by
     // default, the suffix of the second file it writes beside it (".raw") if any, and its
     // options. Not in the help: people read `export --help`.
-    CLI::App *formatsCommand = app.add_subcommand("formats", "");
-    formatsCommand->group("");
-    formatsCommand->callback([&] { run = [&] { return listExportFormats(exports); }; });
+    if (declared.declares("formats")) {
+        CLI::App *formatsCommand = app.add_subcommand("formats", "");
+        formatsCommand->group("");
+        formatsCommand->callback([&] { run = [&] { return listExportFormats(exports); }; });
+    }
 
     try {
         app.parse(argc, argv);

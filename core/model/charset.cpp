@@ -1,5 +1,6 @@
 #include "core/model/charset.h"
 
+#include <array>
 #include <cerrno>
 #include <iconv.h>
 
@@ -58,24 +59,64 @@ public:
 
     bool isOpen() const { return mHandle != iconv_t(-1); }
 
-    /// The one character that `byte` converts to, or nothing.
-    std::optional<char32_t> convert(unsigned char byte)
+    /**
+     * What the 256 bytes convert to, each to one character or to nothing. They go through in
+     * one call where they can: a byte the set lacks stops the call, and the call goes on after
+     * it.
+     */
+    std::array<std::optional<char32_t>, 256> convertAll()
     {
-        iconv(mHandle, nullptr, nullptr, nullptr, nullptr);
-        char in = char(byte);
-        unsigned char out[8] = {};
-        char *inPointer = &in;
-        char *outPointer = reinterpret_cast<char *>(out);
-        std::size_t inLeft = 1;
-        std::size_t outLeft = sizeof out;
-        if (iconv(mHandle, &inPointer, &inLeft, &outPointer, &outLeft) == std::size_t(-1) ||
-            inLeft != 0 || sizeof out - outLeft != 4)
-            return std::nullopt;
-        return char32_t(out[0]) | char32_t(out[1]) << 8 | char32_t(out[2]) << 16 |
-               char32_t(out[3]) << 24;
+        std::array<std::optional<char32_t>, 256> codePoints{};
+        std::array<char, 256> bytes{};
+        for (std::size_t b = 0; b < bytes.size(); ++b)
+            bytes[b] = char(b);
+        std::array<unsigned char, 4 * 256> out{};
+        std::size_t next = 0;
+        while (next < bytes.size()) {
+            iconv(mHandle, nullptr, nullptr, nullptr, nullptr);
+            char *inPointer = bytes.data() + next;
+            char *outPointer = reinterpret_cast<char *>(out.data());
+            std::size_t inLeft = bytes.size() - next;
+            std::size_t outLeft = out.size();
+            const bool stopped =
+                iconv(mHandle, &inPointer, &inLeft, &outPointer, &outLeft) == std::size_t(-1);
+            const std::size_t converted = bytes.size() - next - inLeft;
+            // A set that gives one byte more than one character, or none, is read a byte at a
+            // time.
+            if (4 * converted != out.size() - outLeft)
+                return convertEach();
+            for (std::size_t c = 0; c < converted; ++c)
+                codePoints[next + c] = codePointAt(out.data() + 4 * c);
+            next += converted + (stopped ? 1 : 0);
+        }
+        return codePoints;
     }
 
 private:
+    static char32_t codePointAt(const unsigned char *utf32)
+    {
+        return char32_t(utf32[0]) | char32_t(utf32[1]) << 8 | char32_t(utf32[2]) << 16 |
+               char32_t(utf32[3]) << 24;
+    }
+
+    std::array<std::optional<char32_t>, 256> convertEach()
+    {
+        std::array<std::optional<char32_t>, 256> codePoints{};
+        for (std::size_t b = 0; b < codePoints.size(); ++b) {
+            iconv(mHandle, nullptr, nullptr, nullptr, nullptr);
+            char in = char(b);
+            unsigned char out[8] = {};
+            char *inPointer = &in;
+            char *outPointer = reinterpret_cast<char *>(out);
+            std::size_t inLeft = 1;
+            std::size_t outLeft = sizeof out;
+            if (iconv(mHandle, &inPointer, &inLeft, &outPointer, &outLeft) != std::size_t(-1) &&
+                inLeft == 0 && sizeof out - outLeft == 4)
+                codePoints[b] = codePointAt(out);
+        }
+        return codePoints;
+    }
+
     iconv_t mHandle;
 };
 
@@ -104,8 +145,9 @@ Result<Charset> Charset::named(const std::string &name)
         charset.mName = known.name;
         charset.mXRegistry = known.xRegistry;
         charset.mXEncoding = known.xEncoding;
+        const std::array<std::optional<char32_t>, 256> codePoints = converter.convertAll();
         for (int p = 0; p < 256; ++p) {
-            const std::optional<char32_t> codePoint = converter.convert((unsigned char)p);
+            const std::optional<char32_t> &codePoint = codePoints[std::size_t(p)];
             charset.mCodePoints[std::size_t(p)] = codePoint.value_or(kNoCharacter);
             if (codePoint)
                 charset.mPositions.emplace(*codePoint, p);

@@ -34,6 +34,19 @@ std::string hexDigits(std::uint8_t byte)
     return {digits[byte >> 4], digits[byte & 0x0F]};
 }
 
+std::string codePointName(char32_t codePoint)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    char text[2 + 8];
+    char *end = text + sizeof text;
+    char *first = end;
+    for (char32_t rest = codePoint; rest != 0 || end - first < 4; rest >>= 4)
+        *--first = digits[rest & 0x0F];
+    *--first = '+';
+    *--first = 'U';
+    return std::string(first, end);
+}
+
 std::string hexList(const Glyph &glyph)
 {
     return joinColumns(glyph, [](std::uint8_t byte) { return "0x" + hexDigits(byte); });

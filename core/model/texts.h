@@ -13,6 +13,8 @@ std::string decimalReadout(std::uint8_t byte);
 std::string decimalList(const Glyph &glyph);
 /// Two upper-case hexadecimal digits, leading zero kept: "0F", "7E".
 std::string hexDigits(std::uint8_t byte);
+/// "U+" and at least four upper-case hexadecimal digits: "U+0041", "U+1F600".
+std::string codePointName(char32_t codePoint);
 /// The five bytes as "0x" and two digits, joined by ", ": "0x7E, 0x11, 0x11, 0x11, 0x7E".
 std::string hexList(const Glyph &glyph);
 /// "Position : 12".

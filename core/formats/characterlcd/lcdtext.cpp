@@ -1,10 +1,10 @@
 #include "core/formats/characterlcd/lcdtext.h"
 
 #include "core/formats/characterlcd/lcdromdata.h"
+#include "core/model/texts.h"
 #include "core/model/usage.h"
 #include "core/model/utf8.h"
 
-#include <cstdio>
 #include <unordered_map>
 
 namespace quillgrid {
@@ -79,10 +79,9 @@ std::optional<int> lcdFontPosition(const FontModel &font, const Charset &charset
 
 std::string lcdCharacterName(char32_t codePoint)
 {
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", unsigned(codePoint));
+    const std::string code = codePointName(codePoint);
     const std::string character = describeCharacter(codePoint);
-    return character.empty() || character == " " ? code : std::string(code) + ' ' + character;
+    return character.empty() || character == " " ? code : code + ' ' + character;
 }
 
 } // namespace quillgrid

@@ -1,6 +1,7 @@
 #include "core/formats/displaylibs/embeddedgraphicsfont.h"
 
 #include "core/formats/sourcetables/sourcecomment.h"
+#include "core/model/texts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,13 +16,6 @@ constexpr int kRowBytes = (kImageWidth + 7) / 8;
 /// Rows from the top of the cell to the baseline, under row 6.
 constexpr int kBaseline = 6;
 const char kRawSuffix[] = ".raw";
-
-std::string codePointText(int position)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "U+%04X", unsigned(position));
-    return text;
-}
 
 std::string rustCharacter(int position)
 {
@@ -76,7 +70,7 @@ bool writeMonoFontSource(std::ostream &out, PositionRange range, const std::stri
         << "    image::ImageRaw,\n"
         << "    mono_font::{mapping::StrGlyphMapping, DecorationDimensions, MonoFont},\n"
         << "};\n\n"
-        << "/// Characters " << codePointText(range.first) << " to " << codePointText(range.last)
+        << "/// Characters " << codePointName(range.first) << " to " << codePointName(range.last)
         << ", 5 x 8 pixels, " << kMonoFontGlyphsPerRow << " glyphs a row of " << imageFile << ".\n"
         << "pub const " << name << ": MonoFont = MonoFont {\n"
         << "    image: ImageRaw::new(include_bytes!(\"" << imageFile << "\"), " << kImageWidth

@@ -7,7 +7,6 @@
 #include "core/model/usage.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace quillgrid {
 
@@ -20,22 +19,17 @@ constexpr int kBaseLine = 1;
 /// LVGL's advances are in 1/16 pixel.
 constexpr int kAdvanceUnits = 16;
 
-std::string codePointText(char32_t codePoint)
+/// Adds "// U+0041 0x41 description\n": the character, the position and its description.
+void appendGlyphComment(std::string &text, const FontModel &font, const LvglGlyph &glyph)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "U+%04X", unsigned(codePoint));
-    return text;
-}
-
-/// "// U+0041 0x41 description": the character, the position and its description.
-void writeGlyphComment(std::ostream &out, const FontModel &font, const LvglGlyph &glyph)
-{
-    out << "// " << codePointText(glyph.codePoint) << " 0x"
-        << hexDigits(std::uint8_t(glyph.position));
+    text.append("// ")
+        .append(codePointName(glyph.codePoint))
+        .append(" 0x")
+        .append(hexDigits(std::uint8_t(glyph.position)));
     const std::string &description = font.Descriptions[std::size_t(glyph.position)];
     if (!description.empty())
-        out << ' ' << commentText(description, SpliceRules::BackslashOrTrigraph);
-    out << '\n';
+        text.append(1, ' ').append(commentText(description, SpliceRules::BackslashOrTrigraph));
+    text.append(1, '\n');
 }
 
 } // namespace
@@ -99,8 +93,10 @@ bool writeLvglSource(std::ostream &out, const FontModel &font, const LvglFont &l
         << "#include \"lvgl/lvgl.h\"\n"
         << "#endif\n\n";
 
-    // Each glyph cropped to its lit pixels, rows packed from the most significant bit.
-    out << "static LV_ATTRIBUTE_LARGE_CONST const uint8_t " << name << "_bitmap[] = {\n";
+    // Each glyph cropped to its lit pixels, rows packed from the most significant bit. The
+    // per-glyph lines are made as one text: a stream's insertions cost more than the rest.
+    std::string lines;
+    lines.reserve(128 * lvgl.glyphs.size());
     for (std::size_t i = 0; i < lvgl.glyphs.size(); ++i) {
         const LvglGlyph &glyph = lvgl.glyphs[i];
         const std::size_t end = i + 1 < lvgl.glyphs.size()
@@ -108,27 +104,39 @@ bool writeLvglSource(std::ostream &out, const FontModel &font, const LvglFont &l
                                     : lvgl.bitmap.size();
         if (std::size_t(glyph.bitmapIndex) == end)
             continue;
-        out << "   ";
+        lines += "   ";
         for (std::size_t b = std::size_t(glyph.bitmapIndex); b < end; ++b)
-            out << " 0x" << hexDigits(lvgl.bitmap[b]) << ',';
-        out << ' ';
-        writeGlyphComment(out, font, glyph);
+            lines.append(" 0x").append(hexDigits(lvgl.bitmap[b])).append(1, ',');
+        lines.append(1, ' ');
+        appendGlyphComment(lines, font, glyph);
     }
     // C has no empty initialiser.
     if (lvgl.bitmap.empty())
-        out << "    0x00,\n";
-    out << "};\n\n";
+        lines += "    0x00,\n";
+    out << "static LV_ATTRIBUTE_LARGE_CONST const uint8_t " << name << "_bitmap[] = {\n"
+        << lines << "};\n\n";
 
+    lines.clear();
+    for (const LvglGlyph &glyph : lvgl.glyphs) {
+        lines.append("    {.bitmap_index = ")
+            .append(std::to_string(glyph.bitmapIndex))
+            .append(", .adv_w = ")
+            .append(std::to_string(glyph.advance))
+            .append(", .box_w = ")
+            .append(std::to_string(glyph.boxWidth))
+            .append(", .box_h = ")
+            .append(std::to_string(glyph.boxHeight))
+            .append(", .ofs_x = ")
+            .append(std::to_string(glyph.offsetX))
+            .append(", .ofs_y = ")
+            .append(std::to_string(glyph.offsetY))
+            .append("}, ");
+        appendGlyphComment(lines, font, glyph);
+    }
     out << "static const lv_font_fmt_txt_glyph_dsc_t " << name << "_glyph_dsc[] = {\n"
         << "    {.bitmap_index = 0, .adv_w = 0, .box_w = 0, .box_h = 0, .ofs_x = 0, .ofs_y = 0},"
-           " // id 0: no glyph\n";
-    for (const LvglGlyph &glyph : lvgl.glyphs) {
-        out << "    {.bitmap_index = " << glyph.bitmapIndex << ", .adv_w = " << glyph.advance
-            << ", .box_w = " << glyph.boxWidth << ", .box_h = " << glyph.boxHeight
-            << ", .ofs_x = " << glyph.offsetX << ", .ofs_y = " << glyph.offsetY << "}, ";
-        writeGlyphComment(out, font, glyph);
-    }
-    out << "};\n\n";
+           " // id 0: no glyph\n"
+        << lines << "};\n\n";
 
     out << "static const lv_font_fmt_txt_cmap_t " << name << "_cmaps[] = {\n";
     for (const LvglRange &cmap : lvgl.ranges) {

@@ -3,6 +3,7 @@
 #include "core/formats/displaylibs/u8gsource.h"
 #include "core/formats/fontfiles/glyphplacer.h"
 #include "core/formats/importnotes.h"
+#include "core/model/texts.h"
 
 #include <algorithm>
 #include <array>
@@ -181,13 +182,6 @@ Result<void> countUnicodeGlyphs(const std::vector<std::uint8_t> &data, U8g2Font 
     }
 }
 
-std::string unicodeName(int code)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "U+%04X", unsigned(code));
-    return text;
-}
-
 } // namespace
 
 Result<U8g2Font> u8g2FontOf(const std::vector<std::uint8_t> &data)
@@ -268,12 +262,12 @@ Result<FontModel> readU8g2Font(const std::string &bytes, const OptionValues &opt
         return failure(read.error());
     const U8g2Font &font = read.value();
     if (font.leftOut == 1)
-        addImportNote("1 glyph above code 255 is left out (" + unicodeName(font.firstLeftOut) +
-                      ")");
+        addImportNote("1 glyph above code 255 is left out (" +
+                      codePointName(char32_t(font.firstLeftOut)) + ")");
     else if (font.leftOut > 1)
         addImportNote(std::to_string(font.leftOut) + " glyphs above code 255 are left out (" +
-                      unicodeName(font.firstLeftOut) + " .. " + unicodeName(font.lastLeftOut) +
-                      ")");
+                      codePointName(char32_t(font.firstLeftOut)) + " .. " +
+                      codePointName(char32_t(font.lastLeftOut)) + ")");
     return std::move(read.value().font);
 }
 

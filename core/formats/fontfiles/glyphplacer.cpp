@@ -1,7 +1,8 @@
 #include "core/formats/fontfiles/glyphplacer.h"
 
+#include "core/model/texts.h"
+
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 namespace quillgrid {
@@ -41,16 +42,16 @@ bool blank(const GlyphBitmap &bitmap, const unsigned char *row, int from, int to
 } // namespace
 
 GlyphPlacer::GlyphPlacer(FontModel &font, const Charset &charset, int cellWidth, int cellHeight)
-    : mFont(font), mCharset(charset), mCellSize(std::to_string(cellWidth) + " x " + std::to_string(cellHeight))
+    : mFont(font), mCharset(charset),
+      mCellSize(std::to_string(cellWidth) + " x " + std::to_string(cellHeight))
 {
 }
 
 Failure GlyphPlacer::refuse(int position, const std::string &what) const
 {
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X",
-                  unsigned(mCharset.codePoint(position).value_or(char32_t(position))));
-    return failure("Glyph " + std::string(code) + ' ' + what);
+    return failure("Glyph " +
+                   codePointName(mCharset.codePoint(position).value_or(char32_t(position))) + ' ' +
+                   what);
 }
 
 Failure GlyphPlacer::doesNotFit(int position) const
@@ -102,9 +103,8 @@ Result<void> GlyphPlacer::place(int position, const GlyphBitmap &bitmap, int lef
 
 std::string doesNotFitReason(int position, const std::string &why)
 {
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", unsigned(position));
-    return "Glyph " + std::string(code) + " does not fit a 5 x 8 cell (" + why + ")";
+    return "Glyph " + codePointName(char32_t(position)) + " does not fit a 5 x 8 cell (" + why +
+           ")";
 }
 
 } // namespace quillgrid

@@ -5,10 +5,10 @@
 #include "core/formats/pictures/pngreader.h"
 #include "core/formats/pictures/pngwriter.h"
 #include "core/formats/spacingoption.h"
+#include "core/model/texts.h"
 #include "core/model/utf8.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 
 namespace quillgrid {
@@ -105,9 +105,7 @@ Result<std::vector<int>> textPositions(const std::string &utf8, const Charset &c
             return notUtf8;
         const std::optional<int> position = charset.position(*codePoint);
         if (!position) {
-            char code[16];
-            std::snprintf(code, sizeof code, "U+%04X", unsigned(*codePoint));
-            return failure(std::string("character ") + code +
+            return failure("character " + codePointName(*codePoint) +
                            (charset.name() == "latin1" ? " is beyond U+00FF and has no position"
                                                        : " has no position in " + charset.name()));
         }

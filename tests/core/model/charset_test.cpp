@@ -49,18 +49,22 @@ TEST(Charset, PositionsHoldTheCharactersIconvGives)
         std::optional<char32_t> codePoint;
     };
     const Case cases[] = {
-        {"cp437", 0xB3, 0x2502},      {"cp437", 0x80, 0xC7},
+        {"cp437", 0xB3, 0x2502},     {"cp437", 0x80, 0xC7},
         {"cp437", 0x01, 0x01}, // a control code in iconv, not the PC's smiley
-        {"cp437", 0xFF, 0xA0},        {"cp850", 0xD5, 0x131},
-        {"cp852", 0xA5, 0x105},       {"cp866", 0x80, 0x410},
-        {"cp1250", 0x8A, 0x160},      {"cp1251", 0xC0, 0x410},
-        {"cp1252", 0x80, 0x20AC},     {"cp1252", 0x81, kNone},
-        {"iso8859-2", 0xA1, 0x104},   {"iso8859-3", 0xA5, kNone},
-        {"iso8859-5", 0xB0, 0x410},   {"iso8859-7", 0xC1, 0x391},
-        {"iso8859-11", 0xA1, 0xE01},  {"iso8859-11", 0xDB, kNone},
-        {"iso8859-15", 0xA4, 0x20AC}, {"iso8859-16", 0xAA, 0x218},
-        {"koi8-r", 0xC1, 0x430},      {"koi8-r", 0xB3, 0x401},
-        {"koi8-r", 0x41, 0x41},       {"koi8-u", 0xA4, 0x454},
+        {"cp437", 0xFF, 0xA0},       {"cp850", 0xD5, 0x131},
+        {"cp852", 0xA5, 0x105},      {"cp866", 0x80, 0x410},
+        {"cp1250", 0x8A, 0x160},     {"cp1251", 0xC0, 0x410},
+        {"cp1252", 0x80, 0x20AC},    {"cp1252", 0x81, kNone},
+        {"cp1252", 0x82, 0x201A}, // the byte after a hole
+        {"cp1252", 0x9D, kNone},     {"cp1252", 0x9E, 0x17E},
+        {"iso8859-2", 0xA1, 0x104},  {"iso8859-3", 0xA5, kNone},
+        {"iso8859-5", 0xB0, 0x410},  {"iso8859-7", 0xC1, 0x391},
+        {"iso8859-11", 0xA1, 0xE01}, {"iso8859-11", 0xDB, kNone},
+        {"iso8859-11", 0xDF, 0xE3F}, {"iso8859-11", 0xFB, 0xE5B},
+        {"iso8859-11", 0xFC, kNone}, {"iso8859-15", 0xA4, 0x20AC},
+        {"iso8859-16", 0xAA, 0x218}, {"koi8-r", 0xC1, 0x430},
+        {"koi8-r", 0xB3, 0x401},     {"koi8-r", 0x41, 0x41},
+        {"koi8-u", 0xA4, 0x454},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.charset) + " " + std::to_string(c.position));

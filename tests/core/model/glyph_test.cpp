@@ -116,6 +116,10 @@ TEST(Texts, ReadoutsAndCounters)
     EXPECT_EQ(decimalReadout(255), "255");
     EXPECT_EQ(hexDigits(5), "05");
     EXPECT_EQ(hexDigits(0xAB), "AB");
+    EXPECT_EQ(codePointName(0x41), "U+0041");
+    EXPECT_EQ(codePointName(0), "U+0000");
+    EXPECT_EQ(codePointName(0x20AC), "U+20AC");
+    EXPECT_EQ(codePointName(0x1F600), "U+1F600");
     EXPECT_EQ(positionText(0), "Position : 0");
     EXPECT_EQ(positionText(255), "Position : 255");
     EXPECT_EQ(glyphCountText(1), "Number of fonts : 1");
