@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <optional>
 #include <utility>
 
@@ -798,37 +797,59 @@ GfxFont gfxFontOf(const FontModel &font, PositionRange range, const std::string 
     return gfx;
 }
 
+namespace {
+
+/// Adds `value` right-aligned in `width` characters, as printf's "%5d" writes it.
+void appendAligned(std::string &text, long value, int width)
+{
+    const std::string digits = std::to_string(value);
+    if (int(digits.size()) < width)
+        text.append(std::size_t(width) - digits.size(), ' ');
+    text.append(digits);
+}
+
+} // namespace
+
 bool writeGfxFont(std::ostream &out, const FontModel &font, PositionRange range,
                   const std::string &name, Spacing spacing)
 {
     const GfxFont gfx = gfxFontOf(font, range, name, spacing);
-    out << exportBanner("// ");
-    out << "const uint8_t " << gfx.bitmapName << "[] PROGMEM = {\n  ";
+    // The tables are made as one text: a stream's insertions cost more than the rest.
+    std::string text = exportBanner("// ");
+    text.reserve(text.size() + 6 * gfx.bitmap.size() + 96 * gfx.glyphs.size() + 256);
+    text.append("const uint8_t ").append(gfx.bitmapName).append("[] PROGMEM = {\n  ");
     const std::size_t bytes = std::max<std::size_t>(gfx.bitmap.size(), 1);
     for (std::size_t i = 0; i < bytes; ++i) {
         if (i > 0)
-            out << (i % 12 == 0 ? ",\n  " : ", ");
-        out << "0x" << hexDigits(i < gfx.bitmap.size() ? gfx.bitmap[i] : 0);
+            text.append(i % 12 == 0 ? ",\n  " : ", ");
+        text.append("0x").append(hexDigits(i < gfx.bitmap.size() ? gfx.bitmap[i] : 0));
     }
-    out << " };\n\n";
+    text.append(" };\n\n");
 
-    out << "const GFXglyph " << gfx.glyphsName << "[] PROGMEM = {\n";
+    text.append("const GFXglyph ").append(gfx.glyphsName).append("[] PROGMEM = {\n");
     for (std::size_t i = 0; i < gfx.glyphs.size(); ++i) {
         const GfxGlyph &glyph = gfx.glyphs[i];
         const int code = gfx.first + int(i);
-        char fields[64];
-        std::snprintf(fields, sizeof fields, "  { %5ld, %3d, %3d, %3d, %4d, %4d }",
-                      glyph.bitmapOffset, glyph.width, glyph.height, glyph.xAdvance, glyph.xOffset,
-                      glyph.yOffset);
-        out << fields << (code == gfx.last ? " }; // 0x" : ",   // 0x")
-            << hexDigits(std::uint8_t(code));
+        text.append("  { ");
+        appendAligned(text, glyph.bitmapOffset, 5);
+        for (const auto &[value, width] : {std::pair{glyph.width, 3},
+                                           {glyph.height, 3},
+                                           {glyph.xAdvance, 3},
+                                           {glyph.xOffset, 4},
+                                           {glyph.yOffset, 4}}) {
+            text.append(", ");
+            appendAligned(text, value, width);
+        }
+        text.append(code == gfx.last ? " } }; // 0x" : " },   // 0x")
+            .append(hexDigits(std::uint8_t(code)));
         if (code >= 0x20 && code <= 0x7E)
-            out << " '" << char(code) << '\'';
+            text.append(" '").append(1, char(code)).append(1, '\'');
         const std::string &description = font.Descriptions[std::size_t(code)];
         if (!description.empty())
-            out << ' ' << commentText(description, SpliceRules::BackslashOrTrigraph);
-        out << '\n';
+            text.append(1, ' ').append(commentText(description, SpliceRules::BackslashOrTrigraph));
+        text.append(1, '\n');
     }
+    out << text;
 
     out << "\nconst GFXfont " << gfx.name << " PROGMEM = {\n"
         << "  (uint8_t  *)" << gfx.bitmapName << ",\n"

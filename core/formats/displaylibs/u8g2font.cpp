@@ -51,28 +51,36 @@ int signedBits(int value)
     return value < 0 ? unsignedBits(-value - 1) + 1 : unsignedBits(value) + 1;
 }
 
-/// Bit fields packed from each byte's least significant bit on.
+/// Bit fields packed from each byte's least significant bit on; finish() writes the last byte,
+/// its unused bits 0.
 class BitWriter
 {
 public:
     explicit BitWriter(std::vector<std::uint8_t> &bytes) : mBytes(bytes) {}
 
+    /// `count` bits of `value`, up to 16.
     void add(int count, unsigned value)
     {
-        for (int i = 0; i < count; ++i, ++mCount) {
-            if (mCount % 8 == 0)
-                mBytes.push_back(0);
-            mBytes.back() |= std::uint8_t(((value >> i) & 1U) << mCount % 8);
-        }
+        mPending |= (value & ((1U << count) - 1)) << mPendingBits;
+        mPendingBits += count;
+        for (; mPendingBits >= 8; mPendingBits -= 8, mPending >>= 8)
+            mBytes.push_back(std::uint8_t(mPending));
     }
 
     void addSigned(int count, int value) { add(count, unsigned(value + (1 << (count - 1)))); }
 
-    std::size_t count() const { return mCount; }
+    void finish()
+    {
+        if (mPendingBits > 0)
+            mBytes.push_back(std::uint8_t(mPending));
+        mPending = 0;
+        mPendingBits = 0;
+    }
 
 private:
     std::vector<std::uint8_t> &mBytes;
-    std::size_t mCount = 0;
+    unsigned mPending = 0;
+    int mPendingBits = 0;
 };
 
 struct FieldBits
@@ -152,6 +160,7 @@ private:
 std::vector<int> runLengths(const Glyph &glyph, const Box &box)
 {
     std::vector<int> runs;
+    runs.reserve(std::size_t(box.width * box.height + 2));
     bool lit = false;
     int length = 0;
     const int top = kAscent - box.y - box.height;
@@ -230,26 +239,85 @@ void writeGlyph(const GlyphRuns &glyph, const FieldBits &fields, int zeroBits, i
     for (std::size_t i = 0; i < glyph.runs.size(); i += 2)
         runs.add(glyph.runs[i], glyph.runs[i + 1]);
     runs.finish();
+    bits.finish();
     out[start + 1] = std::uint8_t(out.size() - start);
+}
+
+/// The glyph's bits after its fields when no run is cut: each pair after the first is preceded
+/// by a 0 bit, a repeat is a 1 bit, and a 0 bit ends them all. Cutting runs only adds pairs, so
+/// this is never more than the bits written.
+int uncutRunBits(const GlyphRuns &glyph, int zeroBits, int oneBits)
+{
+    return glyph.pairs * (zeroBits + oneBits) + std::max(glyph.pairs - 1, 0) + glyph.repeats + 1;
+}
+
+std::size_t sizeOfBits(const FieldBits &fields, int runBits)
+{
+    return 2 + std::size_t(fieldBitCount(fields) + runBits + 7) / 8;
 }
 
 /// The size in bytes writeGlyph() gives the glyph.
 std::size_t glyphSize(const GlyphRuns &glyph, const FieldBits &fields, int zeroBits, int oneBits)
 {
-    int runBits = 0;
-    if (glyph.longestZeros >= (1 << zeroBits) - 1 || glyph.longestOnes >= (1 << oneBits) - 1) {
-        RunWriter runs(nullptr, zeroBits, oneBits);
-        for (std::size_t i = 0; i < glyph.runs.size(); i += 2)
-            runs.add(glyph.runs[i], glyph.runs[i + 1]);
-        runs.finish();
-        runBits = runs.bitCount();
-    } else {
-        // No run is cut: each pair after the first is preceded by a 0 bit, a repeat is a 1
-        // bit, and a 0 bit ends them all.
-        runBits =
-            glyph.pairs * (zeroBits + oneBits) + std::max(glyph.pairs - 1, 0) + glyph.repeats + 1;
+    if (glyph.longestZeros < (1 << zeroBits) - 1 && glyph.longestOnes < (1 << oneBits) - 1)
+        return sizeOfBits(fields, uncutRunBits(glyph, zeroBits, oneBits));
+    RunWriter runs(nullptr, zeroBits, oneBits);
+    for (std::size_t i = 0; i < glyph.runs.size(); i += 2)
+        runs.add(glyph.runs[i], glyph.runs[i + 1]);
+    runs.finish();
+    return sizeOfBits(fields, runs.bitCount());
+}
+
+/// The bits for the lengths of runs of zeros and of ones.
+struct RunFieldBits
+{
+    int zeros = 0;
+    int ones = 0;
+};
+
+/**
+ * The run fields that make the font smallest, the first in the converter's order (zeros 2 to
+ * 8, then ones 2 to 6) among equals. Each choice's size without cut runs is a lower bound of
+ * its size, so choices are sized in the order of their bounds and the search stops at a bound
+ * above the best size found.
+ */
+RunFieldBits smallestRunFields(const std::vector<GlyphRuns> &glyphs, const FieldBits &fields)
+{
+    struct Choice
+    {
+        RunFieldBits bits;
+        std::size_t leastSize = 0;
+    };
+    std::vector<Choice> choices;
+    for (int zeros = 2; zeros <= 8; ++zeros) {
+        for (int ones = 2; ones <= 6; ++ones) {
+            Choice &choice = choices.emplace_back(Choice{{zeros, ones}, 0});
+            for (const GlyphRuns &glyph : glyphs)
+                choice.leastSize += sizeOfBits(fields, uncutRunBits(glyph, zeros, ones));
+        }
     }
-    return 2 + std::size_t(fieldBitCount(fields) + runBits + 7) / 8;
+    const auto order = [&](const Choice &choice) { return std::size_t(&choice - choices.data()); };
+    std::vector<const Choice *> byBound;
+    for (const Choice &choice : choices)
+        byBound.push_back(&choice);
+    std::stable_sort(byBound.begin(), byBound.end(),
+                     [](const Choice *a, const Choice *b) { return a->leastSize < b->leastSize; });
+    const Choice *best = nullptr;
+    std::size_t smallest = 0;
+    for (const Choice *choice : byBound) {
+        if (best && choice->leastSize > smallest)
+            break;
+        if (best && choice->leastSize == smallest && order(*choice) > order(*best))
+            continue;
+        std::size_t size = 0;
+        for (const GlyphRuns &glyph : glyphs)
+            size += glyphSize(glyph, fields, choice->bits.zeros, choice->bits.ones);
+        if (!best || size < smallest || (size == smallest && order(*choice) < order(*best))) {
+            best = choice;
+            smallest = size;
+        }
+    }
+    return best->bits;
 }
 
 struct Metrics
@@ -340,21 +408,9 @@ std::vector<std::uint8_t> u8g2FontData(const FontModel &font, PositionRange rang
         }
     }
 
-    int zeroBits = 0;
-    int oneBits = 0;
-    std::size_t smallest = 0;
-    for (int zeros = 2; zeros <= 8; ++zeros) {
-        for (int ones = 2; ones <= 6; ++ones) {
-            std::size_t size = 0;
-            for (const GlyphRuns &glyph : glyphs)
-                size += glyphSize(glyph, fields, zeros, ones);
-            if (zeroBits == 0 || size < smallest) {
-                smallest = size;
-                zeroBits = zeros;
-                oneBits = ones;
-            }
-        }
-    }
+    const RunFieldBits runFields = smallestRunFields(glyphs, fields);
+    const int zeroBits = runFields.zeros;
+    const int oneBits = runFields.ones;
 
     const Metrics heights = metrics(font);
     std::vector<std::uint8_t> data = {
