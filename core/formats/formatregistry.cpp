@@ -26,28 +26,28 @@ const std::vector<FontFormat> &fontFormats()
 {
     // The order is the command line's: in the lists of its help, and `import` tries the
     // formats that recognise their bytes in this order.
-    static const std::vector<FontFormat> formats = {
-        fontFileFormat(),
-        cSourceFormat(),
-        asmSourceFormat(),
-        gfxFormat(),
-        u8g2Format(),
-        u8x8Format(),
-        bdfFormat(),
-        ttfFormat(),
-        circuitPythonFormat(),
-        microPythonFormat(),
-        zephyrFormat(),
-        qmkFormat(),
-        lvglFormat(),
-        embeddedGraphicsFormat(),
-        pcfFormat(),
-        psfFormat(),
-        rawFormat(),
-        fontTextFormat(),
-        sheetPictureFormat(),
-        textPictureFormat(),
-    };
+    static const std::vector<FontFormat> formats = [] {
+        using MakeFormat = FontFormat (*)();
+        const MakeFormat makers[] = {
+            fontFileFormat,      cSourceFormat,
+            asmSourceFormat,     gfxFormat,
+            u8g2Format,          u8x8Format,
+            bdfFormat,           ttfFormat,
+            circuitPythonFormat, microPythonFormat,
+            zephyrFormat,        qmkFormat,
+            lvglFormat,          embeddedGraphicsFormat,
+            pcfFormat,           psfFormat,
+            rawFormat,           fontTextFormat,
+            sheetPictureFormat,  textPictureFormat,
+        };
+        // Moved in, not copied from an initialiser list: every run of the command line builds
+        // the list.
+        std::vector<FontFormat> list;
+        list.reserve(std::size(makers));
+        for (const MakeFormat make : makers)
+            list.push_back(make());
+        return list;
+    }();
     return formats;
 }
 

@@ -52,17 +52,22 @@ bool writeCSource(std::ostream &out, const FontModel &font, const CSourceOptions
 
     const int first = std::clamp(options.first, 0, kLastPosition);
     const int end = first + std::min(tableGlyphCount(font, options.count), kGlyphPositions - first);
+    // The lines are made as one text: a stream's insertions cost more than the rest.
+    std::string lines;
+    lines.reserve(std::size_t(end - first) * 64);
     for (int g = first; g < end; ++g) {
         const std::vector<std::uint8_t> bytes = glyphBytes(font.glyph(g), options.layout);
         for (std::size_t i = 0; i < bytes.size(); ++i) {
             const bool last = g == end - 1 && i == bytes.size() - 1;
-            out << "0x" << hexDigits(bytes[i]) << (last ? "};" : ", ");
+            lines.append("0x").append(hexDigits(bytes[i])).append(last ? "};" : ", ");
         }
         // With -std=c99 and the like "??/" is a backslash too.
-        out << "// "
-            << commentText(font.Descriptions[std::size_t(g)], SpliceRules::BackslashOrTrigraph)
-            << '\n';
+        lines.append("// ")
+            .append(
+                commentText(font.Descriptions[std::size_t(g)], SpliceRules::BackslashOrTrigraph))
+            .append(1, '\n');
     }
+    out << lines;
     return bool(out);
 }
 
