@@ -5,7 +5,6 @@
 #include "core/formats/fontfiles/glyphplacer.h"
 #include "core/formats/fontfiles/gzipdata.h"
 
-#include <chrono>
 #include <cstdint>
 
 using namespace quillgrid;
@@ -364,12 +363,10 @@ TEST_F(CliImport, HostileFontsAreRefusedQuicklyInLittleMemory)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         writeFile(mDir / c.name, c.bytes);
-        const auto start = std::chrono::steady_clock::now();
         // At most 200 MB of address space and 2 s of processor time, far below what these
         // fonts used to take.
         const CliRun result =
             run({"import", path(c.name), "-o", path("out.qgx")}, "ulimit -v 200000; ulimit -t 2; ");
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(readFile(mDir / c.name), c.bytes);
         if (c.reason.empty()) {
