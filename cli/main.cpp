@@ -294,7 +294,7 @@ int main(int argc, char **argv)
     bool drawSheet = false;
     FormatArguments renderArguments;
     CLI::App *renderCommand = addCommand(
-        app, "render", "Draw a font as a PNG: gray glyphs, or a text on a character LCD module");
+        app, "render", "Draw a font as a PNG: gray glyphs, or a text on a character LCD module or an OLED");
     addFont(renderCommand, renderOptions.font);
     renderCommand->add_option("-o,--output", renderOptions.output, "PNG file to write")->required();
     CLI::Option_group *picture = renderCommand->add_option_group("picture", "What to draw");
@@ -313,7 +313,7 @@ int main(int argc, char **argv)
     CLI::Option *lookOption =
         renderArguments.addOption(renderCommand, optionNamed(lcdPicture, "look"));
     lcdOption->needs(textOption)->excludes(sheetFlag);
-    // A character LCD has a cell for each character.
+    // A display gives each character the same width.
     spacingChoice->excludes(sheetFlag)->excludes(lcdOption);
     lookOption->needs(lcdOption);
     renderCommand->callback([&] {
