@@ -4,6 +4,7 @@
 #include "core/formats/characterlcd/lcdrom.h"
 #include "core/formats/charsetoption.h"
 #include "core/formats/formatregistry.h"
+#include "core/formats/pictures/graphicpanel.h"
 #include "core/formats/pictures/lcdpanel.h"
 #include "core/formats/pictures/pngpicture.h"
 #include "core/formats/sourcetables/positionrange.h"
@@ -150,12 +151,21 @@ std::vector<FormatOption> readOptionsOf(const std::vector<const FontFormat *> &f
 }
 
 /// Refuses a --text value, as a usage error, that the render command cannot draw through
-/// the character set given.
+/// the character set given (on a graphic display, line by line).
 void checkText(const std::string &option, const std::string &text, const OptionValues &values)
 {
     const Result<Charset> charset = charsetOf(values);
     if (!charset)
         throw CLI::ValidationError("--charset", charset.error());
+    const auto lcd = values.find("lcd");
+    const LcdModule *module = lcd != values.end() ? findLcdModule(lcd->second) : nullptr;
+    if (module && module->kind == LcdKind::Graphic) {
+        const Result<std::vector<std::vector<int>>> lines =
+            textLinePositions(text, charset.value());
+        if (!lines)
+            throw CLI::ValidationError(option, lines.error());
+        return;
+    }
     const Result<std::vector<int>> positions = textPositions(text, charset.value());
     if (!positions)
         throw CLI::ValidationError(option, positions.error());
@@ -242,8 +252,7 @@ int main(int argc, char **argv)
     std::list<FormatArguments> exportArguments;
     for (const FontFormat *format : exports) {
         const bool inFull = declared.inFull("export", format->name);
-        CLI::App *command =
-            addCommand(*exportCommand, format->name, format->description, inFull);
+        CLI::App *command = addCommand(*exportCommand, format->name, format->description, inFull);
         if (!inFull)
             continue;
         addFont(command, exportOptions.font);
@@ -265,8 +274,9 @@ int main(int argc, char **argv)
 
     const std::string imports = titleList(formatsFor(ImportUse), "or");
     ImportOptions importOptions;
-    CLI::App *importCommand = addCommand(app, "import", "Make a Quillgrid font of a " + imports +
-                                         " font", declared.inFull("import"));
+    CLI::App *importCommand =
+        addCommand(app, "import", "Make a Quillgrid font of a " + imports + " font",
+                   declared.inFull("import"));
     FormatArguments importArguments;
     if (declared.inFull("import")) {
         importCommand
@@ -294,7 +304,8 @@ int main(int argc, char **argv)
     bool drawSheet = false;
     FormatArguments renderArguments;
     CLI::App *renderCommand = addCommand(
-        app, "render", "Draw a font as a PNG: gray glyphs, or a text on a character LCD module or an OLED");
+        app, "render",
+        "Draw a font as a PNG: gray glyphs, or a text on a character LCD module or an OLED");
     addFont(renderCommand, renderOptions.font);
     renderCommand->add_option("-o,--output", renderOptions.output, "PNG file to write")->required();
     CLI::Option_group *picture = renderCommand->add_option_group("picture", "What to draw");
