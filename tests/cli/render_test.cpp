@@ -287,6 +287,50 @@ TEST_F(CliRender, OledSizesAndLooks)
     }
 }
 
+TEST_F(CliRender, OledShowsWhatLumaSendsAnSsd1306)
+{
+    // The A00 ROM font through our BDF export and PIL, drawn by luma's terminal on its ssd1306
+    // driver: the frame it sends equals our picture pixel for pixel. Luma's terminal scrolls
+    // rather than use the bottom line, so the texts stay above it.
+    ASSERT_EQ(run({"import", "rom:a00", "-o", path("a00.qgx")}).status, 0);
+    ASSERT_EQ(run({"export", "bdf", path("a00.qgx"), "-o", path("a00.bdf")}).status, 0);
+    const struct
+    {
+        const char *display;
+        int height;
+        std::string text;
+    } cases[] = {
+        {"128x64", 64, "Hello, world!\nQuillgrid OLED 128x64 wraps long lines\n\n[x] = {1, 2}"},
+        {"128x32", 32, "Temp 21.5 C, hum 40% RH"},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.display);
+        const std::string log = path("luma.txt");
+        const int status = std::system(
+            (shellQuoted(PYTHON_PATH) + " -B " + shellQuoted(LUMA_SSD1306_SCRIPT) + " " +
+             shellQuoted(path("a00.bdf")) + " " + std::to_string(testCase.height) + " " +
+             shellQuoted(testCase.text) + " >" + shellQuoted(log) + " 2>&1")
+                .c_str());
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
+            GTEST_SKIP() << "PIL or luma.oled is missing: " << readFile(log);
+        ASSERT_EQ(status, 0) << readFile(log);
+        ASSERT_EQ(run({"render", path("a00.qgx"), "--lcd", testCase.display, "--text",
+                       testCase.text, "--scale", "1", "-o", path("oled.png")})
+                      .status,
+                  0);
+        const Decoded image = decodePng(path("oled.png"));
+        ASSERT_EQ(image.height, png_uint_32(testCase.height + 4));
+        std::string ours;
+        for (int y = 2; y < testCase.height + 2; ++y) {
+            for (int x = 2; x < 130; ++x)
+                ours += image.rows[std::size_t(y)][std::size_t(x) * 3] == 255 ? '#' : '.';
+            ours += '\n';
+        }
+        EXPECT_EQ(ours, readFile(log));
+        EXPECT_NE(ours.find('#'), std::string::npos);
+    }
+}
+
 TEST_F(CliRender, PictureBeyondWhatPngAllowsIsRefusedInOneLine)
 {
     // Within our own picture limit, but wider than libpng writes: our reason, none of libpng's.
