@@ -4,6 +4,7 @@
 #include "core/formats/characterlcd/lcdrom.h"
 #include "core/formats/charsetoption.h"
 #include "core/formats/formatregistry.h"
+#include "core/formats/pictures/graphicpanel.h"
 #include "core/formats/pictures/lcdpanel.h"
 #include "core/formats/pictures/pngpicture.h"
 #include "core/formats/sourcetables/positionrange.h"
@@ -147,12 +148,21 @@ std::vector<FormatOption> readOptionsOf(const std::vector<const FontFormat *> &f
 }
 
 /// Refuses a --text value, as a usage error, that the render command cannot draw through
-/// the character set given.
+/// the character set given (on a graphic display, line by line).
 void checkText(const std::string &option, const std::string &text, const OptionValues &values)
 {
     const Result<Charset> charset = charsetOf(values);
     if (!charset)
         throw CLI::ValidationError("--charset", charset.error());
+    const auto lcd = values.find("lcd");
+    const LcdModule *module = lcd != values.end() ? findLcdModule(lcd->second) : nullptr;
+    if (module && module->kind == LcdKind::Graphic) {
+        const Result<std::vector<std::vector<int>>> lines =
+            textLinePositions(text, charset.value());
+        if (!lines)
+            throw CLI::ValidationError(option, lines.error());
+        return;
+    }
     const Result<std::vector<int>> positions = textPositions(text, charset.value());
     if (!positions)
         throw CLI::ValidationError(option, positions.error());
@@ -299,9 +309,9 @@ int main(int argc, char **argv)
         const FontFormat &sheet = *findFormat("png");
         const FontFormat &textPicture = *findFormat("picture");
         lcdPicture = lcdPictureFormat();
-        CLI::App *renderCommand =
-            addCommand(app, "render",
-                       "Draw a font as a PNG: gray glyphs, or a text on a character LCD module");
+        CLI::App *renderCommand = addCommand(
+            app, "render",
+            "Draw a font as a PNG: gray glyphs, or a text on a character LCD module or an OLED");
         addFont(renderCommand, renderOptions.font);
         renderCommand->add_option("-o,--output", renderOptions.output, "PNG file to write")
             ->required();
@@ -320,7 +330,7 @@ int main(int argc, char **argv)
         CLI::Option *lookOption =
             renderArguments.addOption(renderCommand, optionNamed(lcdPicture, "look"));
         lcdOption->needs(textOption)->excludes(sheetFlag);
-        // A character LCD has a cell for each character.
+        // A display gives each character the same width.
         spacingChoice->excludes(sheetFlag)->excludes(lcdOption);
         lookOption->needs(lcdOption);
         renderCommand->callback([&, lcdOption, sheetPicture = &sheet, textPictures = &textPicture,

@@ -10,7 +10,7 @@ PACKAGES=(
     xvfb xauth xdotool x11-utils
     nasm avra gcc clang libclang-rt-14-dev python3 python3-fonttools
     libfreetype-dev libpng-dev zlib1g-dev libcli11-dev xfonts-base xfonts-utils fonts-spleen fontconfig
-    python3-luma.lcd python3-yaml
+    python3-luma.lcd python3-luma.oled python3-pil python3-yaml
     x11-session-utils x11-xserver-utils libsm-dev libice-dev openbox dbus-daemon at-spi2-core
     desktop-file-utils shared-mime-info xdg-utils appstream lintian dpkg-dev file
 )

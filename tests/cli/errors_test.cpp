@@ -61,6 +61,8 @@ TEST_F(CliErrors, UsageErrorsExitTwoAndWriteNothing)
         {"render", "FONT", "-o", "OUT", "--lcd", "16x2", "--sheet"},
         {"render", "FONT", "-o", "OUT", "--look", "blue", "--text", "A"},
         {"render", "FONT", "-o", "OUT", "--lcd", "8x1", "--text", "A\xC4\x80"},
+        {"render", "FONT", "-o", "OUT", "--lcd", "128x64", "--text", "\\n\n"}, // no character
+        {"render", "FONT", "-o", "OUT", "--lcd", "128x32", "--text", "A\\n\xC4\x80"},
         {"show"},
         {"export", "c", "FONT", "--first", "\x1B[2J\n"},
         {"export", "c", "FONT", "\x1B[2J\nextra"},

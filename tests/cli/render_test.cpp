@@ -219,6 +219,118 @@ TEST_F(CliRender, LcdModuleInColourWithTextWrappedToItsLines)
         EXPECT_EQ(rgb(probe.x, probe.y), probe.colour) << "pixel " << probe.x << ", " << probe.y;
 }
 
+TEST_F(CliRender, OledTextSixPixelsACharacterEightALineWhiteOnBlack)
+{
+    // 128 x 32, 21 characters a line and 4 lines: "é", then "AAB" ("B" has no glyph), then 22
+    // "A" wrapping to the last line; the "é" after them is left out.
+    const std::string text = "\xC3\xA9\\nAAB\n" + std::string(22, 'A') + "\\n\xC3\xA9";
+    ASSERT_EQ(run({"render", saveFont(twoLetters()), "--lcd", "128x32", "--text", text, "--scale",
+                   "1", "-o", path("oled.png")})
+                  .status,
+              0);
+    const Decoded image = decodePng(path("oled.png"));
+    ASSERT_EQ(image.width, 132u); // 2 + 128 + 2
+    ASSERT_EQ(image.height, 36u); // 2 + 32 + 2
+    ASSERT_EQ(image.colorType, PNG_COLOR_TYPE_RGB);
+    const auto rgb = [&](int x, int y) {
+        const std::vector<png_byte> &row = image.rows[std::size_t(y)];
+        const std::size_t i = std::size_t(x) * 3;
+        return std::vector<int>{row[i], row[i + 1], row[i + 2]};
+    };
+    const std::vector<int> black{0, 0, 0};
+    const std::vector<int> white{255, 255, 255};
+    const std::vector<int> red{230, 40, 40};
+    const struct
+    {
+        int x;
+        int y;
+        const std::vector<int> &colour;
+    } probes[] = {
+        {1, 1, black},   {2, 2, black},    {2, 9, white},    {3, 2, white},   // "é" at 2, 2
+        {2, 10, black},  {2, 11, white},   {2, 16, white},   {2, 17, black},  // "A" at 2, 10
+        {3, 10, white},  {3, 14, white},   {7, 11, black},                    // its blank column
+        {8, 10, black},  {8, 11, white},   {9, 10, white},   {12, 16, white}, // "A" at 2 + 6, 10
+        {13, 11, black}, {14, 10, red},    {18, 17, red},    {16, 13, black}, // no "B": a box
+        {2, 19, white},  {122, 19, white}, {126, 24, white},                  // 21 "A" at 18
+        {2, 27, white},  {8, 27, black},   {128, 19, black}, {2, 34, black},  // the 22nd at 26
+    };
+    for (const auto &probe : probes)
+        EXPECT_EQ(rgb(probe.x, probe.y), probe.colour) << "pixel " << probe.x << ", " << probe.y;
+}
+
+TEST_F(CliRender, OledSizesAndLooks)
+{
+    const struct
+    {
+        const char *display;
+        const char *scale;
+        const char *look;
+        png_uint_32 width;
+        png_uint_32 height;
+        std::vector<int> glass;
+    } cases[] = {
+        {"128x64", "1", "blue", 132, 68, {20, 52, 190}},
+        {"128x32", "3", "green", 396, 108, {150, 180, 40}},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.display);
+        ASSERT_EQ(
+            run({"render", saveFont(twoLetters()), "--lcd", testCase.display, "--look",
+                 testCase.look, "--text", "A", "--scale", testCase.scale, "-o", path("oled.png")})
+                .status,
+            0);
+        const Decoded image = decodePng(path("oled.png"));
+        EXPECT_EQ(image.width, testCase.width);
+        EXPECT_EQ(image.height, testCase.height);
+        const std::vector<png_byte> &corner = image.rows.at(0);
+        EXPECT_EQ((std::vector<int>{corner[0], corner[1], corner[2]}), testCase.glass);
+    }
+}
+
+TEST_F(CliRender, OledShowsWhatLumaSendsAnSsd1306)
+{
+    // The A00 ROM font through our BDF export and PIL, drawn by luma's terminal on its ssd1306
+    // driver: the frame it sends equals our picture pixel for pixel. Luma's terminal scrolls
+    // rather than use the bottom line, so the texts stay above it.
+    ASSERT_EQ(run({"import", "rom:a00", "-o", path("a00.qgx")}).status, 0);
+    ASSERT_EQ(run({"export", "bdf", path("a00.qgx"), "-o", path("a00.bdf")}).status, 0);
+    const struct
+    {
+        const char *display;
+        int height;
+        std::string text;
+    } cases[] = {
+        {"128x64", 64, "Hello, world!\nQuillgrid OLED 128x64 wraps long lines\n\n[x] = {1, 2}"},
+        {"128x32", 32, "Temp 21.5 C, hum 40% RH"},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.display);
+        const std::string log = path("luma.txt");
+        const int status = std::system(
+            (shellQuoted(PYTHON_PATH) + " -B " + shellQuoted(LUMA_SSD1306_SCRIPT) + " " +
+             shellQuoted(path("a00.bdf")) + " " + std::to_string(testCase.height) + " " +
+             shellQuoted(testCase.text) + " >" + shellQuoted(log) + " 2>&1")
+                .c_str());
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
+            GTEST_SKIP() << "PIL or luma.oled is missing: " << readFile(log);
+        ASSERT_EQ(status, 0) << readFile(log);
+        ASSERT_EQ(run({"render", path("a00.qgx"), "--lcd", testCase.display, "--text",
+                       testCase.text, "--scale", "1", "-o", path("oled.png")})
+                      .status,
+                  0);
+        const Decoded image = decodePng(path("oled.png"));
+        ASSERT_EQ(image.height, png_uint_32(testCase.height + 4));
+        std::string ours;
+        for (int y = 2; y < testCase.height + 2; ++y) {
+            for (int x = 2; x < 130; ++x)
+                ours += image.rows[std::size_t(y)][std::size_t(x) * 3] == 255 ? '#' : '.';
+            ours += '\n';
+        }
+        EXPECT_EQ(ours, readFile(log));
+        EXPECT_NE(ours.find('#'), std::string::npos);
+    }
+}
+
 TEST_F(CliRender, PictureBeyondWhatPngAllowsIsRefusedInOneLine)
 {
     // Within our own picture limit, but wider than libpng writes: our reason, none of libpng's.

@@ -1,5 +1,7 @@
 #include "ui/editing/glyphpreview.h"
 
+#include "core/formats/characterlcd/lcdtext.h"
+#include "core/formats/pictures/graphicpanel.h"
 #include "core/formats/pictures/lcdpanel.h"
 #include "core/model/fontmodel.h"
 #include "core/model/usage.h"
@@ -35,6 +37,18 @@ constexpr int kCellAdvance = kGlyphColumns + 1;
 constexpr int kNamedMissing = 4;
 
 const QColor kMissingColor(kLcdMissingDot.red, kLcdMissingDot.green, kLcdMissingDot.blue);
+
+// As in the strip, a character's code point is its position; beyond 255 it has no glyph.
+int previewPosition(char32_t character)
+{
+    return character <= char32_t(kLastPosition) ? int(character) : -1;
+}
+
+bool isGraphic(const QString &module)
+{
+    const LcdModule *found = findLcdModule(module.toStdString());
+    return found && found->kind == LcdKind::Graphic;
+}
 
 /// The largest whole scale at which `picture` fits `room`, and never less than `least`.
 int fittingScale(QSize picture, QSize room, int least)
@@ -185,10 +199,19 @@ void LcdView::setModule(const QString &module, const QString &look)
 
 void LcdView::setText(const QString &text)
 {
-    // As in the strip, a character's code point is its position; beyond 255 it has no glyph.
     mPositions.clear();
     for (const uint character : text.toUcs4())
-        mPositions.push_back(character <= uint(kLastPosition) ? int(character) : -1);
+        mPositions.push_back(previewPosition(character));
+    mLines.clear();
+    const Result<std::vector<std::vector<LcdTextCharacter>>> lines =
+        lcdTextLines(qt::toBytes(text));
+    if (lines) {
+        for (const std::vector<LcdTextCharacter> &line : lines.value()) {
+            std::vector<int> &positions = mLines.emplace_back();
+            for (const LcdTextCharacter &character : line)
+                positions.push_back(previewPosition(character.codePoint));
+        }
+    }
     refresh();
 }
 
@@ -227,7 +250,9 @@ void LcdView::paintEvent(QPaintEvent *)
         return;
     const int scale = this->scale();
     if (!mPictureCurrent || mPicture.size() != unscaledSize() * scale) {
-        mPicture = qt::toQImage(renderLcd(mModel, mPositions, *module, *look, scale));
+        mPicture = qt::toQImage(module->kind == LcdKind::Graphic
+                                    ? renderGraphicLcd(mModel, mLines, *module, *look, scale)
+                                    : renderLcd(mModel, mPositions, *module, *look, scale));
         mPictureCurrent = true;
     }
     QPainter painter(this);
@@ -274,8 +299,11 @@ GlyphPreview::GlyphPreview(const FontModel &model, QWidget *mainWindow)
     mDisplay->setObjectName(QStringLiteral("PreviewDisplay"));
     mDisplay->addItem(QStringLiteral("Plain strip"));
     for (const LcdModule &module : lcdModules()) {
-        mDisplay->addItem(QStringLiteral("LCD %1 x %2").arg(module.columns).arg(module.lines),
-                          QString::fromLatin1(module.name));
+        const QString kind =
+            module.kind == LcdKind::Graphic ? QStringLiteral("OLED") : QStringLiteral("LCD");
+        mDisplay->addItem(
+            QStringLiteral("%1 %2 x %3").arg(kind).arg(module.columns).arg(module.lines),
+            QString::fromLatin1(module.name));
     }
     mLook = new QComboBox(this);
     mLook->setObjectName(QStringLiteral("PreviewLook"));
@@ -344,13 +372,19 @@ void GlyphPreview::showDisplay()
     const QString module = mDisplay->currentData().toString();
     const bool onLcd = !module.isEmpty();
     mLook->setEnabled(onLcd);
-    // A character LCD has a cell for each character.
+    // A display gives each character the same width.
     mSpacing->setEnabled(!onLcd);
+    if (const LcdModule *shown = findLcdModule(module.toStdString());
+        shown && shown->kind != mLookKind) {
+        mLookKind = shown->kind;
+        mLook->setCurrentIndex(mLook->findData(QString::fromLatin1(defaultLcdLook(*shown).name)));
+    }
     mActualSize->setVisible(!onLcd);
     mMagnified->setVisible(!onLcd);
     mLcd->setVisible(onLcd);
     if (onLcd)
         mLcd->setModule(module, mLook->currentData().toString());
+    showMissing();
     fitToScreen();
 }
 
@@ -373,7 +407,11 @@ void GlyphPreview::showSpacing()
 void GlyphPreview::showMissing()
 {
     QStringList names;
-    for (const uint character : mText->text().toUcs4()) {
+    QString text = mText->text();
+    // On an OLED a backslash and "n" draw nothing: they begin a line.
+    if (isGraphic(mDisplay->currentData().toString()))
+        text.remove(QStringLiteral("\\n"));
+    for (const uint character : text.toUcs4()) {
         const QString name = characterName(character);
         if ((character > uint(kLastPosition) || lacksGlyph(mModel, int(character))) &&
             !names.contains(name))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/formats/pictures/lcdpanel.h"
 #include "core/formats/spacingoption.h"
 
 #include <QImage>
@@ -48,8 +49,9 @@ private:
     QList<uint> mCharacters;
 };
 
-/// A text drawn in the font being edited on a character LCD module, as the core draws it,
-/// each dot the largest whole square that lets the module fit the view's size.
+/// A text drawn in the font being edited on a character LCD module or an OLED, as the core
+/// draws it, each dot the largest whole square that lets the module fit the view's size. On an
+/// OLED a backslash and "n" begins a line, as on the command line.
 class LcdView : public QWidget
 {
     Q_OBJECT
@@ -77,6 +79,7 @@ private:
     QString mModule;
     QString mLook;
     std::vector<int> mPositions;
+    std::vector<std::vector<int>> mLines;
     QImage mPicture;
     bool mPictureCurrent = false;
 };
@@ -118,6 +121,8 @@ private:
     GlyphStrip *mMagnified;
     LcdView *mLcd;
     QLabel *mMissing;
+    /// The kind of display the look was last set for: an OLED starts white on black.
+    LcdKind mLookKind = LcdKind::Character;
 };
 
 } // namespace quillgrid

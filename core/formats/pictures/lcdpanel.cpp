@@ -1,6 +1,7 @@
 #include "core/formats/pictures/lcdpanel.h"
 
 #include "core/formats/charsetoption.h"
+#include "core/formats/pictures/graphicpanel.h"
 #include "core/formats/pictures/pngpicture.h"
 #include "core/formats/pictures/pngwriter.h"
 #include "core/model/usage.h"
@@ -17,13 +18,21 @@ Result<std::string> writeLcdPicture(const FontModel &font, const OptionValues &v
     const LcdModule *module = findLcdModule(moduleName);
     if (!module)
         return failure("No LCD module " + moduleName);
-    const std::string lookName = optionValue(values, "look", lcdLooks().front().name);
+    const std::string lookName = optionValue(values, "look", defaultLcdLook(*module).name);
     const LcdLook *look = findLcdLook(lookName);
     if (!look)
         return failure("No LCD look " + lookName);
     const Result<Charset> charset = charsetOf(values);
     if (!charset)
         return failure(charset.error());
+    if (module->kind == LcdKind::Graphic) {
+        const Result<std::vector<std::vector<int>>> lines =
+            textLinePositions(optionValue(values, "text", {}), charset.value());
+        if (!lines)
+            return failure(lines.error());
+        return encodePng(
+            renderGraphicLcd(font, lines.value(), *module, *look, pictureScaleOf(values)));
+    }
     const Result<std::vector<int>> positions =
         textPositions(optionValue(values, "text", {}), charset.value());
     if (!positions)
@@ -56,6 +65,8 @@ const std::vector<LcdModule> &lcdModules()
         {"16x2", 16, 2},
         {"20x4", 20, 4},
         {"40x2", 40, 2},
+        {"128x64", 128, 64, LcdKind::Graphic},
+        {"128x32", 128, 32, LcdKind::Graphic},
     };
     return modules;
 }
@@ -89,9 +100,16 @@ const LcdLook *findLcdLook(const std::string &name)
     return nullptr;
 }
 
+const LcdLook &defaultLcdLook(const LcdModule &module)
+{
+    return module.kind == LcdKind::Graphic ? *findLcdLook("oled") : lcdLooks().front();
+}
+
 RgbImage renderLcd(const FontModel &font, const std::vector<int> &positions,
                    const LcdModule &module, const LcdLook &look, int scale)
 {
+    if (module.kind == LcdKind::Graphic)
+        return renderGraphicLcd(font, {positions}, module, look, scale);
     RgbImage image(lcdWidth(module) * scale, lcdHeight(module) * scale, look.glass);
     const int cells = module.columns * module.lines;
     for (int cell = 0; cell < cells; ++cell) {
@@ -118,11 +136,14 @@ FontFormat lcdPictureFormat()
     FontFormat format;
     format.name = "lcd";
     format.title = "PNG of an LCD module";
-    format.description = "A text on a character LCD module, wrapped to its lines";
+    format.description = "A text on a character LCD module or an OLED, wrapped to its lines";
     format.suffixes = {".png"};
     format.options = {
-        {"lcd", "Character LCD module, columns x lines", {}, moduleNames()},
-        {"look", "Colours of the module", lcdLooks().front().name, lookNames()},
+        {"lcd", "Character LCD module (columns x lines) or OLED (pixels)", {}, moduleNames()},
+        {"look",
+         "Colours of the module; green, or oled on an OLED, when left out",
+         {},
+         lookNames()},
         {"text", "A text in the font, in UTF-8 through its character set", {}, {}},
         charsetOption(),
         pictureScaleOption(),

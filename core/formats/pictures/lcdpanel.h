@@ -9,13 +9,23 @@
 
 namespace quillgrid {
 
-/// A character LCD module: so many character cells a line, so many lines.
+/// What a module shows its text on.
+enum class LcdKind {
+    /// Cells of 5 x 8 dots with glass between them (an HD44780 module).
+    Character,
+    /// A field of pixels (an SSD1306 OLED): see graphicpanel.h.
+    Graphic,
+};
+
+/// A character LCD module of so many cells a line and lines, or a graphic display of so many
+/// pixels across and down.
 struct LcdModule
 {
-    /// As the command line names it: "16x2".
+    /// As the command line names it: "16x2", "128x64".
     const char *name;
     int columns;
     int lines;
+    LcdKind kind = LcdKind::Character;
 };
 
 /// The colours of a kind of module: its glass, a dot that is off, a dot that is on.
@@ -30,7 +40,8 @@ struct LcdLook
     Rgb lit;
 };
 
-/// The modules offered, smallest first: 8x1, 16x2, 20x4, 40x2.
+/// The modules offered, character modules smallest first (8x1, 16x2, 20x4, 40x2), then the
+/// graphic displays 128x64 and 128x32.
 const std::vector<LcdModule> &lcdModules();
 /// The looks offered, the usual one first: green (yellow-green), blue (blue-white), oled
 /// (white on black).
@@ -39,6 +50,8 @@ const std::vector<LcdLook> &lcdLooks();
 /// The module or look called `name`, or nullptr.
 const LcdModule *findLcdModule(const std::string &name);
 const LcdLook *findLcdLook(const std::string &name);
+/// The look a module is drawn in unless another is chosen: green, oled for a graphic display.
+const LcdLook &defaultLcdLook(const LcdModule &module);
 
 /**
  * The picture of a module, in unscaled pixels (one a dot):
@@ -58,12 +71,14 @@ constexpr int kLcdPitchY = kGlyphRows + 1;
 
 constexpr int lcdWidth(const LcdModule &module)
 {
-    return 2 * kLcdMargin + module.columns * kLcdPitchX - 1;
+    return module.kind == LcdKind::Graphic ? 2 * kLcdMargin + module.columns
+                                           : 2 * kLcdMargin + module.columns * kLcdPitchX - 1;
 }
 
 constexpr int lcdHeight(const LcdModule &module)
 {
-    return 2 * kLcdMargin + module.lines * kLcdPitchY - 1;
+    return module.kind == LcdKind::Graphic ? 2 * kLcdMargin + module.lines
+                                           : 2 * kLcdMargin + module.lines * kLcdPitchY - 1;
 }
 
 /// The dots of kMissingGlyphBox, whatever the look: no module lights a dot in this colour.
@@ -73,13 +88,15 @@ constexpr Rgb kLcdMissingDot{230, 40, 40};
  * The module showing the glyphs at `positions`, cell after cell, wrapped from the end of one
  * line to the start of the next; what does not fit is left out, and cells beyond the text
  * show every dot off. A position that lacks its glyph (lacksGlyph) shows kMissingGlyphBox in
- * kLcdMissingDot. Each dot is a `scale` x `scale` square.
+ * kLcdMissingDot. Each dot is a `scale` x `scale` square. A graphic display draws the
+ * positions as one line of text, as renderGraphicLcd() does.
  */
 RgbImage renderLcd(const FontModel &font, const std::vector<int> &positions,
                    const LcdModule &module, const LcdLook &look, int scale);
 
-/// A text in the font on a character LCD module, as an RGB PNG; options "lcd", "look",
-/// "text", "charset" and "scale".
+/// A text in the font on a character LCD module or a graphic display, as an RGB PNG; options
+/// "lcd", "look", "text", "charset" and "scale". On a graphic display a newline in the text
+/// (or a backslash and "n") begins a line.
 FontFormat lcdPictureFormat();
 
 } // namespace quillgrid

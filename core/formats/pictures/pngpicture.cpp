@@ -95,6 +95,16 @@ int pictureScaleOf(const OptionValues &values)
     return scale ? scale.value() : kDefaultScale;
 }
 
+Result<int> textPosition(char32_t codePoint, const Charset &charset)
+{
+    const std::optional<int> position = charset.position(codePoint);
+    if (position)
+        return *position;
+    return failure("character " + codePointName(codePoint) +
+                   (charset.name() == "latin1" ? " is beyond U+00FF and has no position"
+                                               : " has no position in " + charset.name()));
+}
+
 Result<std::vector<int>> textPositions(const std::string &utf8, const Charset &charset)
 {
     const Failure notUtf8 = failure("the text is not valid UTF-8");
@@ -103,13 +113,10 @@ Result<std::vector<int>> textPositions(const std::string &utf8, const Charset &c
         const std::optional<char32_t> codePoint = decodeUtf8(utf8, i);
         if (!codePoint)
             return notUtf8;
-        const std::optional<int> position = charset.position(*codePoint);
-        if (!position) {
-            return failure("character " + codePointName(*codePoint) +
-                           (charset.name() == "latin1" ? " is beyond U+00FF and has no position"
-                                                       : " has no position in " + charset.name()));
-        }
-        positions.push_back(*position);
+        const Result<int> position = textPosition(*codePoint, charset);
+        if (!position)
+            return failure(position.error());
+        positions.push_back(position.value());
     }
     if (positions.empty())
         return failure("the text is empty");

@@ -9,6 +9,9 @@
 
 namespace quillgrid {
 
+/// The position of `codePoint` in `charset`, or why it has none.
+Result<int> textPosition(char32_t codePoint, const Charset &charset);
+
 /**
  * The positions that draw a UTF-8 text: where `charset` holds each of its characters. Fails
  * for an empty text, a character the set lacks or malformed UTF-8.

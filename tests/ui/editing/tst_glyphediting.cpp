@@ -1,5 +1,6 @@
 // Undo and redo, drag strokes, copy and paste, shift, flip, the context menu, the preview
 // and the accessible grid, driven through the real main window.
+#include "core/formats/pictures/graphicpanel.h"
 #include "core/formats/quillgrid/fontfile.h"
 #include "ui/editing/glyphpreview.h"
 #include "ui/editing/gridcell.h"
@@ -57,6 +58,7 @@ private slots:
     void previewDrawsTheTextInTheFontAndClosesWithTheWindow();
     void gridCellsAreNamedAndCheckedForScreenReaders();
     void previewShowsTheTextOnAnLcdModule();
+    void previewShowsTheTextOnAnOled();
     void previewSpacesTheTextAsTheExportsDo();
     void previewStaysOnTheScreenAndShrinksBack();
     void previewPicturesGrowWithTheWindowInWholePixels();
@@ -677,8 +679,8 @@ void tst_GlyphEditing::previewShowsTheTextOnAnLcdModule()
     QStringList displays;
     for (int i = 0; i < display->count(); ++i)
         displays << display->itemText(i);
-    QCOMPARE(displays,
-             QStringList({"Plain strip", "LCD 8 x 1", "LCD 16 x 2", "LCD 20 x 4", "LCD 40 x 2"}));
+    QCOMPARE(displays, QStringList({"Plain strip", "LCD 8 x 1", "LCD 16 x 2", "LCD 20 x 4",
+                                    "LCD 40 x 2", "OLED 128 x 64", "OLED 128 x 32"}));
     QStringList looks;
     for (int i = 0; i < look->count(); ++i)
         looks << look->itemText(i);
@@ -716,6 +718,59 @@ void tst_GlyphEditing::previewShowsTheTextOnAnLcdModule()
     display->setCurrentText("Plain strip");
     QVERIFY(!lcd->isVisible());
     QVERIFY(child<QWidget>(preview, "PreviewActualSize")->isVisible());
+}
+
+void tst_GlyphEditing::previewShowsTheTextOnAnOled()
+{
+    // "A" twice on the first line ("B" has no glyph), "A" on the second: the core's picture.
+    mWindow->model().setGlyph('A', {0x7E, 0x11, 0x11, 0x11, 0x7E});
+    trigger("ShowPreview");
+    auto *preview = child<GlyphPreview>(mWindow.get(), "GlyphPreview");
+    preview->refresh();
+    child<QLineEdit>(preview, "PreviewText")->setText(QStringLiteral("AB\\nA"));
+    auto *display = child<QComboBox>(preview, "PreviewDisplay");
+    auto *look = child<QComboBox>(preview, "PreviewLook");
+    auto *spacing = child<QComboBox>(preview, "PreviewSpacing");
+    auto *lcd = child<LcdView>(preview, "PreviewLcd");
+    display->setCurrentText("OLED 128 x 64");
+    QVERIFY(lcd->isVisible());
+    QVERIFY(!spacing->isEnabled());
+    QVERIFY(!child<QWidget>(preview, "PreviewActualSize")->isVisible());
+    QCOMPARE(look->currentText(), "White on black (OLED)");
+    QCOMPARE(lcd->sizeHint(), QSize(396, 204)); // (2 + 128 + 2) x (2 + 64 + 2), three each
+    // The backslash and "n" begin a line; they are not characters the font lacks.
+    QCOMPARE(child<QLabel>(preview, "PreviewMissing")->text(), "No glyph in the font for U+0042 B");
+
+    const auto expectCorePicture = [&] {
+        const int s = lcd->scale();
+        const QImage shown = lcd->grab()
+                                 .toImage()
+                                 .copy(0, 0, 132 * s, 68 * s)
+                                 .convertToFormat(QImage::Format_RGB888);
+        const QImage drawn = qt::toQImage(
+            renderGraphicLcd(mWindow->model(), {{'A', 'B'}, {'A'}}, *findLcdModule("128x64"),
+                             *findLcdLook(qt::toBytes(look->currentData().toString()).c_str()), s));
+        QCOMPARE(shown, drawn);
+        QCOMPARE(shown.pixelColor(2 * s, 3 * s), QColor(255, 255, 255));  // "A" column 0, row 1
+        QCOMPARE(shown.pixelColor(8 * s, 2 * s), QColor(230, 40, 40));    // "B" at 2 + 6
+        QCOMPARE(shown.pixelColor(2 * s, 11 * s), QColor(255, 255, 255)); // the next line at 10
+        QCOMPARE(shown.pixelColor(1 * s, 11 * s), QColor(0, 0, 0));
+    };
+    expectCorePicture();
+    QCOMPARE(lcd->scale(), 3);
+    preview->resize(1000, 700);
+    QTRY_VERIFY(lcd->scale() > 3);
+    expectCorePicture();
+
+    // A look chosen stays from one OLED to the other; a character module starts yellow-green.
+    look->setCurrentText("Blue-white");
+    display->setCurrentText("OLED 128 x 32");
+    QCOMPARE(look->currentText(), "Blue-white");
+    QCOMPARE(lcd->sizeHint(), QSize(396, 108));
+    display->setCurrentText("LCD 16 x 2");
+    QCOMPARE(look->currentText(), "Yellow-green");
+    QCOMPARE(child<QLabel>(preview, "PreviewMissing")->text(),
+             "No glyph in the font for U+0042 B, U+005C \\, U+006E n");
 }
 
 void tst_GlyphEditing::previewSpacesTheTextAsTheExportsDo()

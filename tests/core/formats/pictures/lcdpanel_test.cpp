@@ -1,5 +1,8 @@
-// The LCD module picture, pixel by pixel: margin, cells, the gaps between them, line wrap.
+// The LCD module picture, pixel by pixel: margin, cells, the gaps between them, line wrap;
+// the graphic displays' text, six pixels a character and eight a line.
 #include "core/formats/pictures/lcdpanel.h"
+
+#include "core/formats/pictures/graphicpanel.h"
 
 #include <gtest/gtest.h>
 
@@ -68,10 +71,8 @@ TEST(LcdPanel, ModulesAndTheirSizes)
         int width;
         int height;
     } cases[] = {
-        {"8x1", 8, 1, 51, 12},
-        {"16x2", 16, 2, 99, 21},
-        {"20x4", 20, 4, 123, 39},
-        {"40x2", 40, 2, 243, 21},
+        {"8x1", 8, 1, 51, 12},    {"16x2", 16, 2, 99, 21},      {"20x4", 20, 4, 123, 39},
+        {"40x2", 40, 2, 243, 21}, {"128x64", 128, 64, 132, 68}, {"128x32", 128, 32, 132, 36},
     };
     ASSERT_EQ(lcdModules().size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -183,6 +184,122 @@ TEST(LcdPanel, LooksColourGlassAndDots)
                              {7, 2, cases[i].glass},
                              {3, 2, cases[i].unlit},
                              {2, 2, cases[i].lit}});
+    }
+}
+
+TEST(GraphicPanel, CharactersSixPixelsApartLinesEightDownNoGlassBetween)
+{
+    // The second line's second character at 2 + 6, 2 + 8; its third lacks a glyph.
+    const RgbImage image =
+        renderGraphicLcd(twoGlyphs(), {{2}, {2, 1, 4}}, module("128x32"), green(), 1);
+    ASSERT_EQ(image.width, 132);
+    ASSERT_EQ(image.height, 36);
+    const Rgb missing{230, 40, 40};
+    expectPixels(image, {
+                            {0, 0, kGlass},    {1, 1, kGlass},    {2, 1, kGlass},   // margin
+                            {2, 2, kLit},      {3, 2, kUnlit},    {2, 3, kUnlit},   // line 0
+                            {7, 2, kUnlit},    {2, 9, kUnlit},    {2, 10, kLit},    // line 1 at 10
+                            {7, 10, kUnlit},   {8, 10, kLit},     {12, 10, kLit},   // char 1 at 8
+                            {8, 17, kLit},     {12, 17, kLit},    {13, 10, kUnlit}, // its blank
+                            {14, 10, missing}, {18, 17, missing}, {16, 13, kUnlit}, // char 2 box
+                            {2, 18, kUnlit},   {129, 2, kUnlit},  {130, 2, kGlass}, // dark rest
+                            {129, 33, kUnlit}, {2, 34, kGlass},   {131, 35, kGlass},
+                        });
+}
+
+TEST(GraphicPanel, LongLinesWrapAndWhatIsBelowTheLastLineIsLeftOut)
+{
+    // 128 x 32: 21 characters a line, 4 lines. Position 2 lights only its top-left pixel,
+    // position 1 all of them.
+    const std::vector<int> full(21, 2);
+    std::vector<int> wrapped = full;
+    wrapped.push_back(1);
+    const struct
+    {
+        const char *name;
+        std::vector<std::vector<int>> lines;
+        std::vector<Probe> probes;
+    } cases[] = {
+        {"the 22nd character begins the next line",
+         {wrapped, {2}},
+         {{122, 2, kLit}, {123, 2, kUnlit}, {2, 10, kLit}, {6, 17, kLit}, {2, 18, kLit}}},
+        {"a line of exactly 21 leaves no blank line after it",
+         {full, {1}},
+         {{122, 2, kLit}, {2, 10, kLit}, {6, 17, kLit}, {2, 18, kUnlit}}},
+        {"an empty line takes its line",
+         {{2}, {}, {1}},
+         {{2, 2, kLit}, {2, 10, kUnlit}, {2, 18, kLit}}},
+        {"a fifth line is left out, not drawn over the first",
+         {{2}, {}, {}, {2}, {1, 1}},
+         {{2, 2, kLit}, {3, 2, kUnlit}, {8, 2, kUnlit}, {2, 26, kLit}, {3, 33, kUnlit}}},
+        {"wrapped past the last line, left out",
+         {{2}, {}, {}, wrapped},
+         {{2, 2, kLit}, {3, 3, kUnlit}, {2, 26, kLit}, {122, 26, kLit}, {2, 34, kGlass}}},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const RgbImage image =
+            renderGraphicLcd(twoGlyphs(), testCase.lines, module("128x32"), green(), 1);
+        ASSERT_EQ(image.height, 36);
+        expectPixels(image, testCase.probes);
+    }
+}
+
+TEST(GraphicPanel, ScaleAndTheOledLookByDefault)
+{
+    const RgbImage image =
+        renderLcd(twoGlyphs(), {2, 2}, module("128x64"), *findLcdLook("oled"), 2);
+    ASSERT_EQ(image.width, 264);
+    ASSERT_EQ(image.height, 136);
+    const Rgb black{0, 0, 0};
+    const Rgb white{255, 255, 255};
+    expectPixels(image, {{3, 3, black},
+                         {4, 4, white},
+                         {5, 5, white},
+                         {6, 4, black},
+                         {16, 4, white},
+                         {17, 5, white},
+                         {18, 4, black}});
+    EXPECT_STREQ(defaultLcdLook(module("128x64")).name, "oled");
+    EXPECT_STREQ(defaultLcdLook(module("128x32")).name, "oled");
+    EXPECT_STREQ(defaultLcdLook(module("16x2")).name, "green");
+}
+
+TEST(GraphicPanel, TextLinesThroughTheCharset)
+{
+    const Charset latin1 = Charset::named("latin1").value();
+    const struct
+    {
+        const char *text;
+        std::vector<std::vector<int>> lines;
+    } cases[] = {
+        {"AB", {{65, 66}}},
+        {"AB\\nC", {{65, 66}, {67}}},
+        {"A\n\nB\xC3\xA9", {{65}, {}, {66, 233}}},
+        {"\nA\n", {{}, {65}, {}}},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.text);
+        const Result<std::vector<std::vector<int>>> lines =
+            textLinePositions(testCase.text, latin1);
+        ASSERT_TRUE(lines) << lines.error();
+        EXPECT_EQ(lines.value(), testCase.lines);
+    }
+    const struct
+    {
+        const char *text;
+        const char *error;
+    } errors[] = {
+        {"", "the text is empty"},
+        {"\n\\n", "the text is empty"},
+        {"A\xE2\x98\xBA", "character U+263A is beyond U+00FF and has no position"},
+        {"A\n\xFF", "the text is not valid UTF-8 (byte 3)"},
+    };
+    for (const auto &error : errors) {
+        SCOPED_TRACE(error.text);
+        const Result<std::vector<std::vector<int>>> lines = textLinePositions(error.text, latin1);
+        ASSERT_FALSE(lines);
+        EXPECT_EQ(lines.error(), error.error);
     }
 }
 
