@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace quillgrid;
 
 namespace {
@@ -30,6 +32,11 @@ struct SummaryCase
     const char *text;
     const char *summary;
 };
+
+std::ostream &operator<<(std::ostream &out, const SummaryCase &summaryCase)
+{
+    return out << lcdRomName(summaryCase.rom) << " \"" << summaryCase.text << '"';
+}
 
 class LcdScreenSummary : public testing::TestWithParam<SummaryCase>
 {
