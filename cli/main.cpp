@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 #include "core/formats/characterlcd/lcdcode.h"
 #include "core/formats/characterlcd/lcdrom.h"
+#include "core/formats/characterlcd/lcdtext.h"
 #include "core/formats/charsetoption.h"
 #include "core/formats/formatregistry.h"
 #include "core/formats/pictures/graphicpanel.h"
@@ -156,7 +157,18 @@ void checkText(const std::string &option, const std::string &text, const OptionV
         throw CLI::ValidationError("--charset", charset.error());
     const auto lcd = values.find("lcd");
     const LcdModule *module = lcd != values.end() ? findLcdModule(lcd->second) : nullptr;
-    if (module && module->kind == LcdKind::Graphic) {
+    const bool graphic = module && module->kind == LcdKind::Graphic;
+    if (values.count("rom") != 0) {
+        if (graphic)
+            throw CLI::ValidationError("--rom", "an OLED draws every character from the font; "
+                                                "a character ROM is a character module's");
+        // A module with a ROM shows any character, those it cannot as boxes.
+        const Result<std::vector<std::vector<LcdTextCharacter>>> lines = lcdTextLines(text);
+        if (!lines)
+            throw CLI::ValidationError(option, lines.error());
+        return;
+    }
+    if (graphic) {
         const Result<std::vector<std::vector<int>>> lines =
             textLinePositions(text, charset.value());
         if (!lines)
@@ -333,6 +345,7 @@ int main(int argc, char **argv)
         // A display gives each character the same width.
         spacingChoice->excludes(sheetFlag)->excludes(lcdOption);
         lookOption->needs(lcdOption);
+        renderArguments.addOption(renderCommand, optionNamed(lcdPicture, "rom"))->needs(lcdOption);
         renderCommand->callback([&, lcdOption, sheetPicture = &sheet, textPictures = &textPicture,
                                  textName = text.name] {
             renderOptions.picture = drawSheet                ? sheetPicture

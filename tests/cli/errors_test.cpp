@@ -63,6 +63,10 @@ TEST_F(CliErrors, UsageErrorsExitTwoAndWriteNothing)
         {"render", "FONT", "-o", "OUT", "--lcd", "8x1", "--text", "A\xC4\x80"},
         {"render", "FONT", "-o", "OUT", "--lcd", "128x64", "--text", "\\n\n"}, // no character
         {"render", "FONT", "-o", "OUT", "--lcd", "128x32", "--text", "A\\n\xC4\x80"},
+        {"render", "FONT", "-o", "OUT", "--lcd", "16x2", "--rom", "a01", "--text", "A"},
+        {"render", "FONT", "-o", "OUT", "--rom", "a00", "--text", "A"},
+        {"render", "FONT", "-o", "OUT", "--lcd", "16x2", "--rom", "a00", "--text", "\xC3"},
+        {"render", "FONT", "-o", "OUT", "--lcd", "128x64", "--rom", "a02", "--text", "A"},
         {"show"},
         {"export", "c", "FONT", "--first", "\x1B[2J\n"},
         {"export", "c", "FONT", "\x1B[2J\nextra"},
