@@ -6,6 +6,7 @@
 #include "core/formats/sourcetables/preprocessor.h"
 #include "core/formats/sourcetables/sourcecomment.h"
 #include "core/formats/sourcetables/sourcename.h"
+#include "core/formats/writtentext.h"
 #include "core/model/texts.h"
 #include "core/model/visibletext.h"
 
@@ -799,13 +800,13 @@ GfxFont gfxFontOf(const FontModel &font, PositionRange range, const std::string 
 
 namespace {
 
-/// Adds `value` right-aligned in `width` characters, as printf's "%5d" writes it.
-void appendAligned(std::string &text, long value, int width)
+/// `value` right-aligned in `width` characters, as printf's "%5d" writes it.
+void putAligned(BlockOutput &out, long value, int width)
 {
     const std::string digits = std::to_string(value);
     if (int(digits.size()) < width)
-        text.append(std::size_t(width) - digits.size(), ' ');
-    text.append(digits);
+        out.put(std::string(std::size_t(width) - digits.size(), ' '));
+    out.put(digits);
 }
 
 } // namespace
@@ -814,42 +815,47 @@ bool writeGfxFont(std::ostream &out, const FontModel &font, PositionRange range,
                   const std::string &name, Spacing spacing)
 {
     const GfxFont gfx = gfxFontOf(font, range, name, spacing);
-    // The tables are made as one text: a stream's insertions cost more than the rest.
-    std::string text = exportBanner("// ");
-    text.reserve(text.size() + 6 * gfx.bitmap.size() + 96 * gfx.glyphs.size() + 256);
-    text.append("const uint8_t ").append(gfx.bitmapName).append("[] PROGMEM = {\n  ");
+    // The tables go out in blocks: a stream's own insertions cost more than the rest.
+    BlockOutput block(out);
+    block.put(exportBanner("// "));
+    block.put("const uint8_t " + gfx.bitmapName + "[] PROGMEM = {\n  ");
     const std::size_t bytes = std::max<std::size_t>(gfx.bitmap.size(), 1);
     for (std::size_t i = 0; i < bytes; ++i) {
         if (i > 0)
-            text.append(i % 12 == 0 ? ",\n  " : ", ");
-        text.append("0x").append(hexDigits(i < gfx.bitmap.size() ? gfx.bitmap[i] : 0));
+            block.put(i % 12 == 0 ? ",\n  " : ", ");
+        block.put("0x");
+        block.put(hexDigits(i < gfx.bitmap.size() ? gfx.bitmap[i] : 0));
     }
-    text.append(" };\n\n");
+    block.put(" };\n\n");
 
-    text.append("const GFXglyph ").append(gfx.glyphsName).append("[] PROGMEM = {\n");
+    block.put("const GFXglyph " + gfx.glyphsName + "[] PROGMEM = {\n");
     for (std::size_t i = 0; i < gfx.glyphs.size(); ++i) {
         const GfxGlyph &glyph = gfx.glyphs[i];
         const int code = gfx.first + int(i);
-        text.append("  { ");
-        appendAligned(text, glyph.bitmapOffset, 5);
+        block.put("  { ");
+        putAligned(block, glyph.bitmapOffset, 5);
         for (const auto &[value, width] : {std::pair{glyph.width, 3},
                                            {glyph.height, 3},
                                            {glyph.xAdvance, 3},
                                            {glyph.xOffset, 4},
                                            {glyph.yOffset, 4}}) {
-            text.append(", ");
-            appendAligned(text, value, width);
+            block.put(", ");
+            putAligned(block, value, width);
         }
-        text.append(code == gfx.last ? " } }; // 0x" : " },   // 0x")
-            .append(hexDigits(std::uint8_t(code)));
-        if (code >= 0x20 && code <= 0x7E)
-            text.append(" '").append(1, char(code)).append(1, '\'');
+        block.put(code == gfx.last ? " } }; // 0x" : " },   // 0x");
+        block.put(hexDigits(std::uint8_t(code)));
+        if (code >= 0x20 && code <= 0x7E) {
+            const char quoted[] = {' ', '\'', char(code), '\''};
+            block.put(std::string_view(quoted, sizeof quoted));
+        }
         const std::string &description = font.Descriptions[std::size_t(code)];
-        if (!description.empty())
-            text.append(1, ' ').append(commentText(description, SpliceRules::BackslashOrTrigraph));
-        text.append(1, '\n');
+        if (!description.empty()) {
+            block.put(' ');
+            block.put(commentText(description, SpliceRules::BackslashOrTrigraph));
+        }
+        block.put('\n');
     }
-    out << text;
+    block.flush();
 
     out << "\nconst GFXfont " << gfx.name << " PROGMEM = {\n"
         << "  (uint8_t  *)" << gfx.bitmapName << ",\n"

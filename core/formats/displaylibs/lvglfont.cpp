@@ -3,6 +3,7 @@
 #include "core/formats/charsetoption.h"
 #include "core/formats/sourcetables/sourcecomment.h"
 #include "core/formats/sourcetables/sourcename.h"
+#include "core/formats/writtentext.h"
 #include "core/model/texts.h"
 #include "core/model/usage.h"
 
@@ -19,17 +20,19 @@ constexpr int kBaseLine = 1;
 /// LVGL's advances are in 1/16 pixel.
 constexpr int kAdvanceUnits = 16;
 
-/// Adds "// U+0041 0x41 description\n": the character, the position and its description.
-void appendGlyphComment(std::string &text, const FontModel &font, const LvglGlyph &glyph)
+/// "// U+0041 0x41 description\n": the character, the position and its description.
+void putGlyphComment(BlockOutput &out, const FontModel &font, const LvglGlyph &glyph)
 {
-    text.append("// ")
-        .append(codePointName(glyph.codePoint))
-        .append(" 0x")
-        .append(hexDigits(std::uint8_t(glyph.position)));
+    out.put("// ");
+    out.put(codePointName(glyph.codePoint));
+    out.put(" 0x");
+    out.put(hexDigits(std::uint8_t(glyph.position)));
     const std::string &description = font.Descriptions[std::size_t(glyph.position)];
-    if (!description.empty())
-        text.append(1, ' ').append(commentText(description, SpliceRules::BackslashOrTrigraph));
-    text.append(1, '\n');
+    if (!description.empty()) {
+        out.put(' ');
+        out.put(commentText(description, SpliceRules::BackslashOrTrigraph));
+    }
+    out.put('\n');
 }
 
 } // namespace
@@ -94,9 +97,9 @@ bool writeLvglSource(std::ostream &out, const FontModel &font, const LvglFont &l
         << "#endif\n\n";
 
     // Each glyph cropped to its lit pixels, rows packed from the most significant bit. The
-    // per-glyph lines are made as one text: a stream's insertions cost more than the rest.
-    std::string lines;
-    lines.reserve(128 * lvgl.glyphs.size());
+    // tables go out in blocks: a stream's own insertions cost more than the rest.
+    BlockOutput block(out);
+    block.put("static LV_ATTRIBUTE_LARGE_CONST const uint8_t " + name + "_bitmap[] = {\n");
     for (std::size_t i = 0; i < lvgl.glyphs.size(); ++i) {
         const LvglGlyph &glyph = lvgl.glyphs[i];
         const std::size_t end = i + 1 < lvgl.glyphs.size()
@@ -104,39 +107,41 @@ bool writeLvglSource(std::ostream &out, const FontModel &font, const LvglFont &l
                                     : lvgl.bitmap.size();
         if (std::size_t(glyph.bitmapIndex) == end)
             continue;
-        lines += "   ";
-        for (std::size_t b = std::size_t(glyph.bitmapIndex); b < end; ++b)
-            lines.append(" 0x").append(hexDigits(lvgl.bitmap[b])).append(1, ',');
-        lines.append(1, ' ');
-        appendGlyphComment(lines, font, glyph);
+        block.put("   ");
+        for (std::size_t b = std::size_t(glyph.bitmapIndex); b < end; ++b) {
+            block.put(" 0x");
+            block.put(hexDigits(lvgl.bitmap[b]));
+            block.put(',');
+        }
+        block.put(' ');
+        putGlyphComment(block, font, glyph);
     }
     // C has no empty initialiser.
     if (lvgl.bitmap.empty())
-        lines += "    0x00,\n";
-    out << "static LV_ATTRIBUTE_LARGE_CONST const uint8_t " << name << "_bitmap[] = {\n"
-        << lines << "};\n\n";
+        block.put("    0x00,\n");
+    block.put("};\n\n");
 
-    lines.clear();
+    block.put("static const lv_font_fmt_txt_glyph_dsc_t " + name + "_glyph_dsc[] = {\n");
+    block.put("    {.bitmap_index = 0, .adv_w = 0, .box_w = 0, .box_h = 0, .ofs_x = 0, .ofs_y = 0},"
+              " // id 0: no glyph\n");
     for (const LvglGlyph &glyph : lvgl.glyphs) {
-        lines.append("    {.bitmap_index = ")
-            .append(std::to_string(glyph.bitmapIndex))
-            .append(", .adv_w = ")
-            .append(std::to_string(glyph.advance))
-            .append(", .box_w = ")
-            .append(std::to_string(glyph.boxWidth))
-            .append(", .box_h = ")
-            .append(std::to_string(glyph.boxHeight))
-            .append(", .ofs_x = ")
-            .append(std::to_string(glyph.offsetX))
-            .append(", .ofs_y = ")
-            .append(std::to_string(glyph.offsetY))
-            .append("}, ");
-        appendGlyphComment(lines, font, glyph);
+        const std::pair<const char *, int> fields[] = {
+            {"    {.bitmap_index = ", glyph.bitmapIndex},
+            {", .adv_w = ", glyph.advance},
+            {", .box_w = ", glyph.boxWidth},
+            {", .box_h = ", glyph.boxHeight},
+            {", .ofs_x = ", glyph.offsetX},
+            {", .ofs_y = ", glyph.offsetY},
+        };
+        for (const auto &[label, value] : fields) {
+            block.put(label);
+            block.put(std::to_string(value));
+        }
+        block.put("}, ");
+        putGlyphComment(block, font, glyph);
     }
-    out << "static const lv_font_fmt_txt_glyph_dsc_t " << name << "_glyph_dsc[] = {\n"
-        << "    {.bitmap_index = 0, .adv_w = 0, .box_w = 0, .box_h = 0, .ofs_x = 0, .ofs_y = 0},"
-           " // id 0: no glyph\n"
-        << lines << "};\n\n";
+    block.put("};\n\n");
+    block.flush();
 
     out << "static const lv_font_fmt_txt_cmap_t " << name << "_cmaps[] = {\n";
     for (const LvglRange &cmap : lvgl.ranges) {

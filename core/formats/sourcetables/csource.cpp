@@ -4,6 +4,7 @@
 #include "core/formats/sourcetables/sourcecomment.h"
 #include "core/formats/sourcetables/sourcename.h"
 #include "core/formats/sourcetables/sourcetable.h"
+#include "core/formats/writtentext.h"
 #include "core/model/texts.h"
 
 #include <algorithm>
@@ -52,22 +53,22 @@ bool writeCSource(std::ostream &out, const FontModel &font, const CSourceOptions
 
     const int first = std::clamp(options.first, 0, kLastPosition);
     const int end = first + std::min(tableGlyphCount(font, options.count), kGlyphPositions - first);
-    // The lines are made as one text: a stream's insertions cost more than the rest.
-    std::string lines;
-    lines.reserve(std::size_t(end - first) * 64);
+    // The lines go out in blocks: a stream's own insertions cost more than the rest.
+    BlockOutput block(out);
     for (int g = first; g < end; ++g) {
         const std::vector<std::uint8_t> bytes = glyphBytes(font.glyph(g), options.layout);
         for (std::size_t i = 0; i < bytes.size(); ++i) {
             const bool last = g == end - 1 && i == bytes.size() - 1;
-            lines.append("0x").append(hexDigits(bytes[i])).append(last ? "};" : ", ");
+            block.put("0x");
+            block.put(hexDigits(bytes[i]));
+            block.put(last ? "};" : ", ");
         }
         // With -std=c99 and the like "??/" is a backslash too.
-        lines.append("// ")
-            .append(
-                commentText(font.Descriptions[std::size_t(g)], SpliceRules::BackslashOrTrigraph))
-            .append(1, '\n');
+        block.put("// ");
+        block.put(commentText(font.Descriptions[std::size_t(g)], SpliceRules::BackslashOrTrigraph));
+        block.put('\n');
     }
-    out << lines;
+    block.flush();
     return bool(out);
 }
 
