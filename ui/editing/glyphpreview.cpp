@@ -1,18 +1,22 @@
 #include "ui/editing/glyphpreview.h"
 
+#include "core/formats/characterlcd/lcdrom.h"
 #include "core/formats/pictures/lcdpanel.h"
 #include "core/model/fontmodel.h"
 #include "core/model/usage.h"
 #include "ui/appearance.h"
+#include "ui/editing/lcdcodewindow.h"
 #include "ui/help/helpwindow.h"
 #include "ui/qtcompat.h"
 
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -192,6 +196,12 @@ void LcdView::setText(const QString &text)
     refresh();
 }
 
+void LcdView::setRom(std::optional<LcdRom> rom)
+{
+    mRom = rom;
+    refresh();
+}
+
 void LcdView::refresh()
 {
     mPictureCurrent = false;
@@ -291,10 +301,25 @@ GlyphPreview::GlyphPreview(const FontModel &model, QWidget *mainWindow)
         mSpacing->addItem(title, qt::toQString(name));
     }
 
+    // The module's own character ROM, by the names the command line gives them ("a02" shown
+    // as "A02"), or the font alone, as the Preview drew before there were ROMs.
+    mRom = new QComboBox(this);
+    mRom->setObjectName(QStringLiteral("PreviewRom"));
+    for (const LcdRom rom : {LcdRom::A00, LcdRom::A02})
+        mRom->addItem(qt::toQString(lcdRomName(rom)).toUpper(), qt::toQString(lcdRomName(rom)));
+    mRom->addItem(QStringLiteral("font only"));
+    mRom->setCurrentIndex(mRom->count() - 1);
+    mCode = new QPushButton(QStringLiteral("&Code…"), this);
+    mCode->setObjectName(QStringLiteral("PreviewCode"));
+    auto *romRow = new QHBoxLayout;
+    romRow->addWidget(mRom, 1);
+    romRow->addWidget(mCode);
+
     auto *choices = new QFormLayout;
     choices->addRow(QStringLiteral("&Display:"), mDisplay);
     choices->addRow(QStringLiteral("&Look:"), mLook);
     choices->addRow(QStringLiteral("&Spacing:"), mSpacing);
+    choices->addRow(QStringLiteral("&ROM:"), romRow);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(mText);
@@ -306,6 +331,8 @@ GlyphPreview::GlyphPreview(const FontModel &model, QWidget *mainWindow)
     connect(mDisplay, &QComboBox::currentIndexChanged, this, &GlyphPreview::showDisplay);
     connect(mLook, &QComboBox::currentIndexChanged, this, &GlyphPreview::showLook);
     connect(mSpacing, &QComboBox::currentIndexChanged, this, &GlyphPreview::showSpacing);
+    connect(mRom, &QComboBox::currentIndexChanged, this, &GlyphPreview::showRom);
+    connect(mCode, &QPushButton::clicked, this, &GlyphPreview::showCode);
     mText->setText(QStringLiteral("Quillgrid 0123 ABC abc"));
     showDisplay();
 
@@ -319,6 +346,8 @@ void GlyphPreview::refresh()
     mMagnified->update();
     mLcd->refresh();
     showMissing();
+    if (mCodeWindow)
+        mCodeWindow->refresh();
 }
 
 bool GlyphPreview::eventFilter(QObject *watched, QEvent *event)
@@ -337,6 +366,7 @@ void GlyphPreview::showText(const QString &text)
     mMagnified->setText(text);
     mLcd->setText(text);
     showMissing();
+    showRom();
 }
 
 void GlyphPreview::showDisplay()
@@ -344,6 +374,7 @@ void GlyphPreview::showDisplay()
     const QString module = mDisplay->currentData().toString();
     const bool onLcd = !module.isEmpty();
     mLook->setEnabled(onLcd);
+    mRom->setEnabled(onLcd);
     // A character LCD has a cell for each character.
     mSpacing->setEnabled(!onLcd);
     mActualSize->setVisible(!onLcd);
@@ -351,6 +382,7 @@ void GlyphPreview::showDisplay()
     mLcd->setVisible(onLcd);
     if (onLcd)
         mLcd->setModule(module, mLook->currentData().toString());
+    showRom();
     fitToScreen();
 }
 
@@ -368,6 +400,43 @@ void GlyphPreview::showSpacing()
     mActualSize->setSpacing(chosen);
     mMagnified->setSpacing(chosen);
     fitToScreen();
+}
+
+std::optional<LcdRom> GlyphPreview::rom() const
+{
+    if (!mRom->isEnabled() || mRom->currentData().toString().isEmpty())
+        return std::nullopt;
+    const Result<LcdRom> rom =
+        lcdRomOfInput(kLcdRomPrefix + qt::toBytes(mRom->currentData().toString()));
+    return rom ? std::optional<LcdRom>(rom.value()) : std::nullopt;
+}
+
+void GlyphPreview::showRom()
+{
+    const std::optional<LcdRom> rom = this->rom();
+    mCode->setEnabled(rom.has_value());
+    mLcd->setRom(rom);
+    showMissing();
+    if (!mCodeWindow)
+        return;
+    // Code for the font alone has no module to go to.
+    if (rom)
+        mCodeWindow->setScreen(*rom, qt::toBytes(mText->text()));
+    else
+        mCodeWindow->close();
+}
+
+void GlyphPreview::showCode()
+{
+    const std::optional<LcdRom> rom = this->rom();
+    if (!rom)
+        return;
+    if (!mCodeWindow)
+        mCodeWindow = new LcdCodeWindow(mModel, this);
+    mCodeWindow->setScreen(*rom, qt::toBytes(mText->text()));
+    mCodeWindow->show();
+    mCodeWindow->raise();
+    mCodeWindow->activateWindow();
 }
 
 void GlyphPreview::showMissing()

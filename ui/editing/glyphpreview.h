@@ -1,20 +1,24 @@
 #pragma once
 
+#include "core/formats/characterlcd/lcdrom.h"
 #include "core/formats/spacingoption.h"
 
 #include <QImage>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QScrollArea;
 
 namespace quillgrid {
 
 struct FontModel;
+class LcdCodeWindow;
 
 /// A line of text drawn in the font being edited, each glyph placed as its spacing says (fixed:
 /// one blank column between neighbouring glyphs), and a character the font lacks drawn as a box
@@ -60,6 +64,8 @@ public:
     /// The module and look by their names in the core's lists.
     void setModule(const QString &module, const QString &look);
     void setText(const QString &text);
+    /// The module's character ROM, or nothing for the font's glyphs alone.
+    void setRom(std::optional<LcdRom> rom);
     /// Draws the picture again from the font.
     void refresh();
     /// Screen pixels per dot at the view's present size.
@@ -76,6 +82,7 @@ private:
     const FontModel &mModel;
     QString mModule;
     QString mLook;
+    std::optional<LcdRom> mRom;
     std::vector<int> mPositions;
     QImage mPicture;
     bool mPictureCurrent = false;
@@ -104,7 +111,11 @@ private:
     void showDisplay();
     void showLook();
     void showSpacing();
+    void showRom();
     void showMissing();
+    void showCode();
+    /// The ROM chosen, or nothing for the font alone.
+    std::optional<LcdRom> rom() const;
     /// The size the pictures ask for, no wider than the screen leaves room for.
     void fitToScreen();
 
@@ -113,6 +124,9 @@ private:
     QComboBox *mDisplay;
     QComboBox *mLook;
     QComboBox *mSpacing;
+    QComboBox *mRom;
+    QPushButton *mCode;
+    LcdCodeWindow *mCodeWindow = nullptr;
     QScrollArea *mPictures;
     GlyphStrip *mActualSize;
     GlyphStrip *mMagnified;

@@ -3,6 +3,7 @@
 #include "core/formats/quillgrid/fontfile.h"
 #include "ui/editing/glyphpreview.h"
 #include "ui/editing/gridcell.h"
+#include "ui/editing/lcdcodewindow.h"
 #include "ui/mainwindow/tform1.h"
 #include "ui/qtcompat.h"
 #include "uitest.h"
@@ -17,7 +18,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -34,6 +37,37 @@ using quillgrid::test::child;
 namespace {
 
 const QPoint kCellCentre(11, 11);
+
+// A smiling face, described by its character, at position 1: no ROM has it.
+const Glyph kSmile = {0x10, 0x26, 0x20, 0x26, 0x10};
+
+const char kSmileArduino[] =
+    "// Made by quillgrid-cli lcd for a module with ROM A02, on the LiquidCrystal library.\n"
+    "// #include it in the sketch and call quillgridShow(lcd, screen), screen 0 to 0.\n"
+    "#pragma once\n"
+    "\n"
+    "#include <LiquidCrystal.h>\n"
+    "\n"
+    "// slot 0: \"\u263A\" (position 1)\n"
+    "static byte quillgridGlyph0[8] = {0b00000, 0b01010, 0b01010, 0b00000, 0b10001, 0b01110, "
+    "0b00000, 0b00000};\n"
+    "\n"
+    "static void quillgridShow(LiquidCrystal &lcd, int screen)\n"
+    "{\n"
+    "    switch (screen) {\n"
+    "    case 0: // \"Gr\u00FC\u00DFe 25\u00B0C \u263A\"\n"
+    "        lcd.clear();\n"
+    "        lcd.createChar(0, quillgridGlyph0);\n"
+    "        lcd.setCursor(0, 0);\n"
+    "        lcd.print(\"Gr\\xFC\\xDF\" \"e 25\\xB0\" \"C \\x08\");\n"
+    "        break;\n"
+    "    }\n"
+    "}\n";
+
+const char kSmileJson[] =
+    "{\"rom\": \"a02\", \"slots\": [{\"slot\": 0, \"character\": \"\u263A\", \"position\": 1, "
+    "\"rows\": [0, 10, 10, 0, 17, 14, 0, 0]}], \"screens\": [{\"text\": \"Gr\u00FC\u00DFe "
+    "25\u00B0C \u263A\", \"lines\": [[71, 114, 252, 223, 101, 32, 50, 53, 176, 67, 32, 0]]}]}\n";
 
 } // namespace
 
@@ -60,6 +94,13 @@ private slots:
     void previewSpacesTheTextAsTheExportsDo();
     void previewStaysOnTheScreenAndShrinksBack();
     void previewPicturesGrowWithTheWindowInWholePixels();
+    void previewShowsTheModuleWithItsRom();
+    void codeWindowCopiesTheCodeOfThePreviewsScreen_data();
+    void codeWindowCopiesTheCodeOfThePreviewsScreen();
+    void codeWindowSavesTheCode_data();
+    void codeWindowSavesTheCode();
+    void codeWindowGivesTheReasonWhenNoPlanFits_data();
+    void codeWindowGivesTheReasonWhenNoPlanFits();
     void keyboardDrawsAsClicksDo_data();
     void keyboardDrawsAsClicksDo();
     void keyboardLeavesTheTabOrderAlone();
@@ -84,6 +125,8 @@ private:
     void stroke(const QStringList &cells);
     void run(const QString &step);
     void verifyWindowShows(const Glyph &glyph);
+    GlyphPreview *previewOnA02(const QString &text);
+    QWidget *openCodeWindow(const QString &text);
 
     std::unique_ptr<TForm1> mWindow;
     QPointer<GridCell> mPressed;
@@ -795,6 +838,159 @@ void tst_GlyphEditing::previewStaysOnTheScreenAndShrinksBack()
     display->setCurrentText("Plain strip");
     QTRY_VERIFY(preview->frameGeometry().width() <= screenWidth);
     QVERIFY(preview->width() > wide); // as wide as the screen lets the long text be
+}
+
+/// The Preview on a 16 x 2 module with ROM A02, showing `text` in a font that has kSmile.
+GlyphPreview *tst_GlyphEditing::previewOnA02(const QString &text)
+{
+    mWindow->model().setGlyph(1, kSmile);
+    mWindow->model().Descriptions[1] = "\u263A";
+    trigger("ShowPreview");
+    auto *preview = child<GlyphPreview>(mWindow.get(), "GlyphPreview");
+    preview->refresh();
+    child<QComboBox>(preview, "PreviewDisplay")->setCurrentText("LCD 16 x 2");
+    child<QComboBox>(preview, "PreviewRom")->setCurrentText("A02");
+    child<QLineEdit>(preview, "PreviewText")->setText(text);
+    return preview;
+}
+
+QWidget *tst_GlyphEditing::openCodeWindow(const QString &text)
+{
+    GlyphPreview *preview = previewOnA02(text);
+    QTest::mouseClick(child<QPushButton>(preview, "PreviewCode"), Qt::LeftButton);
+    return child<LcdCodeWindow>(preview, "LcdCode");
+}
+
+void tst_GlyphEditing::previewShowsTheModuleWithItsRom()
+{
+    trigger("ShowPreview");
+    auto *preview = child<GlyphPreview>(mWindow.get(), "GlyphPreview");
+    auto *display = child<QComboBox>(preview, "PreviewDisplay");
+    auto *rom = child<QComboBox>(preview, "PreviewRom");
+    auto *code = child<QPushButton>(preview, "PreviewCode");
+    QStringList roms;
+    for (int i = 0; i < rom->count(); ++i)
+        roms << rom->itemText(i);
+    QCOMPARE(roms, QStringList({"A00", "A02", "font only"}));
+    QCOMPARE(rom->currentText(), "font only");
+    // The plain strip has no module, and so no ROM and no code.
+    rom->setCurrentText("A02");
+    QVERIFY(!rom->isEnabled());
+    QVERIFY(!code->isEnabled());
+    display->setCurrentText("LCD 16 x 2");
+    QVERIFY(rom->isEnabled());
+    QVERIFY(code->isEnabled());
+    rom->setCurrentText("font only");
+    QVERIFY(!code->isEnabled());
+}
+
+void tst_GlyphEditing::codeWindowCopiesTheCodeOfThePreviewsScreen_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("arduino") << "arduino" << QString::fromUtf8(kSmileArduino);
+    QTest::newRow("json") << "json" << QString::fromUtf8(kSmileJson);
+}
+
+void tst_GlyphEditing::codeWindowCopiesTheCodeOfThePreviewsScreen()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, code);
+    QWidget *window = openCodeWindow(QString::fromUtf8("Gr\u00FC\u00DFe 25\u00B0C \u263A"));
+    QVERIFY(window->isVisible());
+    QVERIFY(window->isWindow());
+    QCOMPARE(window->windowModality(), Qt::NonModal);
+    auto *kinds = child<QComboBox>(window, "LcdCodeKind");
+    QStringList names;
+    for (int i = 0; i < kinds->count(); ++i)
+        names << kinds->itemText(i);
+    QCOMPARE(names, QStringList({"arduino", "python", "esphome", "json"}));
+
+    kinds->setCurrentText(kind);
+    QCOMPARE(child<QPlainTextEdit>(window, "LcdCodeText")->toPlainText(), code);
+    QVERIFY(!child<QLabel>(window, "LcdCodeReason")->isVisible());
+    QTest::mouseClick(child<QPushButton>(window, "LcdCodeCopy"), Qt::LeftButton);
+    QCOMPARE(QGuiApplication::clipboard()->text(), code);
+
+    // It follows the Preview's text and the font.
+    child<QLineEdit>(mWindow.get()->findChild<GlyphPreview *>(), "PreviewText")->setText("A");
+    QVERIFY(!child<QPlainTextEdit>(window, "LcdCodeText")->toPlainText().contains("slot 0"));
+}
+
+void tst_GlyphEditing::codeWindowSavesTheCode_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("written") << "smile.json" << QString();
+    QTest::newRow("no such folder") << "missing/smile.json"
+                                    << "Cannot write the file \"%1\": No such file or directory";
+}
+
+void tst_GlyphEditing::codeWindowSavesTheCode()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, error);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(name);
+    QWidget *window = openCodeWindow(QString::fromUtf8("Gr\u00FC\u00DFe 25\u00B0C \u263A"));
+    child<QComboBox>(window, "LcdCodeKind")->setCurrentText("json");
+
+    test::whenModalOpens([path](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog)
+            return false;
+        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
+        static_cast<QDialog *>(dialog)->done(QDialog::Accepted); // past its own checks
+        return true;
+    });
+    QString shownError;
+    bool shown = false;
+    test::expectErrorBox(&shownError, &shown);
+    QTest::mouseClick(child<QPushButton>(window, "LcdCodeSave"), Qt::LeftButton);
+    QFile file(path);
+    if (error.isEmpty()) {
+        QVERIFY(!shown);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), QString::fromUtf8(kSmileJson));
+    } else {
+        QTRY_VERIFY(shown);
+        QCOMPARE(shownError, error.arg(path));
+        QVERIFY(!file.exists());
+    }
+}
+
+void tst_GlyphEditing::codeWindowGivesTheReasonWhenNoPlanFits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("in neither") << QString::fromUtf8("25 \u20AC")
+                                << QString::fromUtf8("U+20AC \u20AC is in neither ROM A02 nor "
+                                                     "the font (screen 1 line 1 column 4)");
+    QTest::newRow("nine custom characters")
+        << QString::fromUtf8("\u2460\u2461\u2462\u2463\u2464\u2465\u2466\u2467\u2468")
+        << QString::fromUtf8("screen 1 needs 9 custom characters, 8 fit: U+2460 \u2460, U+2461 "
+                             "\u2461, U+2462 \u2462, U+2463 \u2463, U+2464 \u2464, U+2465 "
+                             "\u2465, U+2466 \u2466, U+2467 \u2467, U+2468 \u2468");
+}
+
+void tst_GlyphEditing::codeWindowGivesTheReasonWhenNoPlanFits()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, reason);
+    // Circled digits one to nine at positions 2 to 10, a dot each.
+    for (int i = 0; i < 9; ++i) {
+        mWindow->model().setGlyph(2 + i, {0x01, 0, 0, 0, 0});
+        mWindow->model().Descriptions[std::size_t(2 + i)] = qt::toBytes(QChar(0x2460 + i));
+    }
+    QWidget *window = openCodeWindow(QStringLiteral("ok"));
+    QVERIFY(child<QPushButton>(window, "LcdCodeCopy")->isEnabled());
+    child<QLineEdit>(mWindow->findChild<GlyphPreview *>(), "PreviewText")->setText(text);
+    auto *shown = child<QLabel>(window, "LcdCodeReason");
+    QVERIFY(shown->isVisible());
+    QCOMPARE(shown->text(), reason);
+    QVERIFY(child<QPlainTextEdit>(window, "LcdCodeText")->toPlainText().isEmpty());
+    QVERIFY(!child<QPushButton>(window, "LcdCodeCopy")->isEnabled());
+    QVERIFY(!child<QPushButton>(window, "LcdCodeSave")->isEnabled());
 }
 
 void tst_GlyphEditing::previewPicturesGrowWithTheWindowInWholePixels()
