@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -356,6 +357,14 @@ bool GlyphPreview::eventFilter(QObject *watched, QEvent *event)
     if (watched == parent() && event->type() == QEvent::Hide && !event->spontaneous())
         close();
     return false;
+}
+
+void GlyphPreview::hideEvent(QHideEvent *event)
+{
+    // The code window shows this window's text: it goes when the Preview closes.
+    if (mCodeWindow && !event->spontaneous())
+        mCodeWindow->close();
+    QWidget::hideEvent(event);
 }
 
 void GlyphPreview::showText(const QString &text)

@@ -913,8 +913,21 @@ void tst_GlyphEditing::codeWindowCopiesTheCodeOfThePreviewsScreen()
     QCOMPARE(QGuiApplication::clipboard()->text(), code);
 
     // It follows the Preview's text and the font.
-    child<QLineEdit>(mWindow.get()->findChild<GlyphPreview *>(), "PreviewText")->setText("A");
-    QVERIFY(!child<QPlainTextEdit>(window, "LcdCodeText")->toPlainText().contains("slot 0"));
+    auto *preview = mWindow->findChild<GlyphPreview *>();
+    child<QLineEdit>(preview, "PreviewText")->setText(QString::fromUtf8("\u263A"));
+    mWindow->model().setGlyph(1, {0x01, 0, 0, 0, 0});
+    preview->refresh();
+    kinds->setCurrentText("arduino");
+    QVERIFY(child<QPlainTextEdit>(window, "LcdCodeText")
+                ->toPlainText()
+                .contains("static byte quillgridGlyph0[8] = {0b10000, 0b00000,"));
+    kinds->setCurrentText("json");
+    QVERIFY(child<QPlainTextEdit>(window, "LcdCodeText")->toPlainText().contains("[16, 0, 0,"));
+
+    // It goes with the Preview, which goes with the main window.
+    mWindow->model().SavedFlag = 1;
+    QVERIFY(mWindow->close());
+    QVERIFY(!window->isVisible());
 }
 
 void tst_GlyphEditing::codeWindowSavesTheCode_data()
