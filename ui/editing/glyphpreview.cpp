@@ -1,6 +1,7 @@
 #include "ui/editing/glyphpreview.h"
 
 #include "core/formats/characterlcd/lcdrom.h"
+#include "core/formats/charsetoption.h"
 #include "core/formats/pictures/lcdpanel.h"
 #include "core/model/fontmodel.h"
 #include "core/model/usage.h"
@@ -190,6 +191,7 @@ void LcdView::setModule(const QString &module, const QString &look)
 
 void LcdView::setText(const QString &text)
 {
+    mText = qt::toBytes(text);
     // As in the strip, a character's code point is its position; beyond 255 it has no glyph.
     mPositions.clear();
     for (const uint character : text.toUcs4())
@@ -205,8 +207,19 @@ void LcdView::setRom(std::optional<LcdRom> rom)
 
 void LcdView::refresh()
 {
+    const LcdModule *module = findLcdModule(mModule.toStdString());
+    const Result<Charset> charset = charsetOf({});
+    if (mRom && module && charset)
+        mScreen = showLcdScreen(*mRom, *module, mModel, charset.value(), mText);
     mPictureCurrent = false;
     update();
+}
+
+QString LcdView::romSummary() const
+{
+    if (!mRom)
+        return {};
+    return qt::toQString(mScreen ? lcdScreenSummary(mScreen.value()) : mScreen.error());
 }
 
 QSize LcdView::unscaledSize() const
@@ -238,7 +251,12 @@ void LcdView::paintEvent(QPaintEvent *)
         return;
     const int scale = this->scale();
     if (!mPictureCurrent || mPicture.size() != unscaledSize() * scale) {
-        mPicture = qt::toQImage(renderLcd(mModel, mPositions, *module, *look, scale));
+        if (!mRom)
+            mPicture = qt::toQImage(renderLcd(mModel, mPositions, *module, *look, scale));
+        else if (mScreen)
+            mPicture = qt::toQImage(renderLcdScreen(mScreen.value(), *look, scale));
+        else
+            mPicture = QImage();
         mPictureCurrent = true;
     }
     QPainter painter(this);
@@ -450,6 +468,11 @@ void GlyphPreview::showCode()
 
 void GlyphPreview::showMissing()
 {
+    if (rom()) {
+        mMissing->setText(mLcd->romSummary());
+        mMissing->setToolTip(mMissing->text());
+        return;
+    }
     QStringList names;
     for (const uint character : mText->text().toUcs4()) {
         const QString name = characterName(character);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/formats/characterlcd/lcdrom.h"
+#include "core/formats/characterlcd/lcdscreen.h"
 #include "core/formats/spacingoption.h"
 
 #include <QImage>
@@ -53,7 +54,9 @@ private:
 };
 
 /// A text drawn in the font being edited on a character LCD module, as the core draws it,
-/// each dot the largest whole square that lets the module fit the view's size.
+/// each dot the largest whole square that lets the module fit the view's size. Without a ROM
+/// the text runs cell after cell in the font's glyphs; with one, the module shows it as the
+/// core's screen of that ROM says (showLcdScreen()).
 class LcdView : public QWidget
 {
     Q_OBJECT
@@ -68,6 +71,8 @@ public:
     void setRom(std::optional<LcdRom> rom);
     /// Draws the picture again from the font.
     void refresh();
+    /// With a ROM, the line that says what the module shows (lcdScreenSummary()); else empty.
+    QString romSummary() const;
     /// Screen pixels per dot at the view's present size.
     int scale() const;
     QSize sizeHint() const override;
@@ -84,6 +89,9 @@ private:
     QString mLook;
     std::optional<LcdRom> mRom;
     std::vector<int> mPositions;
+    /// The text in UTF-8, for the module with a ROM, and what that module shows.
+    std::string mText;
+    Result<LcdScreen> mScreen = LcdScreen{};
     QImage mPicture;
     bool mPictureCurrent = false;
 };
