@@ -16,17 +16,10 @@ struct Cell
     int value = 0;
 };
 
-struct Place
-{
-    int screen = 1;
-    int line = 1;
-    int column = 1;
-};
-
-std::string placesText(const std::vector<Place> &places)
+std::string placesText(const std::vector<LcdTextPlace> &places)
 {
     std::string text;
-    for (const Place &place : places) {
+    for (const LcdTextPlace &place : places) {
         text += (text.empty() ? "" : ", ") + std::string("screen ") + std::to_string(place.screen) +
                 " line " + std::to_string(place.line) + " column " + std::to_string(place.column);
     }
@@ -85,13 +78,13 @@ CgramRows cgramRows(const Glyph &glyph)
     return rows;
 }
 
-Result<CgramPlan> planCgram(LcdRom rom, const FontModel &font, const Charset &charset,
-                            const std::vector<std::string> &screens)
+Result<LenientCgramPlan> planCgramLeniently(LcdRom rom, const FontModel &font,
+                                            const Charset &charset,
+                                            const std::vector<std::string> &screens)
 {
-    // Every screen's cells first, so that one failure can name every problem.
+    LenientCgramPlan lenient;
     std::vector<std::vector<std::vector<Cell>>> cells;
-    std::vector<char32_t> missing;
-    std::map<char32_t, std::vector<Place>> missingPlaces;
+    std::map<char32_t, std::size_t> missingIndex;
     std::map<int, char32_t> characterAt;
     for (std::size_t s = 0; s < screens.size(); ++s) {
         const auto lines = lcdTextLines(screens[s]);
@@ -108,48 +101,37 @@ Result<CgramPlan> planCgram(LcdRom rom, const FontModel &font, const Charset &ch
                     lineCells.push_back({true, *position});
                     characterAt.emplace(*position, character.codePoint);
                 } else {
-                    if (missingPlaces.count(character.codePoint) == 0)
-                        missing.push_back(character.codePoint);
-                    missingPlaces[character.codePoint].push_back(
+                    if (missingIndex.count(character.codePoint) == 0) {
+                        missingIndex[character.codePoint] = lenient.missing.size();
+                        lenient.missing.push_back({character.codePoint, {}});
+                    }
+                    lenient.missing[missingIndex[character.codePoint]].places.push_back(
                         {int(s) + 1, character.line, character.column});
-                    lineCells.push_back({false, 0});
+                    lineCells.push_back({false, kLcdNoCode});
                 }
             }
         }
     }
 
-    std::vector<std::string> problems;
-    for (const char32_t codePoint : missing) {
-        problems.push_back(lcdCharacterName(codePoint) + " is in neither ROM " +
-                           (rom == LcdRom::A00 ? "A00" : "A02") + " nor the font (" +
-                           placesText(missingPlaces[codePoint]) + ")");
-    }
     std::vector<std::vector<int>> screenPositions;
     std::vector<int> allPositions;
     for (std::size_t s = 0; s < cells.size(); ++s) {
-        const std::vector<int> positions = customPositions(cells[s]);
-        screenPositions.push_back(positions);
+        std::vector<int> positions = customPositions(cells[s]);
         for (const int position : positions) {
             if (std::find(allPositions.begin(), allPositions.end(), position) == allPositions.end())
                 allPositions.push_back(position);
         }
-        if (int(positions.size()) <= kCgramSlots)
-            continue;
-        std::string names;
-        for (const int position : positions)
-            names += (names.empty() ? "" : ", ") + lcdCharacterName(characterAt[position]);
-        problems.push_back("screen " + std::to_string(s + 1) + " needs " +
-                           std::to_string(positions.size()) + " custom characters, " +
-                           std::to_string(kCgramSlots) + " fit: " + names);
-    }
-    if (!problems.empty()) {
-        std::string text;
-        for (const std::string &problem : problems)
-            text += (text.empty() ? "" : "; ") + problem;
-        return failure(text);
+        if (int(positions.size()) > kCgramSlots) {
+            LcdOverfullScreen &overfull = lenient.overfull.emplace_back();
+            overfull.screen = int(s) + 1;
+            for (const int position : positions)
+                overfull.characters.push_back(characterAt[position]);
+            positions.resize(kCgramSlots);
+        }
+        screenPositions.push_back(positions);
     }
 
-    CgramPlan plan;
+    CgramPlan &plan = lenient.plan;
     plan.rom = rom;
     plan.sharedSlots = int(allPositions.size()) <= kCgramSlots;
     const std::map<int, int> shared =
@@ -177,11 +159,44 @@ Result<CgramPlan> planCgram(LcdRom rom, const FontModel &font, const Charset &ch
         });
         for (const std::vector<Cell> &line : cells[s]) {
             std::vector<int> &codes = screen.lines.emplace_back();
-            for (const Cell &cell : line)
-                codes.push_back(cell.custom ? slots.at(cell.value) : cell.value);
+            for (const Cell &cell : line) {
+                const auto slot = cell.custom ? slots.find(cell.value) : slots.end();
+                codes.push_back(!cell.custom          ? cell.value
+                                : slot != slots.end() ? slot->second
+                                                      : kLcdNoCode);
+            }
         }
     }
-    return plan;
+    return lenient;
+}
+
+Result<CgramPlan> planCgram(LcdRom rom, const FontModel &font, const Charset &charset,
+                            const std::vector<std::string> &screens)
+{
+    const Result<LenientCgramPlan> lenient = planCgramLeniently(rom, font, charset, screens);
+    if (!lenient)
+        return failure(lenient.error());
+    std::vector<std::string> problems;
+    for (const LcdMissingCharacter &missing : lenient.value().missing) {
+        problems.push_back(lcdCharacterName(missing.codePoint) + " is in neither ROM " +
+                           (rom == LcdRom::A00 ? "A00" : "A02") + " nor the font (" +
+                           placesText(missing.places) + ")");
+    }
+    for (const LcdOverfullScreen &overfull : lenient.value().overfull) {
+        std::string names;
+        for (const char32_t character : overfull.characters)
+            names += (names.empty() ? "" : ", ") + lcdCharacterName(character);
+        problems.push_back("screen " + std::to_string(overfull.screen) + " needs " +
+                           std::to_string(overfull.characters.size()) + " custom characters, " +
+                           std::to_string(kCgramSlots) + " fit: " + names);
+    }
+    if (!problems.empty()) {
+        std::string text;
+        for (const std::string &problem : problems)
+            text += (text.empty() ? "" : "; ") + problem;
+        return failure(text);
+    }
+    return lenient.value().plan;
 }
 
 } // namespace quillgrid

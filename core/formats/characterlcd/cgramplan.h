@@ -59,11 +59,57 @@ struct CgramPlan
     std::vector<LcdScreenPlan> screens;
 };
 
+/// Where a character stands in the screens planned (1-based).
+struct LcdTextPlace
+{
+    int screen = 1;
+    int line = 1;
+    int column = 1;
+};
+
+/// A character found neither in the ROM nor in the font, and everywhere it stands.
+struct LcdMissingCharacter
+{
+    char32_t codePoint = 0;
+    std::vector<LcdTextPlace> places;
+};
+
+/// A screen that needs more custom characters than there are slots: all of them, in the
+/// order first needed; the first kCgramSlots have slots.
+struct LcdOverfullScreen
+{
+    int screen = 1;
+    std::vector<char32_t> characters;
+};
+
+/// In a lenient plan's lines, a character that has no code: the module cannot show it.
+constexpr int kLcdNoCode = -1;
+
+/// A plan that shows what it can, and what it cannot.
+struct LenientCgramPlan
+{
+    /// Lines hold kLcdNoCode for the characters of `missing` and for those beyond the eighth
+    /// of an overfull screen.
+    CgramPlan plan;
+    /// In the order first met.
+    std::vector<LcdMissingCharacter> missing;
+    std::vector<LcdOverfullScreen> overfull;
+};
+
 /**
  * Plans `screens` (each a text as lcdTextLines() reads it) on a module of `rom`, the characters
- * the ROM lacks from `font` (lcdFontPosition() with `charset`). Fails, naming every one with
- * where it stands, for characters found neither in the ROM nor in the font and for screens
- * that need more than eight custom characters.
+ * the ROM lacks from `font` (lcdFontPosition() with `charset`), as planCgram() does; but a
+ * character found neither in the ROM nor in the font, and the custom characters of a screen
+ * beyond its eighth, are left without a code and listed. Fails only for text that is not UTF-8.
+ */
+Result<LenientCgramPlan> planCgramLeniently(LcdRom rom, const FontModel &font,
+                                            const Charset &charset,
+                                            const std::vector<std::string> &screens);
+
+/**
+ * The plan of planCgramLeniently() when it has a code for every character. Fails, naming
+ * every one with where it stands, for characters found neither in the ROM nor in the font and
+ * for screens that need more than eight custom characters.
  */
 Result<CgramPlan> planCgram(LcdRom rom, const FontModel &font, const Charset &charset,
                             const std::vector<std::string> &screens);

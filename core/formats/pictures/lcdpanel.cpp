@@ -1,9 +1,12 @@
 #include "core/formats/pictures/lcdpanel.h"
 
+#include "core/formats/characterlcd/lcdscreen.h"
 #include "core/formats/charsetoption.h"
 #include "core/formats/pictures/pngpicture.h"
 #include "core/formats/pictures/pngwriter.h"
 #include "core/model/usage.h"
+
+#include <optional>
 
 namespace quillgrid {
 
@@ -11,24 +14,67 @@ namespace {
 
 constexpr char kDefaultModule[] = "16x2";
 
-Result<std::string> writeLcdPicture(const FontModel &font, const OptionValues &values)
+struct LcdPictureChoices
 {
+    const LcdModule *module = nullptr;
+    const LcdLook *look = nullptr;
+    Charset charset;
+    /// Nothing when no ROM is chosen.
+    std::optional<LcdRom> rom;
+};
+
+Result<LcdPictureChoices> lcdPictureChoices(const OptionValues &values)
+{
+    LcdPictureChoices choices;
     const std::string moduleName = optionValue(values, "lcd", kDefaultModule);
-    const LcdModule *module = findLcdModule(moduleName);
-    if (!module)
+    choices.module = findLcdModule(moduleName);
+    if (!choices.module)
         return failure("No LCD module " + moduleName);
     const std::string lookName = optionValue(values, "look", lcdLooks().front().name);
-    const LcdLook *look = findLcdLook(lookName);
-    if (!look)
+    choices.look = findLcdLook(lookName);
+    if (!choices.look)
         return failure("No LCD look " + lookName);
     const Result<Charset> charset = charsetOf(values);
     if (!charset)
         return failure(charset.error());
-    const Result<std::vector<int>> positions =
-        textPositions(optionValue(values, "text", {}), charset.value());
+    choices.charset = charset.value();
+    const auto rom = values.find("rom");
+    if (rom != values.end()) {
+        const Result<LcdRom> named = lcdRomOfInput(kLcdRomPrefix + rom->second);
+        if (!named)
+            return failure(named.error());
+        choices.rom = named.value();
+    }
+    return choices;
+}
+
+Result<std::string> writeLcdPicture(const FontModel &font, const OptionValues &values)
+{
+    const Result<LcdPictureChoices> choices = lcdPictureChoices(values);
+    if (!choices)
+        return failure(choices.error());
+    const LcdPictureChoices &chosen = choices.value();
+    const std::string text = optionValue(values, "text", {});
+    if (chosen.rom) {
+        const Result<LcdScreen> screen =
+            showLcdScreen(*chosen.rom, *chosen.module, font, chosen.charset, text);
+        if (!screen)
+            return failure(screen.error());
+        return encodePng(renderLcdScreen(screen.value(), *chosen.look, pictureScaleOf(values)));
+    }
+    const Result<std::vector<int>> positions = textPositions(text, chosen.charset);
     if (!positions)
         return failure(positions.error());
-    return encodePng(renderLcd(font, positions.value(), *module, *look, pictureScaleOf(values)));
+    return encodePng(
+        renderLcd(font, positions.value(), *chosen.module, *chosen.look, pictureScaleOf(values)));
+}
+
+std::vector<std::string> romNames()
+{
+    std::vector<std::string> names;
+    for (const LcdRom rom : {LcdRom::A00, LcdRom::A02})
+        names.push_back(lcdRomName(rom));
+    return names;
 }
 
 std::vector<std::string> moduleNames()
@@ -89,28 +135,37 @@ const LcdLook *findLcdLook(const std::string &name)
     return nullptr;
 }
 
-RgbImage renderLcd(const FontModel &font, const std::vector<int> &positions,
-                   const LcdModule &module, const LcdLook &look, int scale)
+RgbImage renderLcdCells(const std::vector<LcdCell> &cells, const LcdModule &module,
+                        const LcdLook &look, int scale)
 {
     RgbImage image(lcdWidth(module) * scale, lcdHeight(module) * scale, look.glass);
-    const int cells = module.columns * module.lines;
-    for (int cell = 0; cell < cells; ++cell) {
+    const int count = module.columns * module.lines;
+    for (int cell = 0; cell < count; ++cell) {
         const int left = kLcdMargin + cell % module.columns * kLcdPitchX;
         const int top = kLcdMargin + cell / module.columns * kLcdPitchY;
-        const bool inText = std::size_t(cell) < positions.size();
-        const bool missing = inText && lacksGlyph(font, positions[std::size_t(cell)]);
-        const Glyph glyph = !inText   ? Glyph{}
-                            : missing ? kMissingGlyphBox
-                                      : font.glyph(positions[std::size_t(cell)]);
-        const Rgb lit = missing ? kLcdMissingDot : look.lit;
+        const LcdCell shown =
+            std::size_t(cell) < cells.size() ? cells[std::size_t(cell)] : LcdCell{};
+        const Rgb lit = shown.missing ? kLcdMissingDot : look.lit;
         for (int c = 0; c < kGlyphColumns; ++c) {
             for (int r = 0; r < kGlyphRows; ++r) {
                 image.fill((left + c) * scale, (top + r) * scale, scale, scale,
-                           isLit(glyph, c, r) ? lit : look.unlit);
+                           isLit(shown.glyph, c, r) ? lit : look.unlit);
             }
         }
     }
     return image;
+}
+
+RgbImage renderLcd(const FontModel &font, const std::vector<int> &positions,
+                   const LcdModule &module, const LcdLook &look, int scale)
+{
+    std::vector<LcdCell> cells;
+    const std::size_t count = std::size_t(module.columns * module.lines);
+    for (std::size_t i = 0; i < positions.size() && i < count; ++i) {
+        cells.push_back(lacksGlyph(font, positions[i]) ? LcdCell{kMissingGlyphBox, true}
+                                                       : LcdCell{font.glyph(positions[i]), false});
+    }
+    return renderLcdCells(cells, module, look, scale);
 }
 
 FontFormat lcdPictureFormat()
@@ -123,12 +178,34 @@ FontFormat lcdPictureFormat()
     format.options = {
         {"lcd", "Character LCD module, columns x lines", {}, moduleNames()},
         {"look", "Colours of the module", lcdLooks().front().name, lookNames()},
+        {"rom",
+         "Character ROM of the module: the text as the module shows it, the font's glyphs in its "
+         "custom characters",
+         {},
+         romNames()},
         {"text", "A text in the font, in UTF-8 through its character set", {}, {}},
         charsetOption(),
         pictureScaleOption(),
     };
     format.writeTo = writeMade<writeLcdPicture>;
     return format;
+}
+
+Result<std::string> lcdPictureNote(const FontModel &font, const OptionValues &values)
+{
+    const Result<LcdPictureChoices> choices = lcdPictureChoices(values);
+    if (!choices)
+        return failure(choices.error());
+    const LcdPictureChoices &chosen = choices.value();
+    if (!chosen.rom)
+        return std::string();
+    const Result<LcdScreen> screen = showLcdScreen(*chosen.rom, *chosen.module, font,
+                                                   chosen.charset, optionValue(values, "text", {}));
+    if (!screen)
+        return failure(screen.error());
+    if (screen.value().customCharacters == 0 && screen.value().missing.empty())
+        return std::string();
+    return lcdScreenSummary(screen.value());
 }
 
 } // namespace quillgrid

@@ -69,6 +69,21 @@ constexpr int lcdHeight(const LcdModule &module)
 /// The dots of kMissingGlyphBox, whatever the look: no module lights a dot in this colour.
 constexpr Rgb kLcdMissingDot{230, 40, 40};
 
+/// What a character cell shows: a glyph, or kMissingGlyphBox marked as missing.
+struct LcdCell
+{
+    Glyph glyph{};
+    /// Drawn in kLcdMissingDot, whatever the look.
+    bool missing = false;
+};
+
+/**
+ * The module showing `cells`, line after line, `module.columns` a line; what does not fit is
+ * left out, and cells beyond them show every dot off. Each dot is a `scale` x `scale` square.
+ */
+RgbImage renderLcdCells(const std::vector<LcdCell> &cells, const LcdModule &module,
+                        const LcdLook &look, int scale);
+
 /**
  * The module showing the glyphs at `positions`, cell after cell, wrapped from the end of one
  * line to the start of the next; what does not fit is left out, and cells beyond the text
@@ -78,8 +93,15 @@ constexpr Rgb kLcdMissingDot{230, 40, 40};
 RgbImage renderLcd(const FontModel &font, const std::vector<int> &positions,
                    const LcdModule &module, const LcdLook &look, int scale);
 
-/// A text in the font on a character LCD module, as an RGB PNG; options "lcd", "look",
-/// "text", "charset" and "scale".
+/**
+ * A text in the font on a character LCD module, as an RGB PNG; options "lcd", "look", "rom",
+ * "text", "charset" and "scale". Without "rom" the text runs cell after cell in the font's
+ * glyphs (renderLcd()); with it, the module of that ROM shows it (showLcdScreen()).
+ */
 FontFormat lcdPictureFormat();
+
+/// With a "rom" option, the summary line of what the module shows (lcdScreenSummary()) when
+/// the text needs custom characters or has characters the module cannot show; else empty.
+Result<std::string> lcdPictureNote(const FontModel &font, const OptionValues &values);
 
 } // namespace quillgrid
