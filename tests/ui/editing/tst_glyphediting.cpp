@@ -1,5 +1,6 @@
 // Undo and redo, drag strokes, copy and paste, shift, flip, the context menu, the preview
 // and the accessible grid, driven through the real main window.
+#include "core/formats/characterlcd/lcdscreen.h"
 #include "core/formats/quillgrid/fontfile.h"
 #include "ui/editing/glyphpreview.h"
 #include "ui/editing/gridcell.h"
@@ -95,6 +96,7 @@ private slots:
     void previewStaysOnTheScreenAndShrinksBack();
     void previewPicturesGrowWithTheWindowInWholePixels();
     void previewShowsTheModuleWithItsRom();
+    void previewDrawsTheModulesScreenWithItsRom();
     void codeWindowCopiesTheCodeOfThePreviewsScreen_data();
     void codeWindowCopiesTheCodeOfThePreviewsScreen();
     void codeWindowSavesTheCode_data();
@@ -882,6 +884,51 @@ void tst_GlyphEditing::previewShowsTheModuleWithItsRom()
     QVERIFY(code->isEnabled());
     rom->setCurrentText("font only");
     QVERIFY(!code->isEnabled());
+}
+
+void tst_GlyphEditing::previewDrawsTheModulesScreenWithItsRom()
+{
+    // ü is A02's own glyph (the font lacks it), the smile the font's through slot 0.
+    GlyphPreview *preview = previewOnA02(QString::fromUtf8("\u00FC\u263A"));
+    auto *lcd = child<LcdView>(preview, "PreviewLcd");
+    auto *summary = child<QLabel>(preview, "PreviewMissing");
+    QCOMPARE(summary->text(), "1 of 8 custom characters");
+    const int s = lcd->scale();
+    const QImage image = lcd->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto dot = [&](int cell, int column, int row) {
+        return image.pixelColor((2 + 6 * cell + column) * s, (2 + row) * s);
+    };
+    const QColor unlit(138, 168, 34);
+    const QColor lit(36, 52, 18);
+    QCOMPARE(dot(0, 0, 0), unlit); // A02's ü: its dots in the second row
+    QCOMPARE(dot(0, 1, 1), lit);
+    QCOMPARE(dot(0, 2, 1), unlit);
+    QCOMPARE(dot(1, 1, 1), lit); // the smile's eyes
+    QCOMPARE(dot(1, 0, 4), lit);
+
+    // The core's picture of the same screen, dot for dot.
+    const Result<LcdScreen> screen =
+        showLcdScreen(LcdRom::A02, *findLcdModule("16x2"), mWindow->model(),
+                      Charset::named("latin1").value(), "\u00FC\u263A");
+    QVERIFY(screen.ok());
+    const QImage core = qt::toQImage(renderLcdScreen(screen.value(), lcdLooks().front(), s))
+                            .convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(image.copy(core.rect()), core);
+
+    // It follows the font, the text and the ROM.
+    mWindow->model().setGlyph(1, {0x01, 0, 0, 0, 0});
+    preview->refresh();
+    QCOMPARE(lcd->grab().toImage().pixelColor((2 + 6 + 1) * s, 3 * s), unlit);
+    child<QLineEdit>(preview, "PreviewText")->setText(QString::fromUtf8("\u00FC\u263A\u20AC"));
+    QCOMPARE(summary->text(),
+             QString::fromUtf8("1 of 8 custom characters; \u20AC is in neither ROM A02 nor "
+                               "the font"));
+    QCOMPARE(lcd->grab().toImage().pixelColor((2 + 12) * s, 2 * s), QColor(230, 40, 40));
+    // Without a ROM, the font's own glyphs by code point, as before: it has none for ü.
+    child<QComboBox>(preview, "PreviewRom")->setCurrentText("font only");
+    QCOMPARE(lcd->grab().toImage().pixelColor(2 * s, 2 * s), QColor(230, 40, 40));
+    QCOMPARE(summary->text(), QString::fromUtf8("No glyph in the font for U+00FC \u00FC, U+263A "
+                                                "\u263A, U+20AC \u20AC"));
 }
 
 void tst_GlyphEditing::codeWindowCopiesTheCodeOfThePreviewsScreen_data()
