@@ -338,7 +338,10 @@ GlyphPreview::GlyphPreview(const FontModel &model, QWidget *mainWindow)
     choices->addRow(QStringLiteral("&Display:"), mDisplay);
     choices->addRow(QStringLiteral("&Look:"), mLook);
     choices->addRow(QStringLiteral("&Spacing:"), mSpacing);
-    choices->addRow(QStringLiteral("&ROM:"), romRow);
+    // A label of a row that holds a layout has no buddy of its own.
+    auto *romLabel = new QLabel(QStringLiteral("&ROM:"), this);
+    romLabel->setBuddy(mRom);
+    choices->addRow(romLabel, romRow);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(mText);

@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
@@ -875,6 +876,11 @@ void tst_GlyphEditing::previewShowsTheModuleWithItsRom()
         roms << rom->itemText(i);
     QCOMPARE(roms, QStringList({"A00", "A02", "font only"}));
     QCOMPARE(rom->currentText(), "font only");
+    const QList<QLabel *> labels = preview->findChildren<QLabel *>();
+    const auto romLabel = std::find_if(
+        labels.begin(), labels.end(), [rom](const QLabel *label) { return label->buddy() == rom; });
+    QVERIFY(romLabel != labels.end());
+    QCOMPARE((*romLabel)->text(), "&ROM:"); // Alt+R
     // The plain strip has no module, and so no ROM and no code.
     rom->setCurrentText("A02");
     QVERIFY(!rom->isEnabled());
