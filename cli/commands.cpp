@@ -9,6 +9,7 @@
 #include "core/formats/fontimport.h"
 #include "core/formats/formatregistry.h"
 #include "core/formats/importnotes.h"
+#include "core/formats/pictures/lcdpanel.h"
 #include "core/formats/quillgrid/fontfile.h"
 #include "core/formats/quillgrid/fonttext.h"
 #include "core/model/usage.h"
@@ -210,8 +211,16 @@ int render(const RenderOptions &options)
     const Result<FontModel> font = loadFont(options.font);
     if (!font)
         return fail(options.font, font.error());
-    return emit(options.font, options.output,
-                formatMaker(*options.picture, font.value(), options.values), options.output);
+    if (const int status =
+            emit(options.font, options.output,
+                 formatMaker(*options.picture, font.value(), options.values), options.output);
+        status != 0 || options.picture->name != "lcd")
+        return status;
+    // The picture is made: the note cannot fail where it did not.
+    const Result<std::string> note = lcdPictureNote(font.value(), options.values);
+    if (note && !note.value().empty())
+        say(options.font, note.value());
+    return 0;
 }
 
 int show(const std::string &fontPath)

@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 #include "core/formats/characterlcd/lcdcode.h"
 #include "core/formats/characterlcd/lcdrom.h"
+#include "core/formats/characterlcd/lcdtext.h"
 #include "core/formats/charsetoption.h"
 #include "core/formats/formatregistry.h"
 #include "core/formats/pictures/lcdpanel.h"
@@ -156,9 +157,12 @@ void checkText(const std::string &option, const std::string &text, const OptionV
     const Result<Charset> charset = charsetOf(values);
     if (!charset)
         throw CLI::ValidationError("--charset", charset.error());
-    const Result<std::vector<int>> positions = textPositions(text, charset.value());
-    if (!positions)
-        throw CLI::ValidationError(option, positions.error());
+    // A module with a ROM shows any character, those it cannot as boxes.
+    const std::string error = values.count("rom") != 0
+                                  ? lcdTextLines(text).error()
+                                  : textPositions(text, charset.value()).error();
+    if (!error.empty())
+        throw CLI::ValidationError(option, error);
 }
 
 /**
@@ -316,6 +320,7 @@ int main(int argc, char **argv)
     // A character LCD has a cell for each character.
     spacingChoice->excludes(sheetFlag)->excludes(lcdOption);
     lookOption->needs(lcdOption);
+    renderArguments.addOption(renderCommand, optionNamed(lcdPicture, "rom"))->needs(lcdOption);
     renderCommand->callback([&] {
         renderOptions.picture = drawSheet                ? &sheet
                                 : lcdOption->count() > 0 ? &lcdPicture

@@ -76,7 +76,8 @@ public:
         return lines.eof();
     }
 
-    /// The glyph the module shows at (line, column).
+    /// The glyph the module shows at (line, column): lines 0 and 1 of any module (up to 40
+    /// columns), lines 2 and 3 of a 20 x 4, which continues lines 0 and 1 in DDRAM.
     Glyph glyphAt(int line, int column) const
     {
         static const int kLineStarts[kLines] = {0x00, 0x40, 0x14, 0x54};

@@ -5,6 +5,7 @@
 // glyphs and the font's glyphs where the case says.
 #include "clirun.h"
 #include "hd44780model.h"
+#include "pngfile.h"
 
 #include "core/formats/characterlcd/lcdrom.h"
 
@@ -116,6 +117,43 @@ TEST_P(LcdModel, ArduinoCodeBuiltAgainstLiquidCrystalShowsTheScreens)
     expectScreens("arduino", [&](int screen) { return shell("./show " + std::to_string(screen)); });
 }
 
+TEST_P(LcdModel, RenderWithTheRomDrawsWhatTheModuleShows)
+{
+    // Each screen as the Arduino code shows it on a 20 x 4 model, and as render draws it at
+    // scale 1 in the green look: a cell every 6 x 9 pixels from the margin of 2.
+    const LcdCase &lcdCase = GetParam();
+    ASSERT_EQ(run(arguments("arduino", "quillgrid.h")).status, 0);
+    shell(shellQuoted(GXX_PATH) + " -std=c++17 -Wall -Werror -I " + shellQuoted(LCD_STANDINS_DIR) +
+          " -I . " + shellQuoted(LCD_STANDINS_DIR "/show.cpp") + " -o show");
+    const std::string font = saveFont(userFont());
+    const std::vector<int> lit{36, 52, 18};
+    const std::vector<int> unlit{138, 168, 34};
+    for (std::size_t s = 0; s < lcdCase.texts.size(); ++s) {
+        Hd44780Model model(lcdCase.rom);
+        ASSERT_TRUE(model.replay(shell("./show " + std::to_string(s))));
+        const CliRun render =
+            run({"render", font, "--lcd", "20x4", "--rom", lcdRomName(lcdCase.rom), "--text",
+                 lcdCase.texts[s], "--scale", "1", "-o", path("screen.png")});
+        ASSERT_EQ(render.status, 0) << render.err;
+        const Decoded image = decodePng(path("screen.png"));
+        ASSERT_EQ(image.width, 123u);
+        ASSERT_EQ(image.height, 39u);
+        for (int line = 0; line < Hd44780Model::kLines; ++line) {
+            for (int column = 0; column < Hd44780Model::kColumns; ++column) {
+                const Glyph shown = model.glyphAt(line, column);
+                for (int dot = 0; dot < kGlyphColumns * kGlyphRows; ++dot) {
+                    const int c = dot % kGlyphColumns;
+                    const int r = dot / kGlyphColumns;
+                    ASSERT_EQ(image.rgb(2 + column * 6 + c, 2 + line * 9 + r),
+                              isLit(shown, c, r) ? lit : unlit)
+                        << "screen " << s << " line " << line << " column " << column << " dot "
+                        << c << ", " << r;
+                }
+            }
+        }
+    }
+}
+
 TEST_P(LcdModel, RplcdCodeRunOnACharLcdShowsTheScreens)
 {
     ASSERT_EQ(run(arguments("python", "quillgrid_lcd.py")).status, 0);
@@ -202,6 +240,33 @@ TEST_F(LcdCommand, FailsNamingEveryCharacterFoundNowhereAndEveryScreenOverEightS
                   "U+00C0 À, U+00C1 Á, U+00C2 Â, U+00C3 Ã, U+00C5 Å, U+00C6 Æ, U+00C7 Ç, "
                   "U+00C8 È, U+00C9 É\n");
     EXPECT_EQ(readFile(path("code.h")), "kept");
+}
+
+TEST_F(LcdCommand, RenderWithTheRomDrawsCharactersFoundNowhereAndSaysWhatItNeeds)
+{
+    // Unlike lcd, render draws what the module would show, boxes and all, and succeeds; it
+    // says nothing when the ROM has every character.
+    const std::string font = saveFont(userFont());
+    const struct
+    {
+        const char *rom;
+        const char *text;
+        std::string said;
+    } cases[] = {
+        {"a00", "Hello\\n¥→", ""},
+        {"a00", "Ж€", "1 of 8 custom characters; € is in neither ROM A00 nor the font"},
+        {"a00", "€ÀÁÂÃÅÆÇÈÉ",
+         "9 custom characters, 8 fit: É is drawn as a box; € is in neither ROM A00 nor the font"},
+    };
+    for (const auto &c : cases) {
+        fs::remove(path("lcd.png"));
+        const CliRun result = run({"render", font, "--lcd", "16x2", "--rom", c.rom, "--text",
+                                   c.text, "-o", path("lcd.png")});
+        EXPECT_EQ(result.status, 0) << c.text;
+        EXPECT_EQ(result.err,
+                  c.said.empty() ? "" : "quillgrid-cli: " + font + ": " + c.said + "\n");
+        EXPECT_TRUE(fs::exists(path("lcd.png"))) << c.text;
+    }
 }
 
 TEST_F(LcdCommand, EsphomeRefusesScreensThatRedefineSlots)

@@ -179,8 +179,7 @@ FontFormat lcdPictureFormat()
         {"lcd", "Character LCD module, columns x lines", {}, moduleNames()},
         {"look", "Colours of the module", lcdLooks().front().name, lookNames()},
         {"rom",
-         "Character ROM of the module: the text as the module shows it, the font's glyphs in its "
-         "custom characters",
+         "Character ROM of the module, to show the text as that module does",
          {},
          romNames()},
         {"text", "A text in the font, in UTF-8 through its character set", {}, {}},
