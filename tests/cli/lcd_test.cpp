@@ -254,6 +254,7 @@ TEST_F(LcdCommand, RenderWithTheRomDrawsCharactersFoundNowhereAndSaysWhatItNeeds
         std::string said;
     } cases[] = {
         {"a00", "Hello\\n¥→", ""},
+        {"a00", "Grüße", "1 of 8 custom characters"},
         {"a00", "Ж€", "1 of 8 custom characters; € is in neither ROM A00 nor the font"},
         {"a00", "€ÀÁÂÃÅÆÇÈÉ",
          "9 custom characters, 8 fit: É is drawn as a box; € is in neither ROM A00 nor the font"},

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace quillgrid;
 
 namespace {
@@ -30,6 +32,11 @@ struct SummaryCase
     const char *text;
     const char *summary;
 };
+
+std::ostream &operator<<(std::ostream &out, const SummaryCase &summaryCase)
+{
+    return out << lcdRomName(summaryCase.rom) << " \"" << summaryCase.text << '"';
+}
 
 class LcdScreenSummary : public testing::TestWithParam<SummaryCase>
 {
@@ -116,6 +123,7 @@ TEST(LcdScreen, LongLinesGoWhereTheModuleWritesThem)
         {"16x2", {std::string(40, '-') + "ABCDE", "ab"}},       // 0x27 runs on to 0x40
         {"40x2", {"0123456789", std::string(40, '=') + "ABC"}}, // 0x67 runs on to 0x00
         {"8x1", {"ABCDEFGHIJ", "hidden"}},
+        {"40x2", {"a", "b", "no third line"}},
     };
     const int starts[] = {0x00, 0x40, 0x14, 0x54};
     for (const auto &c : cases) {

@@ -1,10 +1,14 @@
 // libFuzzer target for the lcd command's texts: the input, cut at NUL bytes into screens,
 // planned on ROM A00 with ROM A02's glyphs as the font, and written as every kind of code.
-// Beyond "no crash, no undefined behaviour" it checks, for every input:
-//  - a plan uses slots 0 to 7 only, and its codes are bytes;
+// The first screen is also shown on every module (a module with a ROM never fails for the
+// characters). Beyond "no crash, no undefined behaviour" it checks, for every input:
+//  - a plan uses slots 0 to 7 only, and its codes are bytes; a lenient plan's are bytes or
+//    kLcdNoCode;
+//  - a module shows a cell for each of its lines and columns;
 //  - no \xNN escape of a C string runs into a hexadecimal digit.
 #include "core/formats/characterlcd/cgramplan.h"
 #include "core/formats/characterlcd/lcdcode.h"
+#include "core/formats/characterlcd/lcdscreen.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -42,6 +46,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             screens.emplace_back();
         else
             screens.back() += char(data[i]);
+    }
+    if (const Result<LenientCgramPlan> lenient =
+            planCgramLeniently(LcdRom::A00, font, latin1, screens)) {
+        for (const LcdScreenPlan &screen : lenient.value().plan.screens) {
+            for (const std::vector<int> &line : screen.lines) {
+                for (const int code : line)
+                    check(code == kLcdNoCode || (code >= 0 && code <= 0xFF),
+                          "a lenient code is a byte or none");
+            }
+        }
+        for (const LcdModule &module : lcdModules()) {
+            const Result<LcdScreen> shown =
+                showLcdScreen(LcdRom::A00, module, font, latin1, screens.front());
+            check(!shown ||
+                      shown.value().cells.size() == std::size_t(module.columns * module.lines),
+                  "a cell for each place of the module");
+        }
     }
     const Result<CgramPlan> plan = planCgram(LcdRom::A00, font, latin1, screens);
     if (!plan)
