@@ -44,16 +44,23 @@ std::string summaryName(char32_t codePoint)
     return code;
 }
 
-/// "€", "€ and ✓", "€, ✓ and ✗".
+/// The most characters a summary names in a list; the others are counted.
+constexpr std::size_t kNamedCharacters = 5;
+
+/// "€", "€ and ✓", "€, ✓ and ✗"; "€, ✓, ✗, Ж, Щ and 2 more" past kNamedCharacters.
 std::string namesText(const std::vector<char32_t> &characters)
 {
+    const std::size_t named =
+        characters.size() > kNamedCharacters ? kNamedCharacters : characters.size();
     std::string text;
-    for (std::size_t i = 0; i < characters.size(); ++i) {
+    for (std::size_t i = 0; i < named; ++i) {
         text += (i == 0                       ? ""
                  : i + 1 == characters.size() ? " and "
                                               : ", ") +
                 summaryName(characters[i]);
     }
+    if (named < characters.size())
+        text += " and " + std::to_string(characters.size() - named) + " more";
     return text;
 }
 

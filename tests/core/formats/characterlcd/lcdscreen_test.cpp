@@ -61,6 +61,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "0 of 8 custom characters; € and ✓ are in neither ROM A02 nor the font"},
         SummaryCase{LcdRom::A02, "€✓\\n✗",
                     "0 of 8 custom characters; €, ✓ and ✗ are in neither ROM A02 nor the font"},
+        SummaryCase{
+            LcdRom::A02, "€✓✗一二",
+            "0 of 8 custom characters; €, ✓, ✗, 一 and 二 are in neither ROM A02 nor the font"},
+        SummaryCase{LcdRom::A02, "€✓✗一二\\n三四",
+                    "0 of 8 custom characters; €, ✓, ✗, 一, 二 and 2 more are in neither ROM A02 "
+                    "nor the font"},
         SummaryCase{LcdRom::A00, "a\tb",
                     "0 of 8 custom characters; U+0009 is in neither ROM A00 nor the font"},
         SummaryCase{LcdRom::A00, "ÀÁÂÃÅÆÇÈ", "8 of 8 custom characters"},
