@@ -1,20 +1,26 @@
 #include "ui/editing/glyphpreview.h"
 
+#include "core/formats/characterlcd/lcdrom.h"
 #include "core/formats/characterlcd/lcdtext.h"
+#include "core/formats/charsetoption.h"
 #include "core/formats/pictures/graphicpanel.h"
 #include "core/formats/pictures/lcdpanel.h"
 #include "core/model/fontmodel.h"
 #include "core/model/usage.h"
 #include "ui/appearance.h"
+#include "ui/editing/lcdcodewindow.h"
 #include "ui/help/helpwindow.h"
 #include "ui/qtcompat.h"
 
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -199,6 +205,7 @@ void LcdView::setModule(const QString &module, const QString &look)
 
 void LcdView::setText(const QString &text)
 {
+    mText = qt::toBytes(text);
     mPositions.clear();
     for (const uint character : text.toUcs4())
         mPositions.push_back(previewPosition(character));
@@ -215,10 +222,27 @@ void LcdView::setText(const QString &text)
     refresh();
 }
 
+void LcdView::setRom(std::optional<LcdRom> rom)
+{
+    mRom = rom;
+    refresh();
+}
+
 void LcdView::refresh()
 {
+    const LcdModule *module = findLcdModule(mModule.toStdString());
+    const Result<Charset> charset = charsetOf({});
+    if (mRom && module && module->kind == LcdKind::Character && charset)
+        mScreen = showLcdScreen(*mRom, *module, mModel, charset.value(), mText);
     mPictureCurrent = false;
     update();
+}
+
+QString LcdView::romSummary() const
+{
+    if (!mRom)
+        return {};
+    return qt::toQString(mScreen ? lcdScreenSummary(mScreen.value()) : mScreen.error());
 }
 
 QSize LcdView::unscaledSize() const
@@ -250,9 +274,14 @@ void LcdView::paintEvent(QPaintEvent *)
         return;
     const int scale = this->scale();
     if (!mPictureCurrent || mPicture.size() != unscaledSize() * scale) {
-        mPicture = qt::toQImage(module->kind == LcdKind::Graphic
-                                    ? renderGraphicLcd(mModel, mLines, *module, *look, scale)
-                                    : renderLcd(mModel, mPositions, *module, *look, scale));
+        if (module->kind == LcdKind::Graphic)
+            mPicture = qt::toQImage(renderGraphicLcd(mModel, mLines, *module, *look, scale));
+        else if (!mRom)
+            mPicture = qt::toQImage(renderLcd(mModel, mPositions, *module, *look, scale));
+        else if (mScreen)
+            mPicture = qt::toQImage(renderLcdScreen(mScreen.value(), *look, scale));
+        else
+            mPicture = QImage();
         mPictureCurrent = true;
     }
     QPainter painter(this);
@@ -319,10 +348,28 @@ GlyphPreview::GlyphPreview(const FontModel &model, QWidget *mainWindow)
         mSpacing->addItem(title, qt::toQString(name));
     }
 
+    // The module's own character ROM, by the names the command line gives them ("a02" shown
+    // as "A02"), or the font alone, as the Preview drew before there were ROMs.
+    mRom = new QComboBox(this);
+    mRom->setObjectName(QStringLiteral("PreviewRom"));
+    for (const LcdRom rom : {LcdRom::A00, LcdRom::A02})
+        mRom->addItem(qt::toQString(lcdRomName(rom)).toUpper(), qt::toQString(lcdRomName(rom)));
+    mRom->addItem(QStringLiteral("font only"));
+    mRom->setCurrentIndex(mRom->count() - 1);
+    mCode = new QPushButton(QStringLiteral("&Code…"), this);
+    mCode->setObjectName(QStringLiteral("PreviewCode"));
+    auto *romRow = new QHBoxLayout;
+    romRow->addWidget(mRom, 1);
+    romRow->addWidget(mCode);
+
     auto *choices = new QFormLayout;
     choices->addRow(QStringLiteral("&Display:"), mDisplay);
     choices->addRow(QStringLiteral("&Look:"), mLook);
     choices->addRow(QStringLiteral("&Spacing:"), mSpacing);
+    // A label of a row that holds a layout has no buddy of its own.
+    auto *romLabel = new QLabel(QStringLiteral("&ROM:"), this);
+    romLabel->setBuddy(mRom);
+    choices->addRow(romLabel, romRow);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(mText);
@@ -334,6 +381,8 @@ GlyphPreview::GlyphPreview(const FontModel &model, QWidget *mainWindow)
     connect(mDisplay, &QComboBox::currentIndexChanged, this, &GlyphPreview::showDisplay);
     connect(mLook, &QComboBox::currentIndexChanged, this, &GlyphPreview::showLook);
     connect(mSpacing, &QComboBox::currentIndexChanged, this, &GlyphPreview::showSpacing);
+    connect(mRom, &QComboBox::currentIndexChanged, this, &GlyphPreview::showRom);
+    connect(mCode, &QPushButton::clicked, this, &GlyphPreview::showCode);
     mText->setText(QStringLiteral("Quillgrid 0123 ABC abc"));
     showDisplay();
 
@@ -347,6 +396,8 @@ void GlyphPreview::refresh()
     mMagnified->update();
     mLcd->refresh();
     showMissing();
+    if (mCodeWindow)
+        mCodeWindow->refresh();
 }
 
 bool GlyphPreview::eventFilter(QObject *watched, QEvent *event)
@@ -357,6 +408,14 @@ bool GlyphPreview::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
+void GlyphPreview::hideEvent(QHideEvent *event)
+{
+    // The code window shows this window's text: it goes when the Preview closes.
+    if (mCodeWindow && !event->spontaneous())
+        mCodeWindow->close();
+    QWidget::hideEvent(event);
+}
+
 void GlyphPreview::showText(const QString &text)
 {
     // The window keeps its size: a longer text draws smaller, down to its least scale, and
@@ -365,6 +424,7 @@ void GlyphPreview::showText(const QString &text)
     mMagnified->setText(text);
     mLcd->setText(text);
     showMissing();
+    showRom();
 }
 
 void GlyphPreview::showDisplay()
@@ -372,6 +432,8 @@ void GlyphPreview::showDisplay()
     const QString module = mDisplay->currentData().toString();
     const bool onLcd = !module.isEmpty();
     mLook->setEnabled(onLcd);
+    // A character ROM is a character module's; an OLED draws every character from the font.
+    mRom->setEnabled(onLcd && !isGraphic(module));
     // A display gives each character the same width.
     mSpacing->setEnabled(!onLcd);
     if (const LcdModule *shown = findLcdModule(module.toStdString());
@@ -384,7 +446,7 @@ void GlyphPreview::showDisplay()
     mLcd->setVisible(onLcd);
     if (onLcd)
         mLcd->setModule(module, mLook->currentData().toString());
-    showMissing();
+    showRom();
     fitToScreen();
 }
 
@@ -404,8 +466,50 @@ void GlyphPreview::showSpacing()
     fitToScreen();
 }
 
+std::optional<LcdRom> GlyphPreview::rom() const
+{
+    if (!mRom->isEnabled() || mRom->currentData().toString().isEmpty())
+        return std::nullopt;
+    const Result<LcdRom> rom =
+        lcdRomOfInput(kLcdRomPrefix + qt::toBytes(mRom->currentData().toString()));
+    return rom ? std::optional<LcdRom>(rom.value()) : std::nullopt;
+}
+
+void GlyphPreview::showRom()
+{
+    const std::optional<LcdRom> rom = this->rom();
+    mCode->setEnabled(rom.has_value());
+    mLcd->setRom(rom);
+    showMissing();
+    if (!mCodeWindow)
+        return;
+    // Code for the font alone has no module to go to.
+    if (rom)
+        mCodeWindow->setScreen(*rom, qt::toBytes(mText->text()));
+    else
+        mCodeWindow->close();
+}
+
+void GlyphPreview::showCode()
+{
+    const std::optional<LcdRom> rom = this->rom();
+    if (!rom)
+        return;
+    if (!mCodeWindow)
+        mCodeWindow = new LcdCodeWindow(mModel, this);
+    mCodeWindow->setScreen(*rom, qt::toBytes(mText->text()));
+    mCodeWindow->show();
+    mCodeWindow->raise();
+    mCodeWindow->activateWindow();
+}
+
 void GlyphPreview::showMissing()
 {
+    if (rom()) {
+        mMissing->setText(mLcd->romSummary());
+        mMissing->setToolTip(mMissing->text());
+        return;
+    }
     QStringList names;
     QString text = mText->text();
     // On an OLED a backslash and "n" draw nothing: they begin a line.

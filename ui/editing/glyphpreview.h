@@ -1,21 +1,26 @@
 #pragma once
 
+#include "core/formats/characterlcd/lcdrom.h"
+#include "core/formats/characterlcd/lcdscreen.h"
 #include "core/formats/pictures/lcdpanel.h"
 #include "core/formats/spacingoption.h"
 
 #include <QImage>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QScrollArea;
 
 namespace quillgrid {
 
 struct FontModel;
+class LcdCodeWindow;
 
 /// A line of text drawn in the font being edited, each glyph placed as its spacing says (fixed:
 /// one blank column between neighbouring glyphs), and a character the font lacks drawn as a box
@@ -51,7 +56,9 @@ private:
 
 /// A text drawn in the font being edited on a character LCD module or an OLED, as the core
 /// draws it, each dot the largest whole square that lets the module fit the view's size. On an
-/// OLED a backslash and "n" begins a line, as on the command line.
+/// OLED a backslash and "n" begins a line, as on the command line. On a character module
+/// without a ROM the text runs cell after cell in the font's glyphs; with one, the module shows
+/// it as the core's screen of that ROM says (showLcdScreen()).
 class LcdView : public QWidget
 {
     Q_OBJECT
@@ -62,8 +69,12 @@ public:
     /// The module and look by their names in the core's lists.
     void setModule(const QString &module, const QString &look);
     void setText(const QString &text);
+    /// The module's character ROM, or nothing for the font's glyphs alone.
+    void setRom(std::optional<LcdRom> rom);
     /// Draws the picture again from the font.
     void refresh();
+    /// With a ROM, the line that says what the module shows (lcdScreenSummary()); else empty.
+    QString romSummary() const;
     /// Screen pixels per dot at the view's present size.
     int scale() const;
     QSize sizeHint() const override;
@@ -78,8 +89,12 @@ private:
     const FontModel &mModel;
     QString mModule;
     QString mLook;
+    std::optional<LcdRom> mRom;
     std::vector<int> mPositions;
     std::vector<std::vector<int>> mLines;
+    /// The text in UTF-8, for the module with a ROM, and what that module shows.
+    std::string mText;
+    Result<LcdScreen> mScreen = LcdScreen{};
     QImage mPicture;
     bool mPictureCurrent = false;
 };
@@ -101,13 +116,18 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void showText(const QString &text);
     void showDisplay();
     void showLook();
     void showSpacing();
+    void showRom();
     void showMissing();
+    void showCode();
+    /// The ROM chosen, or nothing for the font alone.
+    std::optional<LcdRom> rom() const;
     /// The size the pictures ask for, no wider than the screen leaves room for.
     void fitToScreen();
 
@@ -116,6 +136,9 @@ private:
     QComboBox *mDisplay;
     QComboBox *mLook;
     QComboBox *mSpacing;
+    QComboBox *mRom;
+    QPushButton *mCode;
+    LcdCodeWindow *mCodeWindow = nullptr;
     QScrollArea *mPictures;
     GlyphStrip *mActualSize;
     GlyphStrip *mMagnified;

@@ -69,6 +69,11 @@ std::string namesText(const std::vector<char32_t> &characters)
 Result<LcdScreen> showLcdScreen(LcdRom rom, const LcdModule &module, const FontModel &font,
                                 const Charset &charset, const std::string &text)
 {
+    // An HD44780 drives at most four lines of 40 characters, 80 in all.
+    if (module.kind != LcdKind::Character || module.lines > int(std::size(kLineStarts)) ||
+        module.columns > 40 || module.columns * module.lines > 80)
+        return failure(std::string("The ") + module.name +
+                       " display has no character ROM: it draws every character from the font");
     if (const auto lines = lcdTextLines(text); !lines)
         return failure(lines.error());
     const Result<LenientCgramPlan> lenient = planCgramLeniently(rom, font, charset, {text});

@@ -43,7 +43,8 @@ struct LcdScreen
  * longer than the module goes where the controller puts it: into addresses the module does
  * not show, or on a 20x4 on into the line below the next, and on to another line after 40
  * characters; a later line writes over it. Lines beyond the module's are not shown. A character
- * that has no code is kMissingGlyphBox, marked missing. Fails only for text that is not UTF-8.
+ * that has no code is kMissingGlyphBox, marked missing. Fails for text that is not UTF-8 and for
+ * a display that is not a character module (an OLED).
  */
 Result<LcdScreen> showLcdScreen(LcdRom rom, const LcdModule &module, const FontModel &font,
                                 const Charset &charset, const std::string &text);

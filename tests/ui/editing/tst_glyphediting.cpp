@@ -1,9 +1,11 @@
 // Undo and redo, drag strokes, copy and paste, shift, flip, the context menu, the preview
 // and the accessible grid, driven through the real main window.
+#include "core/formats/characterlcd/lcdscreen.h"
 #include "core/formats/pictures/graphicpanel.h"
 #include "core/formats/quillgrid/fontfile.h"
 #include "ui/editing/glyphpreview.h"
 #include "ui/editing/gridcell.h"
+#include "ui/editing/lcdcodewindow.h"
 #include "ui/mainwindow/tform1.h"
 #include "ui/qtcompat.h"
 #include "uitest.h"
@@ -18,7 +20,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -26,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
@@ -35,6 +40,37 @@ using quillgrid::test::child;
 namespace {
 
 const QPoint kCellCentre(11, 11);
+
+// A smiling face, described by its character, at position 1: no ROM has it.
+const Glyph kSmile = {0x10, 0x26, 0x20, 0x26, 0x10};
+
+const char kSmileArduino[] =
+    "// Made by quillgrid-cli lcd for a module with ROM A02, on the LiquidCrystal library.\n"
+    "// #include it in the sketch and call quillgridShow(lcd, screen), screen 0 to 0.\n"
+    "#pragma once\n"
+    "\n"
+    "#include <LiquidCrystal.h>\n"
+    "\n"
+    "// slot 0: \"\u263A\" (position 1)\n"
+    "static byte quillgridGlyph0[8] = {0b00000, 0b01010, 0b01010, 0b00000, 0b10001, 0b01110, "
+    "0b00000, 0b00000};\n"
+    "\n"
+    "static void quillgridShow(LiquidCrystal &lcd, int screen)\n"
+    "{\n"
+    "    switch (screen) {\n"
+    "    case 0: // \"Gr\u00FC\u00DFe 25\u00B0C \u263A\"\n"
+    "        lcd.clear();\n"
+    "        lcd.createChar(0, quillgridGlyph0);\n"
+    "        lcd.setCursor(0, 0);\n"
+    "        lcd.print(\"Gr\\xFC\\xDF\" \"e 25\\xB0\" \"C \\x08\");\n"
+    "        break;\n"
+    "    }\n"
+    "}\n";
+
+const char kSmileJson[] =
+    "{\"rom\": \"a02\", \"slots\": [{\"slot\": 0, \"character\": \"\u263A\", \"position\": 1, "
+    "\"rows\": [0, 10, 10, 0, 17, 14, 0, 0]}], \"screens\": [{\"text\": \"Gr\u00FC\u00DFe "
+    "25\u00B0C \u263A\", \"lines\": [[71, 114, 252, 223, 101, 32, 50, 53, 176, 67, 32, 0]]}]}\n";
 
 } // namespace
 
@@ -62,6 +98,14 @@ private slots:
     void previewSpacesTheTextAsTheExportsDo();
     void previewStaysOnTheScreenAndShrinksBack();
     void previewPicturesGrowWithTheWindowInWholePixels();
+    void previewShowsTheModuleWithItsRom();
+    void previewDrawsTheModulesScreenWithItsRom();
+    void codeWindowCopiesTheCodeOfThePreviewsScreen_data();
+    void codeWindowCopiesTheCodeOfThePreviewsScreen();
+    void codeWindowSavesTheCode_data();
+    void codeWindowSavesTheCode();
+    void codeWindowGivesTheReasonWhenNoPlanFits_data();
+    void codeWindowGivesTheReasonWhenNoPlanFits();
     void keyboardDrawsAsClicksDo_data();
     void keyboardDrawsAsClicksDo();
     void keyboardLeavesTheTabOrderAlone();
@@ -86,6 +130,8 @@ private:
     void stroke(const QStringList &cells);
     void run(const QString &step);
     void verifyWindowShows(const Glyph &glyph);
+    GlyphPreview *previewOnA02(const QString &text);
+    QWidget *openCodeWindow(const QString &text);
 
     std::unique_ptr<TForm1> mWindow;
     QPointer<GridCell> mPressed;
@@ -732,9 +778,15 @@ void tst_GlyphEditing::previewShowsTheTextOnAnOled()
     auto *look = child<QComboBox>(preview, "PreviewLook");
     auto *spacing = child<QComboBox>(preview, "PreviewSpacing");
     auto *lcd = child<LcdView>(preview, "PreviewLcd");
+    auto *rom = child<QComboBox>(preview, "PreviewRom");
+    // A ROM chosen for a character module is not the OLED's: it draws from the font alone.
+    display->setCurrentText("LCD 16 x 2");
+    rom->setCurrentText("A02");
     display->setCurrentText("OLED 128 x 64");
     QVERIFY(lcd->isVisible());
     QVERIFY(!spacing->isEnabled());
+    QVERIFY(!rom->isEnabled());
+    QVERIFY(!child<QPushButton>(preview, "PreviewCode")->isEnabled());
     QVERIFY(!child<QWidget>(preview, "PreviewActualSize")->isVisible());
     QCOMPARE(look->currentText(), "White on black (OLED)");
     QCOMPARE(lcd->sizeHint(), QSize(396, 204)); // (2 + 128 + 2) x (2 + 64 + 2), three each
@@ -769,6 +821,10 @@ void tst_GlyphEditing::previewShowsTheTextOnAnOled()
     QCOMPARE(lcd->sizeHint(), QSize(396, 108));
     display->setCurrentText("LCD 16 x 2");
     QCOMPARE(look->currentText(), "Yellow-green");
+    // Back on a character module, the ROM chosen before shows the text again.
+    QVERIFY(rom->isEnabled());
+    QCOMPARE(child<QLabel>(preview, "PreviewMissing")->text(), "0 of 8 custom characters");
+    rom->setCurrentText("font only");
     QCOMPARE(child<QLabel>(preview, "PreviewMissing")->text(),
              "No glyph in the font for U+0042 B, U+005C \\, U+006E n");
 }
@@ -850,6 +906,222 @@ void tst_GlyphEditing::previewStaysOnTheScreenAndShrinksBack()
     display->setCurrentText("Plain strip");
     QTRY_VERIFY(preview->frameGeometry().width() <= screenWidth);
     QVERIFY(preview->width() > wide); // as wide as the screen lets the long text be
+}
+
+/// The Preview on a 16 x 2 module with ROM A02, showing `text` in a font that has kSmile.
+GlyphPreview *tst_GlyphEditing::previewOnA02(const QString &text)
+{
+    mWindow->model().setGlyph(1, kSmile);
+    mWindow->model().Descriptions[1] = "\u263A";
+    trigger("ShowPreview");
+    auto *preview = child<GlyphPreview>(mWindow.get(), "GlyphPreview");
+    preview->refresh();
+    child<QComboBox>(preview, "PreviewDisplay")->setCurrentText("LCD 16 x 2");
+    child<QComboBox>(preview, "PreviewRom")->setCurrentText("A02");
+    child<QLineEdit>(preview, "PreviewText")->setText(text);
+    return preview;
+}
+
+QWidget *tst_GlyphEditing::openCodeWindow(const QString &text)
+{
+    GlyphPreview *preview = previewOnA02(text);
+    QTest::mouseClick(child<QPushButton>(preview, "PreviewCode"), Qt::LeftButton);
+    return child<LcdCodeWindow>(preview, "LcdCode");
+}
+
+void tst_GlyphEditing::previewShowsTheModuleWithItsRom()
+{
+    trigger("ShowPreview");
+    auto *preview = child<GlyphPreview>(mWindow.get(), "GlyphPreview");
+    auto *display = child<QComboBox>(preview, "PreviewDisplay");
+    auto *rom = child<QComboBox>(preview, "PreviewRom");
+    auto *code = child<QPushButton>(preview, "PreviewCode");
+    QStringList roms;
+    for (int i = 0; i < rom->count(); ++i)
+        roms << rom->itemText(i);
+    QCOMPARE(roms, QStringList({"A00", "A02", "font only"}));
+    QCOMPARE(rom->currentText(), "font only");
+    const QList<QLabel *> labels = preview->findChildren<QLabel *>();
+    const auto romLabel = std::find_if(
+        labels.begin(), labels.end(), [rom](const QLabel *label) { return label->buddy() == rom; });
+    QVERIFY(romLabel != labels.end());
+    QCOMPARE((*romLabel)->text(), "&ROM:"); // Alt+R
+    // The plain strip has no module, and so no ROM and no code.
+    rom->setCurrentText("A02");
+    QVERIFY(!rom->isEnabled());
+    QVERIFY(!code->isEnabled());
+    display->setCurrentText("LCD 16 x 2");
+    QVERIFY(rom->isEnabled());
+    QVERIFY(code->isEnabled());
+    rom->setCurrentText("font only");
+    QVERIFY(!code->isEnabled());
+}
+
+void tst_GlyphEditing::previewDrawsTheModulesScreenWithItsRom()
+{
+    // ü is A02's own glyph (the font lacks it), the smile the font's through slot 0.
+    GlyphPreview *preview = previewOnA02(QString::fromUtf8("\u00FC\u263A"));
+    auto *lcd = child<LcdView>(preview, "PreviewLcd");
+    auto *summary = child<QLabel>(preview, "PreviewMissing");
+    QCOMPARE(summary->text(), "1 of 8 custom characters");
+    const int s = lcd->scale();
+    const QImage image = lcd->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto dot = [&](int cell, int column, int row) {
+        return image.pixelColor((2 + 6 * cell + column) * s, (2 + row) * s);
+    };
+    const QColor unlit(138, 168, 34);
+    const QColor lit(36, 52, 18);
+    QCOMPARE(dot(0, 0, 0), unlit); // A02's ü: its dots in the second row
+    QCOMPARE(dot(0, 1, 1), lit);
+    QCOMPARE(dot(0, 2, 1), unlit);
+    QCOMPARE(dot(1, 1, 1), lit); // the smile's eyes
+    QCOMPARE(dot(1, 0, 4), lit);
+
+    // The core's picture of the same screen, dot for dot.
+    const Result<LcdScreen> screen =
+        showLcdScreen(LcdRom::A02, *findLcdModule("16x2"), mWindow->model(),
+                      Charset::named("latin1").value(), "\u00FC\u263A");
+    QVERIFY(screen.ok());
+    const QImage core = qt::toQImage(renderLcdScreen(screen.value(), lcdLooks().front(), s))
+                            .convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(image.copy(core.rect()), core);
+
+    // It follows the font, the text and the ROM.
+    mWindow->model().setGlyph(1, {0x01, 0, 0, 0, 0});
+    preview->refresh();
+    QCOMPARE(lcd->grab().toImage().pixelColor((2 + 6 + 1) * s, 3 * s), unlit);
+    child<QLineEdit>(preview, "PreviewText")->setText(QString::fromUtf8("\u00FC\u263A\u20AC"));
+    QCOMPARE(summary->text(),
+             QString::fromUtf8("1 of 8 custom characters; \u20AC is in neither ROM A02 nor "
+                               "the font"));
+    QCOMPARE(lcd->grab().toImage().pixelColor((2 + 12) * s, 2 * s), QColor(230, 40, 40));
+    // Without a ROM, the font's own glyphs by code point, as before: it has none for ü.
+    child<QComboBox>(preview, "PreviewRom")->setCurrentText("font only");
+    QCOMPARE(lcd->grab().toImage().pixelColor(2 * s, 2 * s), QColor(230, 40, 40));
+    QCOMPARE(summary->text(), QString::fromUtf8("No glyph in the font for U+00FC \u00FC, U+263A "
+                                                "\u263A, U+20AC \u20AC"));
+}
+
+void tst_GlyphEditing::codeWindowCopiesTheCodeOfThePreviewsScreen_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("arduino") << "arduino" << QString::fromUtf8(kSmileArduino);
+    QTest::newRow("json") << "json" << QString::fromUtf8(kSmileJson);
+}
+
+void tst_GlyphEditing::codeWindowCopiesTheCodeOfThePreviewsScreen()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, code);
+    QWidget *window = openCodeWindow(QString::fromUtf8("Gr\u00FC\u00DFe 25\u00B0C \u263A"));
+    QVERIFY(window->isVisible());
+    QVERIFY(window->isWindow());
+    QCOMPARE(window->windowModality(), Qt::NonModal);
+    auto *kinds = child<QComboBox>(window, "LcdCodeKind");
+    QStringList names;
+    for (int i = 0; i < kinds->count(); ++i)
+        names << kinds->itemText(i);
+    QCOMPARE(names, QStringList({"arduino", "python", "esphome", "json"}));
+
+    kinds->setCurrentText(kind);
+    QCOMPARE(child<QPlainTextEdit>(window, "LcdCodeText")->toPlainText(), code);
+    QVERIFY(!child<QLabel>(window, "LcdCodeReason")->isVisible());
+    QTest::mouseClick(child<QPushButton>(window, "LcdCodeCopy"), Qt::LeftButton);
+    QCOMPARE(QGuiApplication::clipboard()->text(), code);
+
+    // It follows the Preview's text and the font.
+    auto *preview = mWindow->findChild<GlyphPreview *>();
+    child<QLineEdit>(preview, "PreviewText")->setText(QString::fromUtf8("\u263A"));
+    mWindow->model().setGlyph(1, {0x01, 0, 0, 0, 0});
+    preview->refresh();
+    kinds->setCurrentText("arduino");
+    QVERIFY(child<QPlainTextEdit>(window, "LcdCodeText")
+                ->toPlainText()
+                .contains("static byte quillgridGlyph0[8] = {0b10000, 0b00000,"));
+    kinds->setCurrentText("json");
+    QVERIFY(child<QPlainTextEdit>(window, "LcdCodeText")->toPlainText().contains("[16, 0, 0,"));
+
+    // It goes with the Preview, which goes with the main window.
+    mWindow->model().SavedFlag = 1;
+    QVERIFY(mWindow->close());
+    QVERIFY(!window->isVisible());
+}
+
+void tst_GlyphEditing::codeWindowSavesTheCode_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("written") << "smile.json" << QString();
+    QTest::newRow("no such folder") << "missing/smile.json"
+                                    << "Cannot write the file \"%1\": No such file or directory";
+}
+
+void tst_GlyphEditing::codeWindowSavesTheCode()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, error);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(name);
+    QWidget *window = openCodeWindow(QString::fromUtf8("Gr\u00FC\u00DFe 25\u00B0C \u263A"));
+    child<QComboBox>(window, "LcdCodeKind")->setCurrentText("json");
+
+    test::whenModalOpens([path](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog)
+            return false;
+        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
+        static_cast<QDialog *>(dialog)->done(QDialog::Accepted); // past its own checks
+        return true;
+    });
+    QString shownError;
+    bool shown = false;
+    test::expectErrorBox(&shownError, &shown);
+    QTest::mouseClick(child<QPushButton>(window, "LcdCodeSave"), Qt::LeftButton);
+    QFile file(path);
+    if (error.isEmpty()) {
+        QVERIFY(!shown);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), QString::fromUtf8(kSmileJson));
+    } else {
+        QTRY_VERIFY(shown);
+        QCOMPARE(shownError, error.arg(path));
+        QVERIFY(!file.exists());
+    }
+}
+
+void tst_GlyphEditing::codeWindowGivesTheReasonWhenNoPlanFits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("in neither") << QString::fromUtf8("25 \u20AC")
+                                << QString::fromUtf8("U+20AC \u20AC is in neither ROM A02 nor "
+                                                     "the font (screen 1 line 1 column 4)");
+    QTest::newRow("nine custom characters")
+        << QString::fromUtf8("\u2460\u2461\u2462\u2463\u2464\u2465\u2466\u2467\u2468")
+        << QString::fromUtf8("screen 1 needs 9 custom characters, 8 fit: U+2460 \u2460, U+2461 "
+                             "\u2461, U+2462 \u2462, U+2463 \u2463, U+2464 \u2464, U+2465 "
+                             "\u2465, U+2466 \u2466, U+2467 \u2467, U+2468 \u2468");
+}
+
+void tst_GlyphEditing::codeWindowGivesTheReasonWhenNoPlanFits()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, reason);
+    // Circled digits one to nine at positions 2 to 10, a dot each.
+    for (int i = 0; i < 9; ++i) {
+        mWindow->model().setGlyph(2 + i, {0x01, 0, 0, 0, 0});
+        mWindow->model().Descriptions[std::size_t(2 + i)] = qt::toBytes(QChar(0x2460 + i));
+    }
+    QWidget *window = openCodeWindow(QStringLiteral("ok"));
+    QVERIFY(child<QPushButton>(window, "LcdCodeCopy")->isEnabled());
+    child<QLineEdit>(mWindow->findChild<GlyphPreview *>(), "PreviewText")->setText(text);
+    auto *shown = child<QLabel>(window, "LcdCodeReason");
+    QVERIFY(shown->isVisible());
+    QCOMPARE(shown->text(), reason);
+    QVERIFY(child<QPlainTextEdit>(window, "LcdCodeText")->toPlainText().isEmpty());
+    QVERIFY(!child<QPushButton>(window, "LcdCodeCopy")->isEnabled());
+    QVERIFY(!child<QPushButton>(window, "LcdCodeSave")->isEnabled());
 }
 
 void tst_GlyphEditing::previewPicturesGrowWithTheWindowInWholePixels()

@@ -11,8 +11,10 @@
 #include "ui/sheet/fontsheet.h"
 #include "ui/sheet/formatdialog.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -80,6 +82,7 @@ void tst_HelpWindow::f1OpensHelpInEveryWindow_data()
     QTest::newRow("main window") << "main";
     QTest::newRow("font sheet") << "sheet";
     QTest::newRow("Preview") << "preview";
+    QTest::newRow("LCD Code") << "code";
     QTest::newRow("Recover") << "recover";
 }
 
@@ -94,6 +97,13 @@ void tst_HelpWindow::f1OpensHelpInEveryWindow()
     } else if (window == "preview") {
         child<QAction>(mWindow.get(), "ShowPreview")->trigger();
         from = child<QWidget>(mWindow.get(), "GlyphPreview");
+    } else if (window == "code") {
+        child<QAction>(mWindow.get(), "ShowPreview")->trigger();
+        auto *preview = child<QWidget>(mWindow.get(), "GlyphPreview");
+        child<QComboBox>(preview, "PreviewDisplay")->setCurrentText("LCD 16 x 2");
+        child<QComboBox>(preview, "PreviewRom")->setCurrentText("A00");
+        child<QPushButton>(preview, "PreviewCode")->click();
+        from = child<QWidget>(preview, "LcdCode");
     } else if (window == "recover") {
         from = new RecoverWindow(*mWindow, *mJournal, DraftClaims{});
         from->show();

@@ -164,9 +164,17 @@ TEST(LcdScreen, LongLinesGoWhereTheModuleWritesThem)
               test::picture(lcdRomFont(LcdRom::A02).glyph('U')));
 }
 
-TEST(LcdScreen, TextThatIsNotUtf8Fails)
+TEST(LcdScreen, TextThatIsNotUtf8AndDisplaysWithoutARomFail)
 {
     EXPECT_FALSE(showLcdScreen(LcdRom::A00, *findLcdModule("16x2"), userFont(), latin1(), "\xC3"));
+    for (const char *oled : {"128x64", "128x32"}) {
+        const Result<LcdScreen> screen =
+            showLcdScreen(LcdRom::A02, *findLcdModule(oled), userFont(), latin1(), "A");
+        ASSERT_FALSE(screen);
+        EXPECT_EQ(screen.error(), "The " + std::string(oled) +
+                                      " display has no character ROM: it draws every character "
+                                      "from the font");
+    }
 }
 
 } // namespace
