@@ -4,29 +4,27 @@
 
 namespace quillgrid {
 
-bool isLit(const Glyph &glyph, int column, int row)
-{
-    return (glyph[column] >> row) & 1U;
-}
-
 LitBox litBox(const Glyph &glyph)
 {
+    // A column's byte holds its rows, bit 0 the top: the lit rows of all columns are their OR.
+    unsigned rows = 0;
     int left = kGlyphColumns;
     int right = -1;
-    int top = kGlyphRows;
-    int bottom = -1;
     for (int c = 0; c < kGlyphColumns; ++c) {
-        for (int r = 0; r < kGlyphRows; ++r) {
-            if (!isLit(glyph, c, r))
-                continue;
-            left = std::min(left, c);
-            right = std::max(right, c);
-            top = std::min(top, r);
-            bottom = std::max(bottom, r);
-        }
+        if (glyph[std::size_t(c)] == 0)
+            continue;
+        rows |= glyph[std::size_t(c)];
+        left = std::min(left, c);
+        right = c;
     }
-    if (right < 0)
+    if (rows == 0)
         return {};
+    int top = 0;
+    while (!((rows >> top) & 1U))
+        ++top;
+    int bottom = kGlyphRows - 1;
+    while (!((rows >> bottom) & 1U))
+        --bottom;
     return {left, top, right - left + 1, bottom - top + 1};
 }
 

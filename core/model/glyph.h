@@ -24,7 +24,10 @@ using Glyph = std::array<std::uint8_t, kGlyphColumns>;
 using Grid = std::array<std::array<bool, kGlyphRows>, kGlyphColumns>;
 
 /// True when pixel (column, row) of the glyph is lit.
-bool isLit(const Glyph &glyph, int column, int row);
+inline bool isLit(const Glyph &glyph, int column, int row)
+{
+    return (glyph[std::size_t(column)] >> row) & 1U;
+}
 
 /// The smallest rectangle of a glyph that holds all its lit pixels; 0 x 0 for a blank glyph.
 struct LitBox

@@ -109,6 +109,29 @@ TEST(Glyph, PackAndUnpackRoundTripEveryColumnValue)
     }
 }
 
+TEST(Glyph, LitBoxIsTheSmallestRectangleAroundTheLitPixels)
+{
+    struct Case
+    {
+        Glyph glyph;
+        int left, top, width, height;
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 0, 0}, 0, 0, 0, 0},
+        {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 0, 0, 5, 8},
+        {{0, 0, 0, 0, 0x80}, 4, 7, 1, 1},      // the bottom right pixel alone
+        {{0, 0x44, 0x7D, 0x40, 0}, 1, 0, 3, 7}, // an "i": its dot on row 0
+        {{0x02, 0, 0, 0, 0x10}, 0, 1, 5, 4},    // two pixels at opposite corners
+    };
+    for (const Case &c : cases) {
+        const LitBox box = litBox(c.glyph);
+        EXPECT_EQ(box.left, c.left) << hexList(c.glyph);
+        EXPECT_EQ(box.top, c.top) << hexList(c.glyph);
+        EXPECT_EQ(box.width, c.width) << hexList(c.glyph);
+        EXPECT_EQ(box.height, c.height) << hexList(c.glyph);
+    }
+}
+
 TEST(Texts, ReadoutsAndCounters)
 {
     EXPECT_EQ(decimalReadout(0), "0");
