@@ -60,11 +60,11 @@ public:
     bool isOpen() const { return mHandle != iconv_t(-1); }
 
     /**
-     * What the 256 bytes convert to, each to one character or to nothing. They go through in
-     * one call where they can: a byte the set lacks stops the call, and the call goes on after
-     * it.
+     * What the 256 bytes convert to, each to one character or to nothing; nothing at all for a
+     * set that gives a byte more than one character. The bytes go through in one call where
+     * they can: a byte the set lacks stops the call, and the call goes on after it.
      */
-    std::array<std::optional<char32_t>, 256> convertAll()
+    std::optional<std::array<std::optional<char32_t>, 256>> convertAll()
     {
         std::array<std::optional<char32_t>, 256> codePoints{};
         std::array<char, 256> bytes{};
@@ -81,42 +81,19 @@ public:
             const bool stopped =
                 iconv(mHandle, &inPointer, &inLeft, &outPointer, &outLeft) == std::size_t(-1);
             const std::size_t converted = bytes.size() - next - inLeft;
-            // A set that gives one byte more than one character, or none, is read a byte at a
-            // time.
             if (4 * converted != out.size() - outLeft)
-                return convertEach();
-            for (std::size_t c = 0; c < converted; ++c)
-                codePoints[next + c] = codePointAt(out.data() + 4 * c);
+                return std::nullopt;
+            for (std::size_t c = 0; c < converted; ++c) {
+                const unsigned char *utf32 = out.data() + 4 * c;
+                codePoints[next + c] = char32_t(utf32[0]) | char32_t(utf32[1]) << 8 |
+                                       char32_t(utf32[2]) << 16 | char32_t(utf32[3]) << 24;
+            }
             next += converted + (stopped ? 1 : 0);
         }
         return codePoints;
     }
 
 private:
-    static char32_t codePointAt(const unsigned char *utf32)
-    {
-        return char32_t(utf32[0]) | char32_t(utf32[1]) << 8 | char32_t(utf32[2]) << 16 |
-               char32_t(utf32[3]) << 24;
-    }
-
-    std::array<std::optional<char32_t>, 256> convertEach()
-    {
-        std::array<std::optional<char32_t>, 256> codePoints{};
-        for (std::size_t b = 0; b < codePoints.size(); ++b) {
-            iconv(mHandle, nullptr, nullptr, nullptr, nullptr);
-            char in = char(b);
-            unsigned char out[8] = {};
-            char *inPointer = &in;
-            char *outPointer = reinterpret_cast<char *>(out);
-            std::size_t inLeft = 1;
-            std::size_t outLeft = sizeof out;
-            if (iconv(mHandle, &inPointer, &inLeft, &outPointer, &outLeft) != std::size_t(-1) &&
-                inLeft == 0 && sizeof out - outLeft == 4)
-                codePoints[b] = codePointAt(out);
-        }
-        return codePoints;
-    }
-
     iconv_t mHandle;
 };
 
@@ -145,9 +122,12 @@ Result<Charset> Charset::named(const std::string &name)
         charset.mName = known.name;
         charset.mXRegistry = known.xRegistry;
         charset.mXEncoding = known.xEncoding;
-        const std::array<std::optional<char32_t>, 256> codePoints = converter.convertAll();
+        const auto codePoints = converter.convertAll();
+        if (!codePoints)
+            return failure("The C library gives the character set " + name +
+                           " more than one character for a byte");
         for (int p = 0; p < 256; ++p) {
-            const std::optional<char32_t> &codePoint = codePoints[std::size_t(p)];
+            const std::optional<char32_t> &codePoint = (*codePoints)[std::size_t(p)];
             charset.mCodePoints[std::size_t(p)] = codePoint.value_or(kNoCharacter);
             if (codePoint)
                 charset.mPositions.emplace(*codePoint, p);

@@ -356,6 +356,17 @@ TEST_F(U8gExport, U8g2HeadersOfHandMadeFonts)
 {
     FontModel onlyG;
     onlyG.setGlyph('g', {0x18, 0xA4, 0xA4, 0xA4, 0x7C});
+    // Run fields of 2 and 5 bits, and of 3 and 2, make this font equally small: the converter
+    // tries 2 and 5 first and keeps them.
+    FontModel equallySmall;
+    equallySmall.setGlyph('A', {0x00, 0x00, 0x00, 0xFF, 0xFF});
+    equallySmall.setGlyph('B', {0x00, 0x00, 0x00, 0xB1, 0x00});
+    equallySmall.setGlyph('C', {0x00, 0xFF, 0x00, 0x00, 0x00});
+    // Runs of 3 zeros, the most 2 bits hold, are cut all the same: 3 bits make it smaller.
+    FontModel longestRuns;
+    longestRuns.setGlyph('A', {0x86, 0x00, 0x00, 0xFE, 0x00});
+    longestRuns.setGlyph('B', {0x00, 0xFF, 0x00, 0x00, 0x00});
+    longestRuns.setGlyph('C', {0x00, 0x00, 0x00, 0xFF, 0xFF});
     struct Case
     {
         const char *what;
@@ -410,6 +421,8 @@ TEST_F(U8gExport, U8g2HeadersOfHandMadeFonts)
         // Every run width gives blank glyphs the same size: the converter keeps the first it
         // tries, the narrowest.
         {"blank glyphs", FontModel{}, {32, 33}, 2, {2, 2}},
+        {"two run widths equally small", equallySmall, {'A', 'C'}, 2, {2, 5}},
+        {"runs as long as their field holds", longestRuns, {'A', 'C'}, 2, {3, 2}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
