@@ -26,30 +26,6 @@ namespace quillgrid {
 
 namespace {
 
-/// The name Save offers for a kind's file, and the files its dialog lists.
-struct KindFile
-{
-    const char *kind;
-    const char *name;
-    const char *filter;
-};
-
-const KindFile kKindFiles[] = {
-    {"arduino", "quillgrid_lcd.h", "C++ headers (*.h)"},
-    {"python", "quillgrid_lcd.py", "Python files (*.py)"},
-    {"esphome", "quillgrid_lcd.yaml", "YAML files (*.yaml *.yml)"},
-    {"json", "quillgrid_lcd.json", "JSON files (*.json)"},
-};
-
-const KindFile *kindFile(const QString &kind)
-{
-    for (const KindFile &file : kKindFiles) {
-        if (kind == QLatin1String(file.kind))
-            return &file;
-    }
-    return nullptr;
-}
-
 /// The code for `screen`, or why there is none.
 Result<std::string> lcdCode(const FontModel &model, LcdRom rom, const std::string &screen,
                             const std::string &kindName)
@@ -144,13 +120,14 @@ void LcdCodeWindow::copy()
 
 void LcdCodeWindow::save()
 {
-    const KindFile *file = kindFile(mKind->currentText());
+    const Result<LcdCodeKind> kind = lcdCodeKindNamed(qt::toBytes(mKind->currentText()));
+    const QString suffix = kind ? qt::toQString(lcdCodeSuffix(kind.value())) : QString();
     const QString filters =
-        QStringLiteral("%1;;All files (*)").arg(file ? QLatin1String(file->filter) : QString());
+        QStringLiteral("%1 code (*%2);;All files (*)").arg(mKind->currentText(), suffix);
     // Qt's own dialog, as the editor's other file dialogs use.
     const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Save LCD Code"), file ? QLatin1String(file->name) : QString(),
-        filters, nullptr, QFileDialog::DontUseNativeDialog);
+        this, QStringLiteral("Save LCD Code"), QStringLiteral("quillgrid_lcd") + suffix, filters,
+        nullptr, QFileDialog::DontUseNativeDialog);
     if (path.isEmpty())
         return;
     if (const std::optional<QString> error = saveFileReplacing(path, mCode))

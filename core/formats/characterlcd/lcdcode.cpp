@@ -249,6 +249,21 @@ Result<LcdCodeKind> lcdCodeKindNamed(const std::string &name)
     return failure("no code kind is called \"" + name + "\" (arduino, python, esphome or json)");
 }
 
+std::string lcdCodeSuffix(LcdCodeKind kind)
+{
+    switch (kind) {
+    case LcdCodeKind::Arduino:
+        return ".h";
+    case LcdCodeKind::Python:
+        return ".py";
+    case LcdCodeKind::Esphome:
+        return ".yaml";
+    case LcdCodeKind::Json:
+        return ".json";
+    }
+    return {};
+}
+
 std::string lcdCString(const std::vector<int> &codes)
 {
     std::string out = "\"";

@@ -23,6 +23,9 @@ const std::vector<std::string> &lcdCodeKindNames();
 /// The kind named `name`, one of lcdCodeKindNames(); fails for any other.
 Result<LcdCodeKind> lcdCodeKindNamed(const std::string &name);
 
+/// The suffix of a file of that kind: ".h", ".py", ".yaml", ".json".
+std::string lcdCodeSuffix(LcdCodeKind kind);
+
 /**
  * Writes the code of `plan`. Every kind shows screen n by clearing the module, defining the
  * screen's slots and writing each line from its first column.

@@ -1066,11 +1066,14 @@ void tst_GlyphEditing::codeWindowSavesTheCode()
     QWidget *window = openCodeWindow(QString::fromUtf8("Gr\u00FC\u00DFe 25\u00B0C \u263A"));
     child<QComboBox>(window, "LcdCodeKind")->setCurrentText("json");
 
-    test::whenModalOpens([path](QWidget *modal) {
+    QString offeredName;
+    test::whenModalOpens([path, &offeredName](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
         if (!dialog)
             return false;
-        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
+        auto *fileName = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        offeredName = fileName->text();
+        fileName->setText(path);
         static_cast<QDialog *>(dialog)->done(QDialog::Accepted); // past its own checks
         return true;
     });
@@ -1078,6 +1081,7 @@ void tst_GlyphEditing::codeWindowSavesTheCode()
     bool shown = false;
     test::expectErrorBox(&shownError, &shown);
     QTest::mouseClick(child<QPushButton>(window, "LcdCodeSave"), Qt::LeftButton);
+    QCOMPARE(offeredName, "quillgrid_lcd.json");
     QFile file(path);
     if (error.isEmpty()) {
         QVERIFY(!shown);
