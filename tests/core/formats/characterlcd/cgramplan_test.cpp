@@ -3,6 +3,7 @@
 #include "core/formats/characterlcd/cgramplan.h"
 #include "core/formats/characterlcd/lcdcode.h"
 #include "core/formats/characterlcd/lcdtext.h"
+#include "lcdtestfonts.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +13,8 @@ using namespace quillgrid;
 
 namespace {
 
-Charset latin1()
-{
-    return Charset::named("latin1").value();
-}
-
-/// ROM A02's glyphs as the user's font, each described by its character.
-const FontModel &userFont()
-{
-    static const FontModel font = lcdRomFont(LcdRom::A02);
-    return font;
-}
+using test::latin1;
+using test::userFont;
 
 struct PlanCase
 {

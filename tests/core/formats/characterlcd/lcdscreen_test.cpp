@@ -4,6 +4,7 @@
 
 #include "core/model/usage.h"
 #include "hd44780model.h"
+#include "lcdtestfonts.h"
 #include "tests/support/glyphpicture.h"
 
 #include <gtest/gtest.h>
@@ -14,17 +15,8 @@ using namespace quillgrid;
 
 namespace {
 
-Charset latin1()
-{
-    return Charset::named("latin1").value();
-}
-
-/// ROM A02's glyphs as the user's font, each described by its character.
-const FontModel &userFont()
-{
-    static const FontModel font = lcdRomFont(LcdRom::A02);
-    return font;
-}
+using test::latin1;
+using test::userFont;
 
 struct SummaryCase
 {
