@@ -1,5 +1,6 @@
 #include "core/model/charset.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <iconv.h>
@@ -130,8 +131,14 @@ Result<Charset> Charset::named(const std::string &name)
             const std::optional<char32_t> &codePoint = (*codePoints)[std::size_t(p)];
             charset.mCodePoints[std::size_t(p)] = codePoint.value_or(kNoCharacter);
             if (codePoint)
-                charset.mPositions.emplace(*codePoint, p);
+                charset.mPositions.emplace_back(*codePoint, p);
         }
+        // Sorted by code point, then position: a character at two positions keeps the first.
+        std::sort(charset.mPositions.begin(), charset.mPositions.end());
+        charset.mPositions.erase(
+            std::unique(charset.mPositions.begin(), charset.mPositions.end(),
+                        [](const auto &a, const auto &b) { return a.first == b.first; }),
+            charset.mPositions.end());
         return charset;
     }
     return failure("Unknown character set " + name);
@@ -146,8 +153,11 @@ std::optional<char32_t> Charset::codePoint(int position) const
 
 std::optional<int> Charset::position(char32_t codePoint) const
 {
-    const auto found = mPositions.find(codePoint);
-    if (found == mPositions.end())
+    const auto found = std::lower_bound(mPositions.begin(), mPositions.end(), codePoint,
+                                        [](const std::pair<char32_t, int> &entry, char32_t wanted) {
+                                            return entry.first < wanted;
+                                        });
+    if (found == mPositions.end() || found->first != codePoint)
         return std::nullopt;
     return found->second;
 }

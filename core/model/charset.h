@@ -5,7 +5,7 @@
 #include <array>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace quillgrid {
@@ -45,7 +45,8 @@ private:
     std::string mXRegistry;
     std::string mXEncoding;
     std::array<char32_t, 256> mCodePoints{};
-    std::unordered_map<char32_t, int> mPositions;
+    /// (code point, its first position), in the order of the code points.
+    std::vector<std::pair<char32_t, int>> mPositions;
 };
 
 /// The character `codePoint` in UTF-8, or "" for a control character (C0, DEL, C1), the soft
