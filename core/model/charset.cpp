@@ -49,7 +49,9 @@ constexpr CharsetName kCharsets[] = {
 class Converter
 {
 public:
-    explicit Converter(const char *from) : mHandle(iconv_open("UTF-32LE", from)) {}
+    // UCS-4LE is built into the C library, where UTF-32LE is a module it would load first; for
+    // the characters of these sets the two are the same bytes.
+    explicit Converter(const char *from) : mHandle(iconv_open("UCS-4LE", from)) {}
     ~Converter()
     {
         if (isOpen())
