@@ -8,6 +8,7 @@
 #include "core/model/usage.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace quillgrid {
@@ -243,12 +244,12 @@ void writeGlyph(const GlyphRuns &glyph, const FieldBits &fields, int zeroBits, i
     out[start + 1] = std::uint8_t(out.size() - start);
 }
 
-/// The glyph's bits after its fields when no run is cut: each pair after the first is preceded
-/// by a 0 bit, a repeat is a 1 bit, and a 0 bit ends them all. Cutting runs only adds pairs, so
-/// this is never more than the bits written.
-int uncutRunBits(const GlyphRuns &glyph, int zeroBits, int oneBits)
+/// The glyph's bits after its fields when no run is cut, `pairBits` the width of a pair of run
+/// lengths: each pair after the first is preceded by a 0 bit, a repeat is a 1 bit, and a 0 bit
+/// ends them all. Cutting runs only adds pairs, so this is never more than the bits written.
+int uncutRunBits(const GlyphRuns &glyph, int pairBits)
 {
-    return glyph.pairs * (zeroBits + oneBits) + std::max(glyph.pairs - 1, 0) + glyph.repeats + 1;
+    return glyph.pairs * pairBits + std::max(glyph.pairs - 1, 0) + glyph.repeats + 1;
 }
 
 std::size_t sizeOfBits(const FieldBits &fields, int runBits)
@@ -260,7 +261,7 @@ std::size_t sizeOfBits(const FieldBits &fields, int runBits)
 std::size_t glyphSize(const GlyphRuns &glyph, const FieldBits &fields, int zeroBits, int oneBits)
 {
     if (glyph.longestZeros < (1 << zeroBits) - 1 && glyph.longestOnes < (1 << oneBits) - 1)
-        return sizeOfBits(fields, uncutRunBits(glyph, zeroBits, oneBits));
+        return sizeOfBits(fields, uncutRunBits(glyph, zeroBits + oneBits));
     RunWriter runs(nullptr, zeroBits, oneBits);
     for (std::size_t i = 0; i < glyph.runs.size(); i += 2)
         runs.add(glyph.runs[i], glyph.runs[i + 1]);
@@ -288,13 +289,16 @@ RunFieldBits smallestRunFields(const std::vector<GlyphRuns> &glyphs, const Field
         RunFieldBits bits;
         std::size_t leastSize = 0;
     };
+    // The bound depends on the two widths' sum alone: 4 to 14.
+    std::array<std::size_t, 8 + 6 + 1> leastSizeOfSum{};
+    for (int sum = 4; sum <= 8 + 6; ++sum) {
+        for (const GlyphRuns &glyph : glyphs)
+            leastSizeOfSum[std::size_t(sum)] += sizeOfBits(fields, uncutRunBits(glyph, sum));
+    }
     std::vector<Choice> choices;
     for (int zeros = 2; zeros <= 8; ++zeros) {
-        for (int ones = 2; ones <= 6; ++ones) {
-            Choice &choice = choices.emplace_back(Choice{{zeros, ones}, 0});
-            for (const GlyphRuns &glyph : glyphs)
-                choice.leastSize += sizeOfBits(fields, uncutRunBits(glyph, zeros, ones));
-        }
+        for (int ones = 2; ones <= 6; ++ones)
+            choices.push_back({{zeros, ones}, leastSizeOfSum[std::size_t(zeros + ones)]});
     }
     const auto order = [&](const Choice &choice) { return std::size_t(&choice - choices.data()); };
     std::vector<const Choice *> byBound;
