@@ -2,7 +2,6 @@
 
 #include "core/formats/characterlcd/lcdtext.h"
 #include "core/formats/pictures/pngpicture.h"
-#include "core/model/usage.h"
 
 #include <algorithm>
 
@@ -47,17 +46,9 @@ RgbImage renderGraphicLcd(const FontModel &font, const std::vector<std::vector<i
                 return image;
             const std::size_t end = std::min(start + columns, line.size());
             for (std::size_t i = start; i < end; ++i) {
-                const bool missing = lacksGlyph(font, line[i]);
-                const Glyph glyph = missing ? kMissingGlyphBox : font.glyph(line[i]);
-                const Rgb lit = missing ? kLcdMissingDot : look.lit;
-                const int left = kLcdMargin + int(i - start) * kGraphicPitchX;
-                const int top = kLcdMargin + row * kGlyphRows;
-                for (int c = 0; c < kGlyphColumns; ++c) {
-                    for (int r = 0; r < kGlyphRows; ++r) {
-                        if (isLit(glyph, c, r))
-                            image.fill((left + c) * scale, (top + r) * scale, scale, scale, lit);
-                    }
-                }
+                drawLcdCell(image, fontCell(font, line[i]),
+                            kLcdMargin + int(i - start) * kGraphicPitchX,
+                            kLcdMargin + row * kGlyphRows, look, scale);
             }
             start += columns;
             ++row;

@@ -153,23 +153,33 @@ const LcdLook &defaultLcdLook(const LcdModule &module)
     return module.kind == LcdKind::Graphic ? *findLcdLook("oled") : lcdLooks().front();
 }
 
+LcdCell fontCell(const FontModel &font, int position)
+{
+    return lacksGlyph(font, position) ? LcdCell{kMissingGlyphBox, true}
+                                      : LcdCell{font.glyph(position), false};
+}
+
+void drawLcdCell(RgbImage &image, const LcdCell &cell, int left, int top, const LcdLook &look,
+                 int scale)
+{
+    const Rgb lit = cell.missing ? kLcdMissingDot : look.lit;
+    for (int c = 0; c < kGlyphColumns; ++c) {
+        for (int r = 0; r < kGlyphRows; ++r) {
+            image.fill((left + c) * scale, (top + r) * scale, scale, scale,
+                       isLit(cell.glyph, c, r) ? lit : look.unlit);
+        }
+    }
+}
+
 RgbImage renderLcdCells(const std::vector<LcdCell> &cells, const LcdModule &module,
                         const LcdLook &look, int scale)
 {
     RgbImage image(lcdWidth(module) * scale, lcdHeight(module) * scale, look.glass);
     const int count = module.columns * module.lines;
     for (int cell = 0; cell < count; ++cell) {
-        const int left = kLcdMargin + cell % module.columns * kLcdPitchX;
-        const int top = kLcdMargin + cell / module.columns * kLcdPitchY;
-        const LcdCell shown =
-            std::size_t(cell) < cells.size() ? cells[std::size_t(cell)] : LcdCell{};
-        const Rgb lit = shown.missing ? kLcdMissingDot : look.lit;
-        for (int c = 0; c < kGlyphColumns; ++c) {
-            for (int r = 0; r < kGlyphRows; ++r) {
-                image.fill((left + c) * scale, (top + r) * scale, scale, scale,
-                           isLit(shown.glyph, c, r) ? lit : look.unlit);
-            }
-        }
+        drawLcdCell(image, std::size_t(cell) < cells.size() ? cells[std::size_t(cell)] : LcdCell{},
+                    kLcdMargin + cell % module.columns * kLcdPitchX,
+                    kLcdMargin + cell / module.columns * kLcdPitchY, look, scale);
     }
     return image;
 }
@@ -181,10 +191,8 @@ RgbImage renderLcd(const FontModel &font, const std::vector<int> &positions,
         return renderGraphicLcd(font, {positions}, module, look, scale);
     std::vector<LcdCell> cells;
     const std::size_t count = std::size_t(module.columns * module.lines);
-    for (std::size_t i = 0; i < positions.size() && i < count; ++i) {
-        cells.push_back(lacksGlyph(font, positions[i]) ? LcdCell{kMissingGlyphBox, true}
-                                                       : LcdCell{font.glyph(positions[i]), false});
-    }
+    for (std::size_t i = 0; i < positions.size() && i < count; ++i)
+        cells.push_back(fontCell(font, positions[i]));
     return renderLcdCells(cells, module, look, scale);
 }
 

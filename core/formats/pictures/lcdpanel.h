@@ -92,6 +92,14 @@ struct LcdCell
     bool missing = false;
 };
 
+/// The cell that shows the font's glyph at `position`: kMissingGlyphBox, marked missing, where
+/// the font lacks it (lacksGlyph).
+LcdCell fontCell(const FontModel &font, int position);
+
+/// Draws the 5 x 8 dots of `cell` with their top left at (`left`, `top`) in unscaled pixels.
+void drawLcdCell(RgbImage &image, const LcdCell &cell, int left, int top, const LcdLook &look,
+                 int scale);
+
 /**
  * The module showing `cells`, line after line, `module.columns` a line; what does not fit is
  * left out, and cells beyond them show every dot off. Each dot is a `scale` x `scale` square.
