@@ -15,9 +15,9 @@ fail() {
 }
 
 # What a reader has at hand: the fonts the README names, written as such files are found
-# (fixtures/), Debian's 5x8 font imported as the fonts the examples draw and convert, a
-# sheet and binaries made from them, the CIRCUITPY drive as a folder, a Rust project's src/
-# and an editor's draft left behind.
+# (fixtures/), Debian's 5x8 font imported as the fonts the examples draw and convert, the
+# first font of the README's walk-through, a sheet and binaries made from them, the CIRCUITPY
+# drive as a folder, a Rust project's src/ and an editor's draft left behind.
 home=$work/home
 mkdir "$home"
 cp "$fixtures"/* "$home/"
@@ -28,6 +28,7 @@ cp "$fixtures"/* "$home/"
         "$cli" import "$pcf" -o "$font.qgx" 2>/dev/null
     done
     "$cli" import "$pcf" --charset koi8-r -o cyrillic.qgx 2>/dev/null
+    "$cli" import heart.txt -o heart.qgx
     "$cli" render font.qgx --sheet -o sheet.png
     mkdir CIRCUITPY src
     "$cli" export circuitpython lcd.qgx -o CIRCUITPY/font5x8.bin
