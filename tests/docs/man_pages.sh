@@ -16,8 +16,13 @@ fail() {
 }
 
 for page in "$@"; do
-    text=$work/$(basename "$page").txt
-    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >"$text")
+    # A "-" or "'" that the source does not write as \- or \(aq is drawn as a hyphen and a
+    # closing quote, as groff may draw them where no local setting makes them ASCII (Debian's
+    # does): no shell takes those.
+    strict=$work/$(basename "$page")
+    awk '{ print } /^\.TH / { print ".char - \\[hy]"; print ".char \047 \\[cq]" }' "$page" >"$strict"
+    text=$strict.txt
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$strict" 2>&1 >"$text")
     [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
     # Each line without its indent, so that an example matches a whole line.
     sed 's/^ *//' "$text" >>"$work/lines"
