@@ -32,7 +32,7 @@ cp "$fixtures"/* "$home/"
     "$cli" render font.qgx --sheet -o sheet.png
     mkdir CIRCUITPY src
     "$cli" export circuitpython lcd.qgx -o CIRCUITPY/font5x8.bin
-    # A raw binary: a header of two bytes, then "!" and '"' from code 32 on.
+    # A raw binary: a header of two bytes, then two glyphs of five column bytes.
     printf '\005\010\000\000\137\000\000\000\007\000\007\000' >font.bin
     # A draft of an editor that ended: "A" at position 65, nothing described.
     drafts=.local/state/quillgrid/drafts
