@@ -36,7 +36,8 @@ cp "$fixtures"/* "$home/"
     printf '\005\010\000\000\137\000\000\000\007\000\007\000' >font.bin
     # A draft of an editor that ended: "A" at position 65, nothing described.
     drafts=.local/state/quillgrid/drafts
-    mkdir -p -m 700 .local/state/quillgrid "$drafts"
+    mkdir -p .local/state
+    mkdir -m 700 .local/state/quillgrid "$drafts"
     {
         printf 'QUILLGRID DRAFT 1\neditor 4711 1234567\nwritten 1765823400\n'
         printf 'position 65\ncount 66\nglyphs\n'
@@ -51,6 +52,7 @@ cp "$fixtures"/* "$home/"
 )
 
 # The board's drive of the CircuitPython examples is the folder made above.
+# shellcheck disable=SC2016 # the README's words, not expanded here
 board='/media/$USER/CIRCUITPY'
 count=0
 while IFS=$'\t' read -r line command; do
