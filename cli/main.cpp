@@ -418,12 +418,14 @@ int main(int argc, char **argv)
         });
     }
 
-    // For the CMake function: one line per export format, its name, the file it writes by
-    // default, the suffix of the second file it writes beside it (".raw") if any, and its
-    // options. Not in the help: people read `export --help`.
+    // One line per export format, as the CMake function reads it: its name, the file it
+    // writes by default, the suffix of the second file it writes beside it (".raw") if any,
+    // and its options.
     if (declared.declares("formats")) {
-        CLI::App *formatsCommand = app.add_subcommand("formats", "");
-        formatsCommand->group("");
+        CLI::App *formatsCommand = addCommand(
+            app, "formats",
+            "List the export formats, one a line: name, file written, second file's suffix, "
+            "options");
         formatsCommand->callback([&] { run = [&] { return listExportFormats(exports); }; });
     }
 

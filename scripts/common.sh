@@ -5,7 +5,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="$ROOT/build"
 
 PACKAGES=(
-    cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-liberation fonts-dejavu-core
+    cmake ninja-build g++ man-db qt6-base-dev qt6-qpa-plugins fonts-liberation fonts-dejavu-core
     libgtest-dev googletest
     xvfb xauth xdotool x11-utils
     nasm avra gcc clang libclang-rt-14-dev python3 python3-fonttools

@@ -88,6 +88,7 @@ TEST_F(CliErrors, UsageErrorsExitTwoAndWriteNothing)
 
 TEST_F(CliErrors, HelpAndVersionExitZeroOnEveryCommand)
 {
+    const std::string programHelp = run({"--help"}).out;
     for (const std::vector<std::string> &command : {std::vector<std::string>{},
                                                     {"export"},
                                                     {"export", "c"},
@@ -96,12 +97,19 @@ TEST_F(CliErrors, HelpAndVersionExitZeroOnEveryCommand)
                                                     {"import"},
                                                     {"render"},
                                                     {"lcd"},
-                                                    {"show"}}) {
+                                                    {"show"},
+                                                    {"drafts"},
+                                                    {"formats"}}) {
         std::vector<std::string> help = command;
         help.push_back("--help");
         const CliRun helped = run(help);
         EXPECT_EQ(helped.status, 0) << testing::PrintToString(help);
         EXPECT_NE(helped.out.find("Usage:"), std::string::npos);
+        // The program's help names each command with a description after it.
+        if (command.size() == 1) {
+            EXPECT_NE(programHelp.find("\n  " + command[0] + "  "), std::string::npos)
+                << command[0] << " is not in:\n" << programHelp;
+        }
 
         std::vector<std::string> version = command;
         version.push_back("--version");

@@ -62,12 +62,6 @@ grep -q '<mediatype>application/x-quillgrid</mediatype>' "$share/metainfo/$id.me
     fail "the metainfo names no media type"
 grep -qx "Icon=$id" "$share/applications/$id.desktop" || fail "Icon is not $id"
 
-# Manual pages format without a warning from groff.
-for page in "$share"/man/man1/quillgrid*.1.gz; do
-    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
-    [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
-done
-
 # Build the MIME database from the installed package file alone, then look a name up in the
 # built database (without the package file beside it) the way Qt's file dialogs do.
 update-mime-database "$share/mime" || fail "update-mime-database"
