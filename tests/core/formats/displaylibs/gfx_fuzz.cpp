@@ -5,7 +5,7 @@
 //  - an accepted font has last - first + 1 glyphs, each within the bitmap;
 //  - its import lights exactly the pixels the drawing rule puts into each cell, or names a
 //    glyph that has a lit pixel outside it; the whole import, by the bytes, reads the same.
-#include "core/formats/displaylibs/gfxfont.h"
+#include "core/formats/displaylibs/gfxreader.h"
 #include "core/formats/fontimport.h"
 #include "core/formats/quillgrid/fontfile.h"
 

@@ -1,7 +1,7 @@
 // Adafruit GFX font headers, written here from the structures of Adafruit's gfxfont.h and the
 // drawing rule of Adafruit_GFX::drawChar: bits most significant first, row after row of
 // `width` pixels with no padding, pixel (x, y) at (cursor + xOffset + x, baseline + yOffset + y).
-#include "core/formats/displaylibs/gfxfont.h"
+#include "core/formats/displaylibs/gfxreader.h"
 #include "core/formats/importnotes.h"
 #include "core/formats/fontimport.h"
 
