@@ -384,19 +384,34 @@ TEST_F(CliImport, HostileFontsAreRefusedQuicklyInLittleMemory)
 
 TEST_F(CliImport, U8g2FontsSayWhatTheyLeaveOut)
 {
-    // Glyphs at 0xFF (one pixel) and U+0100, U+20AC (blank); runs of 1 bit, fields of 1 bit.
-    writeFile(mDir / "font.h",
-              "const uint8_t u8g2_font_x_tf[] U8G2_FONT_SECTION(\"u8g2_font_x_tf\") =\n"
-              "  \"\\3\\0\\1\\1\\1\\1\\1\\1\\1\\1\\1\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\5\"\n"
-              "  \"\\377\\3_\\0\\0\\0\\4\\377\\377\\1\\0\\4\\0 \\254\\4\\0\\0\";\n");
-    const FontModel font =
+    // Glyphs at 'A' and 0xFF (one pixel each) and U+0100, U+20AC (blank); runs of 1 bit,
+    // fields of 1 bit. The header's last byte, `unicode`, is where the Unicode part starts:
+    // after the glyphs and their end mark.
+    const auto font = [](const std::string &glyphs, const std::string &unicode) {
+        return "const uint8_t u8g2_font_x_tf[] U8G2_FONT_SECTION(\"u8g2_font_x_tf\") =\n"
+               "  \"\\3\\0\\1\\1\\1\\1\\1\\1\\1\\1\\1\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0" +
+               unicode + "\"\n  \"" + glyphs +
+               "\\0\\0\\0\\4\\377\\377\\1\\0\\4\\0 \\254\\4\\0\\0\";\n";
+    };
+    writeFile(mDir / "font.h", font("A\\3_\\377\\3_", "\\10"));
+    const FontModel read =
         imported(path("font.h"), "quillgrid-cli: " + path("font.h") +
                                      ": 2 glyphs above code 255 are left out (U+0100 .. U+20AC)\n"
                                      "quillgrid-cli: " +
                                      path("font.h") +
                                      ": position 255 is not written: a font file holds "
                                      "positions 0 to 254 only\n");
-    EXPECT_EQ(font.glyph(254), Glyph{});
+    EXPECT_EQ(read.glyph('A'), (Glyph{0x40, 0x00, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(read.Descriptions['A'], "A");
+    EXPECT_EQ(read.glyph(254), Glyph{});
+
+    // Without 'A' no glyph is left that a font file holds.
+    writeFile(mDir / "font.h", font("\\377\\3_", "\\5"));
+    const CliRun result = run({"import", path("font.h"), "-o", path("out.qgx")});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "quillgrid-cli: " + path("font.h") +
+                              ": No glyph in positions 0 to 254, which a font file holds: 2 "
+                              "glyphs above code 255 are left out (U+0100 .. U+20AC)\n");
 }
 
 TEST_F(CliImport, BdfExportImportsBackToTheSameFontFile)

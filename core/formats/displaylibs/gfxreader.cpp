@@ -2,7 +2,6 @@
 
 #include "core/formats/fontfiles/glyphplacer.h"
 #include "core/formats/importnotes.h"
-#include "core/formats/quillgrid/fontfile.h"
 #include "core/formats/sourcetables/preprocessor.h"
 #include "core/model/visibletext.h"
 
@@ -102,9 +101,10 @@ private:
                 ++end;
         } else if (c == '"' || c == '\'') {
             mCurrent.kind = TokenKind::Literal;
-            while (end < mText.size() && mText[end] != c && mText[end] != '\n')
-                end +=
-                    mText[end] == '\\' && end + 1 < mText.size() && mText[end + 1] != '\n' ? 2 : 1;
+            while (end < mText.size() && mText[end] != c && !isLineEnd(mText[end]))
+                end += mText[end] == '\\' && end + 1 < mText.size() && !isLineEnd(mText[end + 1])
+                           ? 2
+                           : 1;
             end = std::min(end + 1, mText.size());
         } else {
             mCurrent.kind = TokenKind::Punctuator;
@@ -120,31 +120,43 @@ private:
         mLineStart = true;
     }
 
+    static bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
+
+    /// The size of the line end at `at`: LF, CR LF or a lone CR, as compilers take them; 0
+    /// where there is none.
+    std::size_t lineEndAt(std::size_t at) const
+    {
+        if (at >= mText.size() || !isLineEnd(mText[at]))
+            return 0;
+        return mText.compare(at, 2, "\r\n") == 0 ? 2 : 1;
+    }
+
     void skipBlanks()
     {
         while (mPosition < mText.size()) {
             const char c = mText[mPosition];
-            if (c == '\n') {
-                ++mPosition;
+            if (const std::size_t lineEnd = lineEndAt(mPosition)) {
+                mPosition += lineEnd;
                 newLine();
-            } else if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
+            } else if (c == ' ' || c == '\t' || c == '\f' || c == '\v') {
                 ++mPosition;
-            } else if (c == '\\' && spliceAfter(mPosition + 1)) {
+            } else if (const std::size_t splice = c == '\\' ? spliceAfter(mPosition + 1) : 0) {
                 // A backslash at the end of a line joins the next one to it, as a compiler
                 // takes it: nothing of the text.
-                mPosition = mText.find('\n', mPosition) + 1;
+                mPosition = splice;
                 ++mLine;
             } else if (c == '#' && mLineStart) {
                 directive();
             } else if (mText.compare(mPosition, 2, "//") == 0) {
-                while (mPosition < mText.size() && mText[mPosition] != '\n')
+                while (mPosition < mText.size() && !isLineEnd(mText[mPosition]))
                     ++mPosition;
             } else if (mText.compare(mPosition, 2, "/*") == 0) {
                 const std::size_t end = mText.find("*/", mPosition + 2);
                 const std::size_t stop = end == std::string_view::npos ? mText.size() : end + 2;
-                for (; mPosition < stop; ++mPosition) {
-                    if (mText[mPosition] == '\n')
-                        ++mLine;
+                while (mPosition < stop) {
+                    const std::size_t lineEnd = lineEndAt(mPosition);
+                    mLine += lineEnd > 0 ? 1 : 0;
+                    mPosition += std::max<std::size_t>(lineEnd, 1);
                 }
             } else {
                 return;
@@ -152,13 +164,15 @@ private:
         }
     }
 
-    /// True when only blanks (and a carriage return) lie between `at` and a line feed.
-    bool spliceAfter(std::size_t at) const
+    /// Where the line after `at` starts when only blanks lie between `at` and a line end, so a
+    /// backslash before `at` splices; 0 otherwise.
+    std::size_t spliceAfter(std::size_t at) const
     {
-        while (at < mText.size() && (mText[at] == ' ' || mText[at] == '\t' || mText[at] == '\r' ||
-                                     mText[at] == '\f' || mText[at] == '\v'))
+        while (at < mText.size() &&
+               (mText[at] == ' ' || mText[at] == '\t' || mText[at] == '\f' || mText[at] == '\v'))
             ++at;
-        return at < mText.size() && mText[at] == '\n';
+        const std::size_t lineEnd = lineEndAt(at);
+        return lineEnd > 0 ? at + lineEnd : 0;
     }
 
     /// A preprocessor line, with the lines that a backslash at its end joins to it, for the
@@ -660,7 +674,7 @@ int gfxBaselineRow(const GfxFont &font)
     int top = kGlyphRows;
     int bottom = -kGlyphRows;
     bool columnsFit = true;
-    for (std::size_t i = 0; i < font.glyphs.size() && font.first + int(i) < kFilePositions; ++i) {
+    for (std::size_t i = 0; i < font.glyphs.size() && font.first + int(i) <= kLastPosition; ++i) {
         const GfxGlyph &glyph = font.glyphs[i];
         for (int y = 0; y < glyph.height; ++y) {
             for (int x = 0; x < glyph.width; ++x) {
@@ -684,7 +698,7 @@ Result<FontModel> gfxFontModel(const GfxFont &font, int baselineRow)
     FontModel model;
     for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
         const int code = font.first + int(i);
-        if (code >= kFilePositions)
+        if (code > kLastPosition)
             break;
         const GfxGlyph &glyph = font.glyphs[i];
         Glyph cell{};
@@ -718,15 +732,23 @@ Result<FontModel> readGfxFont(const std::string &bytes, const OptionValues &opti
     if (!font)
         return failure(font.error());
     const std::string chosen = optionValue(options, "baseline", {});
+    int row = gfxBaselineRow(font.value());
     if (!chosen.empty()) {
-        const Result<int> row = integerOptionValue(gfxBaselineOption(), chosen);
-        if (!row)
-            return failure("--baseline: " + row.error());
-        return gfxFontModel(font.value(), row.value());
+        const Result<int> chosenRow = integerOptionValue(gfxBaselineOption(), chosen);
+        if (!chosenRow)
+            return failure("--baseline: " + chosenRow.error());
+        row = chosenRow.value();
     }
-    const int row = gfxBaselineRow(font.value());
     Result<FontModel> model = gfxFontModel(font.value(), row);
-    if (model && row != kGfxBaselineRow) {
+    if (!model)
+        return model;
+    CodesLeftOut leftOut;
+    for (int code = std::max(font.value().first, kGlyphPositions); code <= font.value().last;
+         ++code)
+        leftOut.add(char32_t(code));
+    if (Result<void> noted = noteCodesLeftOut(leftOut, model.value()); !noted)
+        return failure(noted.error());
+    if (chosen.empty() && row != kGfxBaselineRow) {
         const int moved = std::abs(row - kGfxBaselineRow);
         addImportNote(std::string("the glyphs are moved ") +
                       (row < kGfxBaselineRow ? "up " : "down ") + std::to_string(moved) +

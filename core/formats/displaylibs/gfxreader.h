@@ -26,17 +26,17 @@ bool recognisesGfxFont(std::string_view text);
 Result<GfxFont> parseGfxFont(std::string_view text, const MacroTable &macros = {});
 
 /**
- * The glyphs of codes 0 .. 254 into the font's positions of the same number, each drawn with
+ * The glyphs of codes 0 .. 255 into the font's positions of the same number, each drawn with
  * the cursor at the cell's left edge and the cursor's row (the first under the baseline) at
  * cell row `baselineRow`: pixel (x, y) lands in column xOffset + x, row baselineRow + yOffset
- * + y. Codes from 255 on are left out, as no font file holds them. A glyph with a lit pixel
+ * + y. Codes above 255 are left out, as no position holds them. A glyph with a lit pixel
  * outside the 5 x 8 cell is refused with its code and box.
  */
 Result<FontModel> gfxFontModel(const GfxFont &font, int baselineRow = kGfxBaselineRow);
 
 /**
  * The baseline row gfxFontModel() should take when none is chosen: 7 (the export's) when the
- * lit pixels of codes 0 .. 254 fit there or fit no row at all (wider than the cell, or more
+ * lit pixels of codes 0 .. 255 fit there or fit no row at all (wider than the cell, or more
  * than 8 rows from top to bottom); else the row nearest 7 at which they all fit.
  */
 int gfxBaselineRow(const GfxFont &font);
@@ -44,6 +44,8 @@ int gfxBaselineRow(const GfxFont &font);
 /**
  * parseGfxFont() under the macros of option "define", then gfxFontModel() at the row of
  * option "baseline", or at gfxBaselineRow(), which addImportNote() tells when it is not 7.
+ * The codes above 255 are told as noteCodesLeftOut() tells them, and refused when they leave
+ * no glyph that a font file holds.
  */
 Result<FontModel> readGfxFont(const std::string &bytes, const OptionValues &options);
 
