@@ -294,6 +294,12 @@ TEST_F(CliImport, HostileFontsAreRefusedQuicklyInLittleMemory)
     oneGlyphs.reserve(large);
     while (oneGlyphs.size() + oneGlyph.size() <= large)
         oneGlyphs += oneGlyph;
+    // Arrays of custom characters, three each, two of them left out as zeros.
+    const std::string threeGlyphs = "a[][8]={{1},{},{}};\n";
+    std::string customCharacters;
+    customCharacters.reserve(large);
+    while (customCharacters.size() + threeGlyphs.size() <= large)
+        customCharacters += threeGlyphs;
     // A Python dict of far more entries than positions, never closed.
     std::string entries = "x = {";
     while (entries.size() < large)
@@ -345,8 +351,12 @@ TEST_F(CliImport, HostileFontsAreRefusedQuicklyInLittleMemory)
         {"numbers.u8x8.h", u8x8, "line 1: 256 is above 255"},
         {"number.c", "char f[] = {1, 2, 3, 4, " + std::string(large, '9') + "};\n",
          "line 1: 9999999999999999999999999999999999999999\u2026 is above 255"},
-        {"labels.asm", oneGlyphs,
-         std::to_string(oneGlyphs.size() / oneGlyph.size()) + " glyphs do not fit from position 0"},
+        {"labels.asm", oneGlyphs, "more than 256 glyphs do not fit from position 0"},
+        {"chars.c", customCharacters, "more than 256 glyphs do not fit from position 0"},
+        {"font.c", "char font[] = {1, 2, 3, 4, 5};\n" + customCharacters,
+         "more than 256 arrays make glyphs: font (line 1), a[0] (line 2), a[1] (line 2), a[2] "
+         "(line 2), a[0] (line 3), a[1] (line 3), a[2] (line 3), a[0] (line 4), ...: use "
+         "--table"},
         {"bytes.py", "x = b'" + std::string(large, 'A') + "'\n",
          "line 1: x holds 67104768 numbers, not whole glyphs of 5 column bytes"},
         {"nested.py", "x = " + std::string(large, '['), "line 1: data nested more than 16 deep"},

@@ -1,8 +1,8 @@
 // Source tables read back as fonts: tables as people write them, and every export of ours.
 #include "core/formats/formatregistry.h"
+#include "core/formats/importnotes.h"
 #include "core/formats/quillgrid/fontfile.h"
 #include "core/formats/sourcetables/positionrange.h"
-#include "core/formats/importnotes.h"
 #include "core/formats/sourcetables/sourcetable.h"
 
 #include "hostilefonts.h"
@@ -630,6 +630,11 @@ TEST(SourceTable, RefusesWhatIsNoFontWithTheLine)
     const std::string forty = "char f[] = {\n0, 10, 10, 0, 17, 14, 0, 0, 0, 10, 31, 31, 14, 4, 0, "
                               "0, 0, 10, 10, 0, 17, 14, 0, 0, 0, 10, 10, 0, 17, 14, 0, 0, 0, 10, "
                               "10, 0, 17, 14, 0, 0};";
+    // Custom characters past the 256 positions, in one array: all of them count.
+    std::string groups = "const uint8_t cg[][8] = {\n";
+    for (int g = 0; g < 300; ++g)
+        groups += "  {0b00000, 0b01010, 0b01010, 0b00000, 0b10001, 0b01110, 0b00000, 0b00000},\n";
+    groups += "};\n";
     const Refusal refusals[] = {
         {C, {}, "int x = 5;\n// {1, 2, 3}\n", "No array initialiser of numbers"},
         {C, {}, "\nbyte x[] = {};\nint y = 2;\n", "line 2: the array x is empty"},
@@ -702,6 +707,7 @@ TEST(SourceTable, RefusesWhatIsNoFontWithTheLine)
          {{"first", "255"}},
          "char f[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};",
          "2 glyphs do not fit from position 255"},
+        {C, {}, groups, "300 glyphs do not fit from position 0"},
         // Never garbled: a reading that the evidence does not settle is refused.
         {C,
          {},
