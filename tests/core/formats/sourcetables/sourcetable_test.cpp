@@ -732,6 +732,19 @@ TEST(SourceTable, RefusesWhatIsNoFontWithTheLine)
          "0, 1, 1, 1, 1};",
          "line 1: 30 numbers make glyphs of 5 columns and of 6 columns alike: use --layout "
          "columns or columns6"},
+        // A line with a comment holds whole glyphs, of five or of six here.
+        {C,
+         {},
+         "char f[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, "
+         "22, 23, 24, 25, 26, 27, 28, 29, 30}; // thirty\n",
+         "line 1: 30 numbers make glyphs of 5 columns and of 6 columns alike: use --layout "
+         "columns or columns6"},
+        // Seven rows a table are a glyph in assembler only.
+        {C,
+         {},
+         "byte zero[7] = {14, 17, 19, 21, 25, 17, 14};\nbyte one[7] = {4, 12, 4, 4, 4, 4, 14};\n",
+         "line 1: 7 numbers make no whole glyphs of 5 or 6 columns or of 8 rows (--skip N: a "
+         "header of N numbers)"},
         {C,
          {},
          "char f[] = {\n0, 1, 2, 3, 4, 5,\n6, 7, 8, 9, 10, 11};",
