@@ -207,6 +207,8 @@ TEST(LvglFont, ImportRefusesAFileThatDeclaresOneAndReadsOtherFilesThatNameIt)
         const Result<FontModel> read = importFont(text, "font_5x8.c");
         ASSERT_FALSE(read);
         EXPECT_EQ(read.error(), "an LVGL font: not read");
+        // No format reads it, which the Import dialog says before it is imported.
+        EXPECT_EQ(importFormat(text, "font_5x8.c"), nullptr);
     }
     // A table beside a mention of the types, a pointer to a font or a type of the name.
     const std::string table = "const uint8_t smiley[8] = {0, 10, 10, 0, 17, 14, 0, 0};\n";
@@ -215,8 +217,10 @@ TEST(LvglFont, ImportRefusesAFileThatDeclaresOneAndReadsOtherFilesThatNameIt)
              "const char *s = \"lv_font_t font_5x8\";\n" + table,
              "extern const lv_font_t *font;\n" + table,
              "typedef struct { int line_height; } lv_font_t;\n" + table,
+             // Only a file's first MiB is searched: an LVGL font of 5 x 8 is far smaller.
+             table + std::string(1 << 20, '\n') + font,
          }) {
-        SCOPED_TRACE(text);
+        SCOPED_TRACE(text.substr(0, 100));
         const Result<FontModel> read = importFont(text, "sketch.c");
         ASSERT_TRUE(read) << read.error();
         EXPECT_EQ(read.value().glyph(0), (Glyph{0x10, 0x26, 0x20, 0x26, 0x10}));

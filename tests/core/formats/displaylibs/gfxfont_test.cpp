@@ -120,19 +120,32 @@ TEST(GfxFont, ReadsGlyphsByTheDrawingRuleOrRefusesWithAReason)
          {},
          "No glyph in positions 0 to 254, which a font file holds: 3 glyphs above code 255 are "
          "left out (U+0100 .. U+0102)"},
-        {"line ends of old Macs, a lone CR, before comments and directives", with([](Header &h) {
+        {"line ends of old Macs, a lone CR, before comments, a splice and directives",
+         with([](Header &h) {
+             h.bitmap = "  252, 0143, 0x18, 0xC6u, 077, \\\n  0x80, 0b10001011, 0x80 };\n";
              h.glyphs[3] = "  {     6,   3,   3,   6,    1,   -4 },\n#if EXTENDED\n"
                            "  {     0,   5,   8,   6,    0,   -7 },\n#endif\n};\n";
              h.lineEnd = "\r";
          }),
          tiny, ""},
-        {"line ends of old Macs counted as lines",
+        {"line ends of old Macs counted as lines, in a comment too",
          with([](Header &h) {
+             h.bitmap = "  252, 0143, 0x18, 0xC6u, 077,  /* '@' none,\n 'A' a box */\n"
+                        "  0x80, 0b10001011, 0x80 };\n";
              h.glyphs[3] = "  {     7,   3,   3,   6,    1,   -4 } };\n";
              h.lineEnd = "\r";
          }),
          {},
-         "line 12: the glyph of code 0x43 reads bitmap bytes 7 .. 8, beyond its 8 bytes"},
+         "line 13: the glyph of code 0x43 reads bitmap bytes 7 .. 8, beyond its 8 bytes"},
+        {"Windows line ends, CR LF, counted once",
+         with([](Header &h) {
+             h.bitmap = "  252, 0143, 0x18, 0xC6u, 077,  /* '@' none,\n 'A' a box */\n"
+                        "  0x80, 0b10001011, 0x80 };\n";
+             h.glyphs[3] = "  {     7,   3,   3,   6,    1,   -4 } };\n";
+             h.lineEnd = "\r\n";
+         }),
+         {},
+         "line 13: the glyph of code 0x43 reads bitmap bytes 7 .. 8, beyond its 8 bytes"},
         {"an extended-glyph switch: the branch not compiled is not counted", with([](Header &h) {
              h.glyphs[3] = "  {     6,   3,   3,   6,    1,   -4 },\n#if EXTENDED\n"
                            "  {     0,   5,   8,   6,    0,   -7 },\n#endif\n};\n";

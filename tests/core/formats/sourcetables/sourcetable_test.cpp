@@ -635,6 +635,15 @@ TEST(SourceTable, RefusesWhatIsNoFontWithTheLine)
     for (int g = 0; g < 300; ++g)
         groups += "  {0b00000, 0b01010, 0b01010, 0b00000, 0b10001, 0b01110, 0b00000, 0b00000},\n";
     groups += "};\n";
+    // Once the tables decide the read, what follows them is not read, a comment left open too.
+    std::string cells = "char cg[][8] = {";
+    for (int g = 0; g < 257; ++g)
+        cells += "{1}, ";
+    cells += "};\nchar x[] = {1};\n/* open\n";
+    std::string labels;
+    for (int g = 0; g < 260; ++g)
+        labels += "c" + std::to_string(g) + ": .db 0, 10, 10, 0, 17, 14, 0, 0\n";
+    labels += "/* open\n";
     const Refusal refusals[] = {
         {C, {}, "int x = 5;\n// {1, 2, 3}\n", "No array initialiser of numbers"},
         {C, {}, "\nbyte x[] = {};\nint y = 2;\n", "line 2: the array x is empty"},
@@ -708,6 +717,8 @@ TEST(SourceTable, RefusesWhatIsNoFontWithTheLine)
          "char f[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};",
          "2 glyphs do not fit from position 255"},
         {C, {}, groups, "300 glyphs do not fit from position 0"},
+        {C, {}, cells, "more than 256 glyphs do not fit from position 0"},
+        {Asm, {}, labels, "more than 256 glyphs do not fit from position 0"},
         // Never garbled: a reading that the evidence does not settle is refused.
         {C,
          {},
