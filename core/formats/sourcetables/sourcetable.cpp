@@ -465,7 +465,8 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
         // A C export writes a description as it is, "0x41 A" too; only the tables of six a
         // line and of a Zephyr font entry begin each comment with the glyph's position.
         const bool positionComments = entry || reading.layout == ImportLayout::Columns6;
-        if (Result<void> made = tableGlyphs(table, reading, first, positionComments, glyphs); !made)
+        if (Result<void> made = tableGlyphs(table, reading, first, positionComments, glyphs);
+            !made)
             return failure(made.error());
         if (!reading.header.empty())
             addImportNote(reading.header);

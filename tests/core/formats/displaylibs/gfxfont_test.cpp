@@ -29,7 +29,7 @@ struct Header
     std::string declaration = "const GFXfont Tiny PROGMEM = {\n";
     std::string font =
         "  (uint8_t  *)TinyBitmaps,\n  (GFXglyph *)TinyGlyphs,\n  0x40, 0x43, 9 };\n";
-    /// What ends each line: "\r" for a file saved with the line ends of old Macs.
+    /// What ends each line: "\r" as old Macs end lines, "\r\n" as Windows does.
     std::string lineEnd = "\n";
 
     std::string text() const
