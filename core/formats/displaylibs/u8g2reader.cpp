@@ -3,7 +3,6 @@
 #include "core/formats/displaylibs/u8gsource.h"
 #include "core/formats/fontfiles/glyphplacer.h"
 #include "core/formats/importnotes.h"
-#include "core/model/texts.h"
 
 #include <algorithm>
 #include <array>
