@@ -157,6 +157,9 @@ struct FontFormat
     /// For `import`: true when bytes are in this format. Bytes that no format recognises go
     /// to the first format (in the registry's order) whose suffixes end the file's name.
     Recogniser recognises = nullptr;
+    /// For a format that `import` recognises but does not read: why it refuses those bytes,
+    /// which no other reader should take for its own ("an LVGL font: not read").
+    std::string refusal;
     /// For `import`: this reader is tried on bytes that no format claims by content or suffix.
     bool readsUnclaimed = false;
 

@@ -25,11 +25,12 @@ const FontFormat *chooseFormat(std::string_view data, std::string fileName,
         const FontFormat *format = findFormat(chosen);
         return format && format->canRead() ? format : nullptr;
     }
-    const std::vector<const FontFormat *> formats = formatsFor(ImportUse);
-    for (const FontFormat *format : formats) {
-        if (format->recognises && format->recognises(data))
-            return format;
+    // Formats that are not read are recognised too, to be refused.
+    for (const FontFormat &format : fontFormats()) {
+        if (format.recognises && format.recognises(data))
+            return &format;
     }
+    const std::vector<const FontFormat *> formats = formatsFor(ImportUse);
     if (endsWith(fileName, ".gz"))
         fileName.resize(fileName.size() - 3);
     // A file of a format that has a sign of its own, named for it but without the sign, goes
@@ -52,10 +53,13 @@ const FontFormat *chooseFormat(std::string_view data, std::string fileName,
 const FontFormat *importFormat(const std::string &bytes, const std::string &fileName,
                                const OptionValues &options)
 {
-    if (!isGzip(bytes))
-        return chooseFormat(bytes, fileName, options);
-    const Result<std::string> unpacked = gunzip(bytes, kInputByteLimit);
-    return unpacked ? chooseFormat(unpacked.value(), fileName, options) : nullptr;
+    const FontFormat *format = nullptr;
+    if (!isGzip(bytes)) {
+        format = chooseFormat(bytes, fileName, options);
+    } else if (const Result<std::string> unpacked = gunzip(bytes, kInputByteLimit)) {
+        format = chooseFormat(unpacked.value(), fileName, options);
+    }
+    return format && format->canRead() ? format : nullptr;
 }
 
 Result<FontModel> importFont(const std::string &bytes, const std::string &fileName,
@@ -80,6 +84,8 @@ Result<FontModel> importFont(const std::string &bytes, const std::string &fileNa
     const FontFormat *format = chooseFormat(data, fileName, options);
     if (!format)
         return failure("No format reads this file");
+    if (!format->canRead())
+        return failure(format->refusal);
     return format->read(data, options);
 }
 

@@ -14,7 +14,8 @@ namespace quillgrid {
  *
  * The format is `options["format"]` when that names one (not "auto"); else the first that
  * recognises the bytes, else the one whose file name suffix `fileName` has (".gz" aside), else
- * FreeType's. The other options go to that format's reader.
+ * FreeType's. The other options go to that format's reader. Bytes that a format without a
+ * reader recognises are refused with its refusal.
  *
  * By default position p (0 .. 254, what a font file holds) gets the font's glyph for code
  * point p, read as Latin-1; a PSF font without a Unicode table gives its glyph p. A position

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/model/fontmodel.h"
+#include "core/result.h"
+
 #include <string>
 #include <vector>
 
@@ -30,5 +33,24 @@ private:
 };
 
 void addImportNote(std::string line);
+
+/// The glyphs of codes above 255 that a reader of a font by character code leaves out, as no
+/// position holds them: how many, and the lowest and the highest code.
+struct CodesLeftOut
+{
+    int count = 0;
+    char32_t lowest = 0;
+    char32_t highest = 0;
+
+    void add(char32_t code);
+};
+
+/**
+ * What a reader of a font by character code says of the codes above 255 it left out: a note
+ * ("1 glyph above code 255 is left out (U+0100)", "2 glyphs above code 255 are left out
+ * (U+0100 .. U+20AC)"), or, when `font` is left with no glyph in the positions a font file
+ * holds (0 .. 254), a failure that says so with the same words.
+ */
+Result<void> noteCodesLeftOut(const CodesLeftOut &leftOut, const FontModel &font);
 
 } // namespace quillgrid

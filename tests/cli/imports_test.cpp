@@ -294,6 +294,12 @@ TEST_F(CliImport, HostileFontsAreRefusedQuicklyInLittleMemory)
     oneGlyphs.reserve(large);
     while (oneGlyphs.size() + oneGlyph.size() <= large)
         oneGlyphs += oneGlyph;
+    // Arrays of custom characters, three each, two of them left out as zeros.
+    const std::string threeGlyphs = "a[][8]={{1},{},{}};\n";
+    std::string customCharacters;
+    customCharacters.reserve(large);
+    while (customCharacters.size() + threeGlyphs.size() <= large)
+        customCharacters += threeGlyphs;
     // A Python dict of far more entries than positions, never closed.
     std::string entries = "x = {";
     while (entries.size() < large)
@@ -345,8 +351,12 @@ TEST_F(CliImport, HostileFontsAreRefusedQuicklyInLittleMemory)
         {"numbers.u8x8.h", u8x8, "line 1: 256 is above 255"},
         {"number.c", "char f[] = {1, 2, 3, 4, " + std::string(large, '9') + "};\n",
          "line 1: 9999999999999999999999999999999999999999\u2026 is above 255"},
-        {"labels.asm", oneGlyphs,
-         std::to_string(oneGlyphs.size() / oneGlyph.size()) + " glyphs do not fit from position 0"},
+        {"labels.asm", oneGlyphs, "more than 256 glyphs do not fit from position 0"},
+        {"chars.c", customCharacters, "more than 256 glyphs do not fit from position 0"},
+        {"font.c", "char font[] = {1, 2, 3, 4, 5};\n" + customCharacters,
+         "more than 256 arrays make glyphs: font (line 1), a[0] (line 2), a[1] (line 2), a[2] "
+         "(line 2), a[0] (line 3), a[1] (line 3), a[2] (line 3), a[0] (line 4), ...: use "
+         "--table"},
         {"bytes.py", "x = b'" + std::string(large, 'A') + "'\n",
          "line 1: x holds 67104768 numbers, not whole glyphs of 5 column bytes"},
         {"nested.py", "x = " + std::string(large, '['), "line 1: data nested more than 16 deep"},
@@ -384,19 +394,34 @@ TEST_F(CliImport, HostileFontsAreRefusedQuicklyInLittleMemory)
 
 TEST_F(CliImport, U8g2FontsSayWhatTheyLeaveOut)
 {
-    // Glyphs at 0xFF (one pixel) and U+0100, U+20AC (blank); runs of 1 bit, fields of 1 bit.
-    writeFile(mDir / "font.h",
-              "const uint8_t u8g2_font_x_tf[] U8G2_FONT_SECTION(\"u8g2_font_x_tf\") =\n"
-              "  \"\\3\\0\\1\\1\\1\\1\\1\\1\\1\\1\\1\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\5\"\n"
-              "  \"\\377\\3_\\0\\0\\0\\4\\377\\377\\1\\0\\4\\0 \\254\\4\\0\\0\";\n");
-    const FontModel font =
+    // Glyphs at 'A' and 0xFF (one pixel each) and U+0100, U+20AC (blank); runs of 1 bit,
+    // fields of 1 bit. The header's last byte, `unicode`, is where the Unicode part starts:
+    // after the glyphs and their end mark.
+    const auto font = [](const std::string &glyphs, const std::string &unicode) {
+        return "const uint8_t u8g2_font_x_tf[] U8G2_FONT_SECTION(\"u8g2_font_x_tf\") =\n"
+               "  \"\\3\\0\\1\\1\\1\\1\\1\\1\\1\\1\\1\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0" +
+               unicode + "\"\n  \"" + glyphs +
+               "\\0\\0\\0\\4\\377\\377\\1\\0\\4\\0 \\254\\4\\0\\0\";\n";
+    };
+    writeFile(mDir / "font.h", font("A\\3_\\377\\3_", "\\10"));
+    const FontModel read =
         imported(path("font.h"), "quillgrid-cli: " + path("font.h") +
                                      ": 2 glyphs above code 255 are left out (U+0100 .. U+20AC)\n"
                                      "quillgrid-cli: " +
                                      path("font.h") +
                                      ": position 255 is not written: a font file holds "
                                      "positions 0 to 254 only\n");
-    EXPECT_EQ(font.glyph(254), Glyph{});
+    EXPECT_EQ(read.glyph('A'), (Glyph{0x40, 0x00, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(read.Descriptions['A'], "A");
+    EXPECT_EQ(read.glyph(254), Glyph{});
+
+    // Without 'A' no glyph is left that a font file holds.
+    writeFile(mDir / "font.h", font("\\377\\3_", "\\5"));
+    const CliRun result = run({"import", path("font.h"), "-o", path("out.qgx")});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "quillgrid-cli: " + path("font.h") +
+                              ": No glyph in positions 0 to 254, which a font file holds: 2 "
+                              "glyphs above code 255 are left out (U+0100 .. U+20AC)\n");
 }
 
 TEST_F(CliImport, BdfExportImportsBackToTheSameFontFile)

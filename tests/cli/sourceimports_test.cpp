@@ -180,6 +180,18 @@ TEST_F(SourceImport, RefusesWithTheLineAndWritesNothing)
          "#if A\nchar f[] = {1, 2, 3, 4, 5};\n#elif\n#endif\n",
          {"-D", "B", "-DC=2"},
          "line 3: #elif: no expression"},
+        // LVGL's converter: the bitmap is no table of ours.
+        {"font_5x8.c",
+         "static LV_ATTRIBUTE_LARGE_CONST const uint8_t glyph_bitmap[] = {\n"
+         "    /* U+0020 \" \" */\n    0x0,\n\n    /* U+0021 \"!\" */\n    0xfa,\n\n"
+         "    /* U+0022 \"\\\"\" */\n    0xb4, 0x0, 0x0, 0x0\n};\n"
+         "static const lv_font_fmt_txt_glyph_dsc_t glyph_dsc[] = {\n"
+         "    {.bitmap_index = 0, .adv_w = 0, .box_w = 0, .box_h = 0, .ofs_x = 0, .ofs_y = 0} "
+         "/* id = 0 reserved */,\n"
+         "    {.bitmap_index = 0, .adv_w = 96, .box_w = 0, .box_h = 0, .ofs_x = 0, .ofs_y = 0}\n"
+         "};\n",
+         {},
+         "an LVGL font: not read"},
         // A NUL byte in the reason would end the message there, without its line feed.
         {"nul.c",
          std::string("char f[] = {1, \0};", 18),

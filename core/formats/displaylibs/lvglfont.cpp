@@ -2,6 +2,7 @@
 
 #include "core/formats/charsetoption.h"
 #include "core/formats/sourcetables/sourcecomment.h"
+#include "core/formats/sourcetables/sourcelexer.h"
 #include "core/formats/sourcetables/sourcename.h"
 #include "core/formats/writtentext.h"
 #include "core/model/texts.h"
@@ -19,6 +20,8 @@ constexpr int kLineHeight = kGlyphRows;
 constexpr int kBaseLine = 1;
 /// LVGL's advances are in 1/16 pixel.
 constexpr int kAdvanceUnits = 16;
+/// The bytes of a text in which recognisesLvglFont() looks for a declaration.
+constexpr std::size_t kLvglSearchLimit = std::size_t(1) << 20;
 
 /// "// U+0041 0x41 description\n": the character, the position and its description.
 void putGlyphComment(BlockOutput &out, const FontModel &font, const LvglGlyph &glyph)
@@ -217,6 +220,30 @@ Result<void> writeLvglText(std::ostream &out, const FontModel &font, const Optio
 
 } // namespace
 
+bool recognisesLvglFont(std::string_view text)
+{
+    // A font that a C table's reader would take for one of its own is small: its bitmap holds
+    // at most the numbers of 256 glyphs, about 20 KiB of text, and its glyphs follow it. So the
+    // search has a bound, and a large C file that names the types costs no second full scan.
+    text = text.substr(0, kLvglSearchLimit);
+    if (text.find("lv_font_") == std::string_view::npos)
+        return false;
+    Lexer lexer(text, SourceLanguage::C, [](int, std::string) {});
+    // A name after the type is an object declared of it; a pointer or a typedef is not.
+    bool afterType = false;
+    for (Token token = lexer.next(); token.kind != TokenKind::End && token.kind != TokenKind::Error;
+         token = lexer.next()) {
+        if (token.kind == TokenKind::LineEnd)
+            continue;
+        const bool name = token.kind == TokenKind::Identifier;
+        if (afterType && name)
+            return true;
+        afterType =
+            name && (token.text == "lv_font_t" || token.text == "lv_font_fmt_txt_glyph_dsc_t");
+    }
+    return false;
+}
+
 FontFormat lvglFormat()
 {
     FontFormat format;
@@ -231,6 +258,9 @@ FontFormat lvglFormat()
     format.options.insert(format.options.begin() + 1, charsetOption());
     format.options.push_back(spacingOption());
     format.writeTo = writeLvglText;
+    // Its arrays would read as a C table of wrong glyphs.
+    format.recognises = recognisesLvglFont;
+    format.refusal = "an LVGL font: not read";
     return format;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillgrid {
@@ -77,8 +78,13 @@ LvglFont lvglFontOf(const FontModel &font, const Charset &charset, PositionRange
 bool writeLvglFont(std::ostream &out, const FontModel &font, const Charset &charset,
                    PositionRange range, const std::string &name, Spacing spacing = Spacing::Fixed);
 
+/// True when the first MiB of a C text declares an object of LVGL's font type or of its glyph
+/// descriptions' (`const lv_font_t font = {`, `lv_font_fmt_txt_glyph_dsc_t glyph_dsc[]`),
+/// comments, strings and directive lines aside.
+bool recognisesLvglFont(std::string_view text);
+
 /// The LVGL export: options name, charset, first and last (default the first and the last
-/// used position), and spacing.
+/// used position), and spacing. Import refuses an LVGL font (recognisesLvglFont()) by name.
 FontFormat lvglFormat();
 
 } // namespace quillgrid

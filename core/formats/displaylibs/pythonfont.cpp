@@ -150,6 +150,13 @@ private:
         return Parsed::Failed;
     }
 
+    /// Why the value of `name` is refused when the current token follows its literal.
+    std::string goesOn(int line, const std::string &name) const
+    {
+        return lineText(line) + quotedToken(name) + " goes on after its literal with " +
+               quotedToken(mToken.text) + ": only literals are read";
+    }
+
     Parsed unclosed(int line, char bracket)
     {
         return fail(line, std::string("a ") + bracket + " that is not closed");
@@ -407,9 +414,7 @@ void ModuleReader::table(const std::string &name, int line)
         table.error = mReason;
         mReason.clear();
     } else if (!atStatementEnd()) {
-        table.error = lineText(mToken.line) + quotedToken(name) +
-                      " goes on after its literal with " + quotedToken(mToken.text) +
-                      ": only literals are read";
+        table.error = goesOn(mToken.line, name);
     }
     if (!table.holdsData())
         return;
@@ -442,11 +447,17 @@ Result<void> ModuleReader::read()
             advance();
             if (isPunctuation('=')) {
                 advance();
-                if (mToken.kind == PythonTokenKind::Number &&
-                    (name == "WIDTH" || name == "HEIGHT" || name == "FIRST" || name == "LAST")) {
-                    if (const std::optional<std::uint32_t> value = pythonInteger(mToken.text))
-                        constants[name] = *value;
+                if (name == "WIDTH" || name == "HEIGHT" || name == "FIRST" || name == "LAST") {
+                    const std::optional<std::uint32_t> value =
+                        mToken.kind == PythonTokenKind::Number ? pythonInteger(mToken.text)
+                                                               : std::nullopt;
+                    if (!value)
+                        return failure(lineText(line) + name +
+                                       " is not an integer: only literals are read");
                     advance();
+                    if (!atStatementEnd())
+                        return failure(goesOn(line, name));
+                    constants[name] = *value;
                 } else if (opensData(mToken)) {
                     table(name, line);
                 }

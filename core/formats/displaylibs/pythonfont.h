@@ -23,8 +23,9 @@ namespace quillgrid {
  *    one glyph and a comment describes it; a comment `# 0x41 text`, as the export writes it,
  *    gives `text` with its \xNN and \\ escapes undone.
  *
- * WIDTH must be 5 and HEIGHT at most 8 where the module sets them; with FIRST and LAST it must
- * hold LAST - FIRST + 1 glyphs. Anything else in the module is skipped.
+ * WIDTH, HEIGHT, FIRST and LAST are set to integer literals, if at all, an expression refused
+ * with its name; WIDTH must be 5 and HEIGHT at most 8 where the module sets them; with FIRST
+ * and LAST it must hold LAST - FIRST + 1 glyphs. Anything else in the module is skipped.
  */
 Result<FontModel> readPythonFont(const std::string &bytes, const OptionValues &options);
 

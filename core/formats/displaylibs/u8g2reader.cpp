@@ -3,7 +3,6 @@
 #include "core/formats/displaylibs/u8gsource.h"
 #include "core/formats/fontfiles/glyphplacer.h"
 #include "core/formats/importnotes.h"
-#include "core/model/texts.h"
 
 #include <algorithm>
 #include <array>
@@ -175,9 +174,7 @@ Result<void> countUnicodeGlyphs(const std::vector<std::uint8_t> &data, U8g2Font 
             return failure("the glyph of code " + codeText(code) + " at byte " +
                            std::to_string(at) + " is " + bytesText(size) + " long, " +
                            (size < 3 ? "less than its code and size" : "past " + fontSize));
-        read.firstLeftOut = read.leftOut == 0 ? int(code) : std::min(read.firstLeftOut, int(code));
-        read.lastLeftOut = std::max(read.lastLeftOut, int(code));
-        ++read.leftOut;
+        read.leftOut.add(char32_t(code));
         at += size;
     }
 }
@@ -260,14 +257,8 @@ Result<FontModel> readU8g2Font(const std::string &bytes, const OptionValues &opt
     Result<U8g2Font> read = u8g2FontOf(data.value());
     if (!read)
         return failure(read.error());
-    const U8g2Font &font = read.value();
-    if (font.leftOut == 1)
-        addImportNote("1 glyph above code 255 is left out (" +
-                      codePointName(char32_t(font.firstLeftOut)) + ")");
-    else if (font.leftOut > 1)
-        addImportNote(std::to_string(font.leftOut) + " glyphs above code 255 are left out (" +
-                      codePointName(char32_t(font.firstLeftOut)) + " .. " +
-                      codePointName(char32_t(font.lastLeftOut)) + ")");
+    if (Result<void> noted = noteCodesLeftOut(read.value().leftOut, read.value().font); !noted)
+        return failure(noted.error());
     return std::move(read.value().font);
 }
 

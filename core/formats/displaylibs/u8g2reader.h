@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/formats/fontformat.h"
+#include "core/formats/importnotes.h"
 #include "core/model/fontmodel.h"
 #include "core/result.h"
 
@@ -16,10 +17,7 @@ namespace quillgrid {
 struct U8g2Font
 {
     FontModel font;
-    int leftOut = 0;
-    /// The lowest and the highest code left out, when any is.
-    int firstLeftOut = 0;
-    int lastLeftOut = 0;
+    CodesLeftOut leftOut;
 };
 
 /**

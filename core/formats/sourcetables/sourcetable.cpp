@@ -190,15 +190,35 @@ struct ChosenTables
     std::size_t leftOutCount = 0;
     std::optional<SourceTable> firstEmpty;
     std::vector<std::string> names;
+    /// Whether the scan ended early, at a table after more than 256 of those that decide the
+    /// read (tables of one glyph each, or tables that make glyphs), so that the counts stop
+    /// there.
+    bool endedEarly = false;
+
+    /// Whether the tables so far decide the read, as a refusal, whatever follows them: more
+    /// than 256 tables of one glyph each, or more than 256 that make glyphs when the first of
+    /// them is not of one glyph.
+    bool decided() const
+    {
+        return firstOneGlyph &&
+               (*firstOneGlyph ? oneGlyphCount : glyphTableCount) > std::size_t(kGlyphPositions);
+    }
+    /// How a message counts `count` tables or glyphs: "more than 256" once the scan has ended
+    /// early.
+    std::string counted(std::size_t count) const
+    {
+        return endedEarly ? "more than " + std::to_string(kGlyphPositions) : std::to_string(count);
+    }
 };
 
-/// `count` glyphs fit from `first` on.
-Result<void> fits(int first, std::size_t count)
+/// `count` glyphs fit from `first` on; a failure counts them as `counted` (see
+/// ChosenTables::counted()), else by their number.
+Result<void> fits(int first, std::size_t count, std::string counted = {})
 {
     if (std::size_t(first) + count <= std::size_t(kGlyphPositions))
         return {};
-    return failure(std::to_string(count) + " glyphs do not fit from position " +
-                   std::to_string(first));
+    return failure((counted.empty() ? std::to_string(count) : counted) +
+                   " glyphs do not fit from position " + std::to_string(first));
 }
 
 /// Where Zephyr's FONT_ENTRY_DEFINE(name, 5, 8, caps, data, first, last) declares the table
@@ -337,13 +357,22 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
     const Result<void> scanned = scanSourceTables(
         bytes, language,
         [&](SourceTable &&table) {
-            // Custom characters as `name[N][8]` or `name[][8]` are tables of one glyph each.
+            // Nothing after them changes a refusal: the scan ends at the next table.
+            if (kept.decided()) {
+                kept.endedEarly = true;
+                return false;
+            }
+            // Custom characters as `name[N][8]` or `name[][8]` are tables of one glyph each,
+            // all counted, though only those of 256 glyphs are kept.
             if (multiple && isRowGroupArray(table)) {
-                for (SourceTable &group : rowGroupsOf(table))
+                std::vector<SourceTable> groups = rowGroupsOf(table);
+                for (SourceTable &group : groups)
                     take(std::move(group));
+                kept.oneGlyphCount += table.total / std::size_t(kGlyphRows) - groups.size();
             } else {
                 take(std::move(table));
             }
+            return true;
         },
         language == SourceLanguage::C ? &conditionals : nullptr);
     if (!scanned)
@@ -357,7 +386,8 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
         if (kept.chosen && !oneGlyphOfRows(*kept.chosen, language))
             leaveOut(*kept.chosen, std::to_string(kept.reading.count) + " glyphs of " +
                                        nameOf(kImportLayoutNames, kept.reading.layout));
-        if (Result<void> fit = fits(first, kept.oneGlyphCount); !fit)
+        if (Result<void> fit = fits(first, kept.oneGlyphCount, kept.counted(kept.oneGlyphCount));
+            !fit)
             return failure(fit.error());
         ImportLayout layout = layoutChoice;
         if (layout == ImportLayout::Auto) {
@@ -406,7 +436,7 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
                 names += (names.empty() ? "" : ", ") + name;
             if (kept.glyphTableCount > kept.glyphTables.size())
                 names += ", ...";
-            return failure(std::to_string(kept.glyphTableCount) + " " + what +
+            return failure(kept.counted(kept.glyphTableCount) + " " + what +
                            "s make glyphs: " + names + ": use --table");
         }
         SourceTable &table = *kept.chosen;

@@ -15,9 +15,11 @@ namespace {
 class TableCollector
 {
 public:
-    explicit TableCollector(const std::function<void(SourceTable &&)> &found) : mFound(found) {}
+    explicit TableCollector(const TableSink &found) : mFound(found) {}
 
     bool isOpen() const { return mOpen; }
+    /// Whether the sink has had enough: nothing after the table it said so of is wanted.
+    bool isDone() const { return mDone; }
     SourceTable &current() { return mCurrent; }
 
     void open(std::string name, int line)
@@ -118,8 +120,8 @@ public:
 private:
     void handOut()
     {
-        if (mFinished)
-            mFound(std::move(*mFinished));
+        if (mFinished && !mDone)
+            mDone = !mFound(std::move(*mFinished));
         mFinished.reset();
     }
 
@@ -142,9 +144,10 @@ private:
         return mFinished ? search(*mFinished) : nullptr;
     }
 
-    const std::function<void(SourceTable &&)> &mFound;
+    const TableSink &mFound;
     SourceTable mCurrent;
     bool mOpen = false;
+    bool mDone = false;
     std::optional<SourceTable> mFinished;
     std::vector<std::pair<int, std::string>> mComments;
 };
@@ -178,7 +181,7 @@ Result<void> scanC(Lexer &lexer, TableCollector &tables)
     int parens = 0;
     std::size_t groupStart = 0;
 
-    for (;;) {
+    while (!tables.isDone()) {
         const Token token = lexer.next();
         if (token.kind == TokenKind::Error)
             return failure(lexer.error());
@@ -283,7 +286,7 @@ Result<void> scanC(Lexer &lexer, TableCollector &tables)
         earlier[0] = previous;
         previous = token;
     }
-    if (depth > 0) {
+    if (depth > 0 && !tables.isDone()) {
         tables.fault(tables.current().line,
                      "the array " + quotedToken(tables.current().name) + " does not end");
     }
@@ -432,7 +435,7 @@ private:
 Result<void> scanAssembler(Lexer &lexer, TableCollector &tables, std::string_view text)
 {
     AssemblerLine line(tables, text);
-    for (;;) {
+    while (!tables.isDone()) {
         const Token token = lexer.next();
         if (token.kind == TokenKind::Error)
             return failure(lexer.error());
@@ -452,8 +455,7 @@ Result<void> scanAssembler(Lexer &lexer, TableCollector &tables, std::string_vie
 } // namespace
 
 Result<void> scanSourceTables(std::string_view text, SourceLanguage language,
-                              const std::function<void(SourceTable &&)> &found,
-                              Conditionals *conditionals)
+                              const TableSink &found, Conditionals *conditionals)
 {
     TableCollector tables(found);
     Lexer lexer(

@@ -53,13 +53,17 @@ struct SourceTable
 /// More numbers than any table of 256 glyphs holds; later ones are counted, not kept.
 constexpr std::size_t kTableValueLimit = std::size_t(kGlyphPositions) * kGlyphRows;
 
+/// Takes a table the scan found; false when the scan should end there, as what it has found
+/// already decides the read.
+using TableSink = std::function<bool(SourceTable &&)>;
+
 /**
- * Finds the tables of a source file, in file order, and hands each to `found` once it ends.
- * With `conditionals`, only the lines a C compiler compiles count (see Lexer). Fails only on a
- * comment that does not end or a directive the conditionals refuse, with its line.
+ * Finds the tables of a source file, in file order, and hands each to `found` once it ends,
+ * until `found` returns false. With `conditionals`, only the lines a C compiler compiles count
+ * (see Lexer). Fails only on a comment that does not end or a directive the conditionals
+ * refuse, with its line, before the scan was ended.
  */
 Result<void> scanSourceTables(std::string_view text, SourceLanguage language,
-                              const std::function<void(SourceTable &&)> &found,
-                              Conditionals *conditionals = nullptr);
+                              const TableSink &found, Conditionals *conditionals = nullptr);
 
 } // namespace quillgrid

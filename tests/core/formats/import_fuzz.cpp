@@ -50,6 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         check(description.empty() || description == describePosition(p),
               "a description that is not the position's character");
     }
+    // GFX and u8g2 fonts give code 255 its position, as the editor holds it.
+    if (format->name == "gfx" || format->name == "u8g2")
+        return 0;
     check(imported.value().glyph(kFilePositions) == Glyph{} &&
               imported.value().Descriptions[kFilePositions].empty(),
           "the position beyond the font file was filled");

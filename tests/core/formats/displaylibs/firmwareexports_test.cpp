@@ -3,6 +3,7 @@
 #include "core/formats/displaylibs/lvglfont.h"
 #include "core/formats/displaylibs/qmkfont.h"
 #include "core/formats/displaylibs/zephyrfont.h"
+#include "core/formats/fontimport.h"
 #include "core/model/usage.h"
 
 #include "hostilefonts.h"
@@ -184,6 +185,46 @@ TEST(LvglFont, GlyphsGoInTheOrderOfTheirCharactersOneCmapARun)
     EXPECT_EQ(lvgl.ranges[2].start, 0x221Au);
     EXPECT_EQ(lvgl.ranges[2].length, 1);
     EXPECT_EQ(lvgl.ranges[2].firstGlyphId, 4);
+}
+
+TEST(LvglFont, ImportRefusesAFileThatDeclaresOneAndReadsOtherFilesThatNameIt)
+{
+    // The glyph descriptions and the font as LVGL's converter writes them, with the numbers
+    // of a C table before them.
+    const std::string converted =
+        "static LV_ATTRIBUTE_LARGE_CONST const uint8_t glyph_bitmap[] = {\n"
+        "    /* U+0021 \"!\" */\n    0xfa,\n\n    /* U+0022 \"\\\"\" */\n    0xb4\n};\n"
+        "static const lv_font_fmt_txt_glyph_dsc_t glyph_dsc[] = {\n"
+        "    {.bitmap_index = 0, .adv_w = 0, .box_w = 0, .box_h = 0, .ofs_x = 0, .ofs_y = 0} "
+        "/* id = 0 reserved */,\n"
+        "    {.bitmap_index = 0, .adv_w = 96, .box_w = 1, .box_h = 7, .ofs_x = 2, .ofs_y = 0},\n"
+        "    {.bitmap_index = 1, .adv_w = 96, .box_w = 3, .box_h = 2, .ofs_x = 1, .ofs_y = 5}\n"
+        "};\n";
+    const std::string font = "#if LVGL_VERSION_MAJOR >= 8\nconst lv_font_t font_5x8 = {\n#else\n"
+                             "lv_font_t font_5x8 = {\n#endif\n    .line_height = 8,\n};\n";
+    for (const std::string &text : {converted + font, converted, font}) {
+        SCOPED_TRACE(text);
+        const Result<FontModel> read = importFont(text, "font_5x8.c");
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error(), "an LVGL font: not read");
+        // No format reads it, which the Import dialog says before it is imported.
+        EXPECT_EQ(importFormat(text, "font_5x8.c"), nullptr);
+    }
+    // A table beside a mention of the types, a pointer to a font or a type of the name.
+    const std::string table = "const uint8_t smiley[8] = {0, 10, 10, 0, 17, 14, 0, 0};\n";
+    for (const std::string &text : {
+             "// a font: lv_font_t font_5x8 = {\n" + table,
+             "const char *s = \"lv_font_t font_5x8\";\n" + table,
+             "extern const lv_font_t *font;\n" + table,
+             "typedef struct { int line_height; } lv_font_t;\n" + table,
+             // Only a file's first MiB is searched: an LVGL font of 5 x 8 is far smaller.
+             table + std::string(1 << 20, '\n') + font,
+         }) {
+        SCOPED_TRACE(text.substr(0, 100));
+        const Result<FontModel> read = importFont(text, "sketch.c");
+        ASSERT_TRUE(read) << read.error();
+        EXPECT_EQ(read.value().glyph(0), (Glyph{0x10, 0x26, 0x20, 0x26, 0x10}));
+    }
 }
 
 class FirmwareToolchain : public testing::Test

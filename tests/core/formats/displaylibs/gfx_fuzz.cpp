@@ -1,13 +1,13 @@
 // libFuzzer target for the Adafruit GFX header reader. Beyond "no crash, no leak, no undefined
 // behaviour" it checks, for every input:
-//  - a refused text gives a reason of one clean line (see isCleanLine), and the recogniser agrees whether it holds a
+//  - a refused text gives a reason of one clean line (see isCleanLine), and the recogniser agrees
+//  whether it holds a
 //    GFXfont at all;
 //  - an accepted font has last - first + 1 glyphs, each within the bitmap;
 //  - its import lights exactly the pixels the drawing rule puts into each cell, or names a
 //    glyph that has a lit pixel outside it; the whole import, by the bytes, reads the same.
-#include "core/formats/displaylibs/gfxfont.h"
+#include "core/formats/displaylibs/gfxreader.h"
 #include "core/formats/fontimport.h"
-#include "core/formats/quillgrid/fontfile.h"
 
 #include "cleanline.h"
 
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const long bytes = (long(glyph.width) * glyph.height + 7) / 8;
         check(bytes == 0 || glyph.bitmapOffset + bytes <= long(font.bitmap.size()),
               "a glyph beyond the bitmap");
-        if (font.first + int(i) >= kFilePositions)
+        if (font.first + int(i) > kLastPosition)
             continue;
         for (int y = 0; y < glyph.height; ++y) {
             for (int x = 0; x < glyph.width; ++x) {
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (int p = 0; p < kGlyphPositions; ++p) {
         Glyph expected{};
         const long index = long(p) - font.first;
-        if (p < kFilePositions && index >= 0 && index < long(font.glyphs.size())) {
+        if (index >= 0 && index < long(font.glyphs.size())) {
             const GfxGlyph &glyph = font.glyphs[std::size_t(index)];
             for (int y = 0; y < glyph.height; ++y) {
                 for (int x = 0; x < glyph.width; ++x) {
@@ -90,6 +90,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (text[0] == '\x1F')
         return 0;
     const Result<FontModel> imported = importFont(text);
-    check(imported.ok() && imported.value() == model.value(), "the import reads otherwise");
+    // Codes above 255 alone leave a font file nothing.
+    if (!imported) {
+        check(font.last > kLastPosition &&
+                  imported.error().rfind("No glyph in positions 0 to 254, ", 0) == 0,
+              "the import refused a font the reader read");
+        return 0;
+    }
+    check(imported.value() == model.value(), "the import reads otherwise");
     return 0;
 }

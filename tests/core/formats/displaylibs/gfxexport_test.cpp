@@ -1,7 +1,7 @@
 // The GFX export as Adafruit GFX sees it: gcc builds the header against the library's font
 // structures, and a renderer that follows Adafruit_GFX::drawChar for custom fonts draws each
 // glyph back into its cell.
-#include "core/formats/displaylibs/gfxfont.h"
+#include "core/formats/displaylibs/gfxreader.h"
 
 #include "hostilefonts.h"
 #include "spacedglyphs.h"

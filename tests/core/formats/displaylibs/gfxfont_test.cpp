@@ -1,9 +1,9 @@
 // Adafruit GFX font headers, written here from the structures of Adafruit's gfxfont.h and the
 // drawing rule of Adafruit_GFX::drawChar: bits most significant first, row after row of
 // `width` pixels with no padding, pixel (x, y) at (cursor + xOffset + x, baseline + yOffset + y).
-#include "core/formats/displaylibs/gfxfont.h"
-#include "core/formats/importnotes.h"
+#include "core/formats/displaylibs/gfxreader.h"
 #include "core/formats/fontimport.h"
+#include "core/formats/importnotes.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +29,8 @@ struct Header
     std::string declaration = "const GFXfont Tiny PROGMEM = {\n";
     std::string font =
         "  (uint8_t  *)TinyBitmaps,\n  (GFXglyph *)TinyGlyphs,\n  0x40, 0x43, 9 };\n";
+    /// What ends each line: "\r" as old Macs end lines, "\r\n" as Windows does.
+    std::string lineEnd = "\n";
 
     std::string text() const
     {
@@ -41,10 +43,11 @@ struct Header
                              "const GFXglyph TinyGlyphs[] PROGMEM = {\n";
         for (const std::string &glyph : glyphs)
             header += glyph;
-        return header +
-               "\n"
-               "// Approx. 8 bytes\n" +
-               declaration + font;
+        header += "\n// Approx. 8 bytes\n" + declaration + font;
+        for (std::size_t at = 0; (at = header.find('\n', at)) != std::string::npos;
+             at += lineEnd.size())
+            header.replace(at, 1, lineEnd);
+        return header;
     }
 };
 
@@ -61,6 +64,8 @@ struct Case
     Header header;
     std::vector<Placed> glyphs;
     std::string error;
+    /// What the reader notes of a font it reads.
+    std::vector<std::string> notes = {};
     OptionValues options = {};
 };
 
@@ -97,15 +102,50 @@ TEST(GfxFont, ReadsGlyphsByTheDrawingRuleOrRefusesWithAReason)
              h.bitmap = "  252, 0143, 0x18, 0xC6u, 077, \\ \r\n  0x80, 0b10001011, 0x80 };\n";
          }),
          tiny, ""},
-        {"codes from 255 on are left out",
+        {"code 255 read, as the editor holds it; codes above it named as left out",
          with([](Header &h) {
              h.font =
                  "  (uint8_t  *)TinyBitmaps,\n  (GFXglyph *)TinyGlyphs,\n  0xFD, 0x100, 9 };\n";
          }),
          {{0xFD, {0x00, 0x00, 0x00, 0x00, 0x00}, "\xC3\xBD"},
           {0xFE, {0xFF, 0x81, 0x81, 0x81, 0xFF}, "\xC3\xBE"},
-          {0xFF, {0x00, 0x00, 0x00, 0x00, 0x00}, ""}},
-         ""},
+          {0xFF, {0x00, 0x00, 0x00, 0x00, 0x80}, "\xC3\xBF"}},
+         "",
+         {"1 glyph above code 255 is left out (U+0100)"}},
+        {"codes 0xFF .. 0x102: no glyph that a font file holds",
+         with([](Header &h) {
+             h.font =
+                 "  (uint8_t  *)TinyBitmaps,\n  (GFXglyph *)TinyGlyphs,\n  0xFF, 0x102, 9 };\n";
+         }),
+         {},
+         "No glyph in positions 0 to 254, which a font file holds: 3 glyphs above code 255 are "
+         "left out (U+0100 .. U+0102)"},
+        {"line ends of old Macs, a lone CR, before comments, a splice and directives",
+         with([](Header &h) {
+             h.bitmap = "  252, 0143, 0x18, 0xC6u, 077, \\\n  0x80, 0b10001011, 0x80 };\n";
+             h.glyphs[3] = "  {     6,   3,   3,   6,    1,   -4 },\n#if EXTENDED\n"
+                           "  {     0,   5,   8,   6,    0,   -7 },\n#endif\n};\n";
+             h.lineEnd = "\r";
+         }),
+         tiny, ""},
+        {"line ends of old Macs counted as lines, in a comment too",
+         with([](Header &h) {
+             h.bitmap = "  252, 0143, 0x18, 0xC6u, 077,  /* '@' none,\n 'A' a box */\n"
+                        "  0x80, 0b10001011, 0x80 };\n";
+             h.glyphs[3] = "  {     7,   3,   3,   6,    1,   -4 } };\n";
+             h.lineEnd = "\r";
+         }),
+         {},
+         "line 13: the glyph of code 0x43 reads bitmap bytes 7 .. 8, beyond its 8 bytes"},
+        {"Windows line ends, CR LF, counted once",
+         with([](Header &h) {
+             h.bitmap = "  252, 0143, 0x18, 0xC6u, 077,  /* '@' none,\n 'A' a box */\n"
+                        "  0x80, 0b10001011, 0x80 };\n";
+             h.glyphs[3] = "  {     7,   3,   3,   6,    1,   -4 } };\n";
+             h.lineEnd = "\r\n";
+         }),
+         {},
+         "line 13: the glyph of code 0x43 reads bitmap bytes 7 .. 8, beyond its 8 bytes"},
         {"an extended-glyph switch: the branch not compiled is not counted", with([](Header &h) {
              h.glyphs[3] = "  {     6,   3,   3,   6,    1,   -4 },\n#if EXTENDED\n"
                            "  {     0,   5,   8,   6,    0,   -7 },\n#endif\n};\n";
@@ -122,6 +162,7 @@ TEST(GfxFont, ReadsGlyphsByTheDrawingRuleOrRefusesWithAReason)
          }),
          {{0x43, {0x00, 0x28, 0x30, 0x20, 0x00}, "C"}, {0x44, {0xFF, 0x81, 0x81, 0x81, 0xFF}, "D"}},
          "",
+         {},
          {{"define", "EXTENDED"}}},
         {"a #if without #endif after the GFXfont",
          with([](Header &h) { h.font += "#ifdef TINY_H\n"; }),
@@ -230,6 +271,7 @@ TEST(GfxFont, ReadsGlyphsByTheDrawingRuleOrRefusesWithAReason)
         SCOPED_TRACE(test.name);
         const std::string text = test.header.text();
         EXPECT_EQ(recognisesGfxFont(text), test.error != kNoFont);
+        const ImportNotes notes;
         const Result<FontModel> font = readGfxFont(text, test.options);
         if (!test.error.empty()) {
             ASSERT_FALSE(font);
@@ -237,6 +279,7 @@ TEST(GfxFont, ReadsGlyphsByTheDrawingRuleOrRefusesWithAReason)
             continue;
         }
         ASSERT_TRUE(font) << font.error();
+        EXPECT_EQ(notes.lines(), test.notes);
         for (const Placed &placed : test.glyphs) {
             EXPECT_EQ(font.value().glyph(placed.position), placed.glyph) << placed.position;
             EXPECT_EQ(font.value().Descriptions[std::size_t(placed.position)], placed.description);

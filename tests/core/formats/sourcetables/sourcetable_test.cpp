@@ -1,8 +1,8 @@
 // Source tables read back as fonts: tables as people write them, and every export of ours.
 #include "core/formats/formatregistry.h"
+#include "core/formats/importnotes.h"
 #include "core/formats/quillgrid/fontfile.h"
 #include "core/formats/sourcetables/positionrange.h"
-#include "core/formats/importnotes.h"
 #include "core/formats/sourcetables/sourcetable.h"
 
 #include "hostilefonts.h"
@@ -630,6 +630,20 @@ TEST(SourceTable, RefusesWhatIsNoFontWithTheLine)
     const std::string forty = "char f[] = {\n0, 10, 10, 0, 17, 14, 0, 0, 0, 10, 31, 31, 14, 4, 0, "
                               "0, 0, 10, 10, 0, 17, 14, 0, 0, 0, 10, 10, 0, 17, 14, 0, 0, 0, 10, "
                               "10, 0, 17, 14, 0, 0};";
+    // Custom characters past the 256 positions, in one array: all of them count.
+    std::string groups = "const uint8_t cg[][8] = {\n";
+    for (int g = 0; g < 300; ++g)
+        groups += "  {0b00000, 0b01010, 0b01010, 0b00000, 0b10001, 0b01110, 0b00000, 0b00000},\n";
+    groups += "};\n";
+    // Once the tables decide the read, what follows them is not read, a comment left open too.
+    std::string cells = "char cg[][8] = {";
+    for (int g = 0; g < 257; ++g)
+        cells += "{1}, ";
+    cells += "};\nchar x[] = {1};\n/* open\n";
+    std::string labels;
+    for (int g = 0; g < 260; ++g)
+        labels += "c" + std::to_string(g) + ": .db 0, 10, 10, 0, 17, 14, 0, 0\n";
+    labels += "/* open\n";
     const Refusal refusals[] = {
         {C, {}, "int x = 5;\n// {1, 2, 3}\n", "No array initialiser of numbers"},
         {C, {}, "\nbyte x[] = {};\nint y = 2;\n", "line 2: the array x is empty"},
@@ -702,6 +716,9 @@ TEST(SourceTable, RefusesWhatIsNoFontWithTheLine)
          {{"first", "255"}},
          "char f[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};",
          "2 glyphs do not fit from position 255"},
+        {C, {}, groups, "300 glyphs do not fit from position 0"},
+        {C, {}, cells, "more than 256 glyphs do not fit from position 0"},
+        {Asm, {}, labels, "more than 256 glyphs do not fit from position 0"},
         // Never garbled: a reading that the evidence does not settle is refused.
         {C,
          {},
@@ -726,6 +743,19 @@ TEST(SourceTable, RefusesWhatIsNoFontWithTheLine)
          "0, 1, 1, 1, 1};",
          "line 1: 30 numbers make glyphs of 5 columns and of 6 columns alike: use --layout "
          "columns or columns6"},
+        // A line with a comment holds whole glyphs, of five or of six here.
+        {C,
+         {},
+         "char f[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, "
+         "22, 23, 24, 25, 26, 27, 28, 29, 30}; // thirty\n",
+         "line 1: 30 numbers make glyphs of 5 columns and of 6 columns alike: use --layout "
+         "columns or columns6"},
+        // Seven rows a table are a glyph in assembler only.
+        {C,
+         {},
+         "byte zero[7] = {14, 17, 19, 21, 25, 17, 14};\nbyte one[7] = {4, 12, 4, 4, 4, 4, 14};\n",
+         "line 1: 7 numbers make no whole glyphs of 5 or 6 columns or of 8 rows (--skip N: a "
+         "header of N numbers)"},
         {C,
          {},
          "char f[] = {\n0, 1, 2, 3, 4, 5,\n6, 7, 8, 9, 10, 11};",

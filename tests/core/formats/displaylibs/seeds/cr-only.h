@@ -1,0 +1,1 @@
+#include <Adafruit_GFX.h>// Old Mac line ends: a lone CRconst uint8_t CBitmaps[] PROGMEM = { 0xF8, 0x80 }; // two#if WIDE#error wide#endifconst GFXglyph CGlyphs[] PROGMEM = {  { 0, 5, 1, 6, 0, -5 },   // 0x41 A  { 1, 1, 1, 6, 2, -1 } }; // 0x42 Bconst GFXfont C PROGMEM = {  (uint8_t  *)CBitmaps,  (GFXglyph *)CGlyphs,  0x41, 0x42, 8 };
