@@ -77,8 +77,7 @@ Result<void> checkFontFileShape(std::string_view bytes)
         ++end;
     }
     if (end != bytes.size())
-        return failure("Not a font file: " + std::to_string(bytes.size() - end) +
-                       " bytes follow its " + std::to_string(kFilePositions) +
+        return failure("Not a font file: bytes follow its " + std::to_string(kFilePositions) +
                        " description lines");
     return {};
 }
