@@ -207,6 +207,8 @@ TEST_F(CliExports, FirstAndLastChooseThePositionsAndContradictionsAreUsageErrors
         {{"gfx", "--name", "size_t"}, 2, "(\"size_t\" is one)"},
         {{"u8g2", "--name", "INT8_MAX"}, 2, "(\"INT8_MAX\" is one)"},
         {{"zephyr", "--name", "NULL"}, 2, "(\"NULL\" is one)"},
+        {{"gfx", "--name", "int_least16_t"}, 2, "(\"int_least16_t\" is one)"},
+        {{"c", "--name", "UINT_FAST64_WIDTH"}, 2, "(\"UINT_FAST64_WIDTH\" is one)"},
         {{"gfx", "--name", "GFXfont"}, 2, "--name: must not be GFXfont or GFXglyph"},
         {{"c", "--name", "GFXglyph"}, 2, "--name: must not be GFXfont or GFXglyph"},
         {{"lvgl", "--name", "lv_font_t"}, 2, "--name: must not start with lv_ or LV_"},
@@ -275,6 +277,17 @@ TEST_F(CliExports, ReadTheirInputAsImportDoes)
         EXPECT_TRUE(exported.out == glyphs);
     }
     EXPECT_EQ(run({"show", path("font.txt")}).out, run({"show", font}).out);
+    // What the reader says, as import says it.
+    writeFile(mDir / "small.h", "const uint8_t SBitmaps[] = { 0x57, 0xDA, 0xC0 };\n"
+                                "const GFXglyph SGlyphs[] = {\n"
+                                "  { 0, 3, 5, 4, 0, -5 }, { 2, 1, 2, 2, 1, 0 } };\n"
+                                "const GFXfont S = { (uint8_t *)SBitmaps, (GFXglyph *)SGlyphs, "
+                                "0x41, 0x42, 7 };\n");
+    const CliRun moved = run({"export", "c", path("small.h"), "-o", path("small.c")});
+    EXPECT_EQ(moved.status, 0);
+    EXPECT_EQ(moved.err, "quillgrid-cli: " + path("small.h") +
+                             ": the glyphs are moved up 1 row to fit the 5 x 8 cell, as with "
+                             "--baseline 6\n");
 }
 
 TEST_F(CliExports, NamesBesideTheRefusedOnesCompileWithTheHeadersInScope)

@@ -478,7 +478,9 @@ TEST_F(CliImport, RawBinariesAreReadInTheLayoutAsked)
          {},
          "16 bytes after --skip 0 are not whole glyphs of 5 column bytes: set --skip to the "
          "header's size"},
-        {msb, {"--layout", "rows"}, "byte 0: 112 is above 31, wider than a row of 5 pixels"},
+        {"\x05\x08" + msb,
+         {"--layout", "rows", "--skip", "2"},
+         "byte 2: 112 is above 31, wider than a row of 5 pixels"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.options));
