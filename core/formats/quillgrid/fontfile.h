@@ -41,12 +41,12 @@ Result<void> writeFontFile(std::ostream &out, const FontModel &model);
  * `byteLimit` bytes do not reach the 255th line feed but more bytes follow.
  */
 Result<void> readFontFile(std::string_view bytes, FontModel &model,
-                          std::size_t byteLimit = kInputByteLimit);
+                            std::size_t byteLimit = kInputByteLimit);
 
 /// As above, from a stream: takes bytes up to the 255th line feed (at most one beyond
 /// `byteLimit`) and leaves later ones in the stream.
 Result<void> readFontFile(std::istream &in, FontModel &model,
-                          std::size_t byteLimit = kInputByteLimit);
+                            std::size_t byteLimit = kInputByteLimit);
 
 /**
  * Whether `bytes` have the shape of a font file as its writer makes one: a glyph section that is
