@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <variant>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,15 +41,33 @@ int fail(const std::string &file, const std::string &reason)
     return 1;
 }
 
-/// The font at `path`, counted up to its last used position, as a table of the whole font
-/// counts it. Pipes and devices are read too: the command line may be given /dev/stdin.
-Result<FontModel> loadFont(const std::string &path)
+/// A usage error found once the input is read: as the command line's own, exit status 2.
+int usageError(const std::string &text)
 {
-    FontModel font;
-    if (Result<void> loaded = loadFontFile(path, font, FileKinds::Any); !loaded)
-        return failure(loaded.error());
-    font.GlyphCount = usedGlyphCount(font);
-    return font;
+    const std::string line =
+        "quillgrid-cli: " + visibleText(text) + "\nRun with --help for more information.\n";
+    std::fputs(line.c_str(), stderr);
+    return 2;
+}
+
+/**
+ * Runs `use` on the font at `path`, of any format `import` reads, counted up to its last used
+ * position as a table of the whole font counts it; once `use` has succeeded, says what the
+ * reader noted. Pipes and devices are read too: the command line may be given /dev/stdin.
+ */
+int withFont(const std::string &path, const std::function<int(const FontModel &font)> &use)
+{
+    const ImportNotes notes;
+    Result<FontModel> font = loadAnyFont(path);
+    if (!font)
+        return fail(path, font.error());
+    font.value().GlyphCount = usedGlyphCount(font.value());
+    const int status = use(font.value());
+    if (status == 0) {
+        for (const std::string &note : notes.lines())
+            say(path, note);
+    }
+    return status;
 }
 
 bool namesStandardOutput(const std::string &output)
@@ -153,35 +172,44 @@ Result<void> checkExportOutput(const FontFormat &format, const std::string &outp
 
 int exportFont(const FontFormat &format, const ExportOptions &options)
 {
-    const Result<FontModel> font = loadFont(options.font);
-    if (!font)
-        return fail(options.font, font.error());
-    if (format.hasCompanion()) {
-        const Result<ExportPlan> plan = planExport(format, options.output, options.values);
-        if (!plan)
-            return fail(options.output, plan.error());
-        return emitFiles(options.font, plan.value(), font.value());
-    }
-    return emit(options.font, options.output, formatMaker(format, font.value(), options.values),
-                options.font);
+    return withFont(options.font, [&](const FontModel &font) {
+        if (format.hasCompanion()) {
+            const Result<ExportPlan> plan = planExport(format, options.output, options.values);
+            if (!plan)
+                return fail(options.output, plan.error());
+            return emitFiles(options.font, plan.value(), font);
+        }
+        return emit(options.font, options.output, formatMaker(format, font, options.values),
+                    options.font);
+    });
 }
 
 namespace {
 
-/// The font of the input file; the file's bytes are let go before the font file is made.
-Result<FontModel> importInput(const ImportOptions &options)
+/// The font of the input file, or the exit status of why there is none; the file's bytes are
+/// let go before the font file is made.
+std::variant<FontModel, int> importInputFont(const ImportOptions &options)
 {
     // "rom:a00" names a built-in font, never a file (./rom:a00 is the file).
     if (isLcdRomInput(options.input)) {
         const Result<LcdRom> rom = lcdRomOfInput(options.input);
         if (!rom)
-            return failure(rom.error());
+            return fail(options.input, rom.error());
         return lcdRomFont(rom.value());
     }
     const Result<std::string> file = readFileBytes(options.input, kInputByteLimit);
     if (!file)
-        return failure(file.error());
-    return importFont(file.value(), options.input, options.values);
+        return fail(options.input, file.error());
+    const Result<ImportInput> input = importInput(file.value(), options.input, options.values);
+    if (!input)
+        return fail(options.input, input.error());
+    // The options are those of the reader the bytes chose: which it is, only reading tells.
+    if (const Result<void> taken = checkReadOptions(input.value().format(), options.values); !taken)
+        return usageError(taken.error());
+    Result<FontModel> font = input.value().read(options.values);
+    if (!font)
+        return fail(options.input, font.error());
+    return std::move(font).value();
 }
 
 } // namespace
@@ -189,18 +217,18 @@ Result<FontModel> importInput(const ImportOptions &options)
 int importFontFile(const ImportOptions &options)
 {
     const ImportNotes notes;
-    const Result<FontModel> imported = importInput(options);
-    if (!imported)
-        return fail(options.input, imported.error());
-    if (const int status =
-            emit(options.input, options.output,
-                 formatMaker(*findFormat("qgx"), imported.value(), {}), options.input);
+    std::variant<FontModel, int> read = importInputFont(options);
+    if (const int *status = std::get_if<int>(&read))
+        return *status;
+    const FontModel &imported = std::get<FontModel>(read);
+    if (const int status = emit(options.input, options.output,
+                                formatMaker(*findFormat("qgx"), imported, {}), options.input);
         status != 0)
         return status;
     for (const std::string &note : notes.lines())
         say(options.input, note);
     // A table from --first 255, or of all 256 positions, reaches the last one.
-    if (isUsed(imported.value(), kLastPosition))
+    if (isUsed(imported, kLastPosition))
         say(options.input,
             "position 255 is not written: a font file holds positions 0 to 254 only");
     return 0;
@@ -208,47 +236,45 @@ int importFontFile(const ImportOptions &options)
 
 int render(const RenderOptions &options)
 {
-    const Result<FontModel> font = loadFont(options.font);
-    if (!font)
-        return fail(options.font, font.error());
-    if (const int status =
-            emit(options.font, options.output,
-                 formatMaker(*options.picture, font.value(), options.values), options.output);
-        status != 0 || options.picture->name != "lcd")
-        return status;
-    // The picture is made: the note cannot fail where it did not.
-    const Result<std::string> note = lcdPictureNote(font.value(), options.values);
-    if (note && !note.value().empty())
-        say(options.font, note.value());
-    return 0;
+    return withFont(options.font, [&](const FontModel &font) {
+        if (const int status =
+                emit(options.font, options.output,
+                     formatMaker(*options.picture, font, options.values), options.output);
+            status != 0 || options.picture->name != "lcd")
+            return status;
+        // The picture is made: the note cannot fail where it did not.
+        const Result<std::string> note = lcdPictureNote(font, options.values);
+        if (note && !note.value().empty())
+            say(options.font, note.value());
+        return 0;
+    });
 }
 
 int show(const std::string &fontPath)
 {
-    const Result<FontModel> font = loadFont(fontPath);
-    if (!font)
-        return fail(fontPath, font.error());
-    return emit(fontPath, {}, formatMaker(*findFormat("text"), font.value(), {}), fontPath);
+    return withFont(fontPath, [&](const FontModel &font) {
+        return emit(fontPath, {}, formatMaker(*findFormat("text"), font, {}), fontPath);
+    });
 }
 
 int lcdCode(const LcdOptions &options)
 {
-    const Result<FontModel> font = loadFont(options.font);
-    if (!font)
-        return fail(options.font, font.error());
-    const Result<LcdRom> rom = lcdRomOfInput(kLcdRomPrefix + options.rom);
-    const Result<Charset> charset = Charset::named(options.charset);
-    const Result<LcdCodeKind> kind = lcdCodeKindNamed(options.emit);
-    if (!rom || !charset || !kind)
-        return fail(options.font, !rom ? rom.error() : !charset ? charset.error() : kind.error());
-    const Result<CgramPlan> plan =
-        planCgram(rom.value(), font.value(), charset.value(), options.texts);
-    if (!plan)
-        return fail(options.font, plan.error());
-    const Maker make = [&](std::ostream &out) {
-        return writeLcdCode(out, plan.value(), kind.value());
-    };
-    return emit(options.font, options.output, make, options.font);
+    return withFont(options.font, [&](const FontModel &font) {
+        const Result<LcdRom> rom = lcdRomOfInput(kLcdRomPrefix + options.rom);
+        const Result<Charset> charset = Charset::named(options.charset);
+        const Result<LcdCodeKind> kind = lcdCodeKindNamed(options.emit);
+        if (!rom || !charset || !kind)
+            return fail(options.font, !rom       ? rom.error()
+                                      : !charset ? charset.error()
+                                                 : kind.error());
+        const Result<CgramPlan> plan = planCgram(rom.value(), font, charset.value(), options.texts);
+        if (!plan)
+            return fail(options.font, plan.error());
+        const Maker make = [&](std::ostream &out) {
+            return writeLcdCode(out, plan.value(), kind.value());
+        };
+        return emit(options.font, options.output, make, options.font);
+    });
 }
 
 int listDraftFiles()

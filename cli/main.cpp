@@ -36,7 +36,10 @@ CLI::App *addCommand(CLI::App &parent, const std::string &name, const std::strin
 
 void addFont(CLI::App *command, std::string &font)
 {
-    command->add_option("FONT", font, "Quillgrid font file (.qgx)")->required();
+    command
+        ->add_option("FONT", font,
+                     "Quillgrid font file (.qgx), or a font of any format import reads")
+        ->required();
 }
 
 /// Takes an integer option's value in decimal (a leading zero too) or in hexadecimal after

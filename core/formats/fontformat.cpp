@@ -87,4 +87,24 @@ Result<int> integerOptionValue(const FormatOption &option, std::string_view text
     return int(*number);
 }
 
+Result<std::string> allowedOptionValue(const FormatOption &option, const std::string &value)
+{
+    if (!option.choices.empty()) {
+        if (std::find(option.choices.begin(), option.choices.end(), value) == option.choices.end())
+            return failure("not one of its choices");
+        return value;
+    }
+    if (option.isInteger()) {
+        const Result<int> number = integerOptionValue(option, value);
+        if (!number)
+            return failure(number.error());
+        return std::to_string(number.value());
+    }
+    if (option.check) {
+        if (const Result<void> checked = option.check(value); !checked)
+            return failure(checked.error());
+    }
+    return value;
+}
+
 } // namespace quillgrid

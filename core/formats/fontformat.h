@@ -60,6 +60,11 @@ std::optional<long long> optionNumber(std::string_view text);
 /// command line's words ("Value 256 not in range 0 to 255") otherwise.
 Result<int> integerOptionValue(const FormatOption &option, std::string_view text);
 
+/// `value` if `option` allows it, as the command line takes it: one of its choices, a number in
+/// its range (given back in decimal), a text its check passes; else why not, in words that
+/// follow the option's name.
+Result<std::string> allowedOptionValue(const FormatOption &option, const std::string &value);
+
 /// The value of option `name`, or `fallback` when it was left out.
 inline std::string optionValue(const OptionValues &values, const std::string &name,
                                const std::string &fallback)
@@ -160,7 +165,12 @@ struct FontFormat
     /// For a format that `import` recognises but does not read: why it refuses those bytes,
     /// which no other reader should take for its own ("an LVGL font: not read").
     std::string refusal;
-    /// For `import`: this reader is tried on bytes that no format claims by content or suffix.
+    /// For `import`: true when bytes that no format recognises or claims by suffix have this
+    /// format's shape, for a format with no sign of its own (the font file); tried before
+    /// the reader of unclaimed bytes.
+    Recogniser hasShape = nullptr;
+    /// For `import`: this reader is tried on bytes that no format claims by content, suffix or
+    /// shape.
     bool readsUnclaimed = false;
 
     /**

@@ -4,6 +4,7 @@
 #include "core/formats/fontfiles/gzipdata.h"
 #include "core/formats/formatregistry.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace quillgrid {
@@ -25,21 +26,35 @@ const FontFormat *chooseFormat(std::string_view data, std::string fileName,
         const FontFormat *format = findFormat(chosen);
         return format && format->canRead() ? format : nullptr;
     }
+    const std::vector<const FontFormat *> formats = formatsFor(ImportUse);
+    if (endsWith(fileName, ".gz"))
+        fileName.resize(fileName.size() - 3);
+    const auto named = [&fileName](const FontFormat &format) {
+        return std::any_of(format.suffixes.begin(), format.suffixes.end(),
+                           [&fileName](const std::string &suffix) {
+                               return endsWith(fileName, suffix);
+                           });
+    };
+    // A font file has no sign of its own, and its first glyph's bytes may be another format's
+    // (0x36 0x04 is PSF's): named for it and of its exact shape, it is one.
+    for (const FontFormat *format : formats) {
+        if (format->hasShape && named(*format) && format->hasShape(data))
+            return format;
+    }
     // Formats that are not read are recognised too, to be refused.
     for (const FontFormat &format : fontFormats()) {
         if (format.recognises && format.recognises(data))
             return &format;
     }
-    const std::vector<const FontFormat *> formats = formatsFor(ImportUse);
-    if (endsWith(fileName, ".gz"))
-        fileName.resize(fileName.size() - 3);
     // A file of a format that has a sign of its own, named for it but without the sign, goes
     // to that format's reader too, which says what is wrong with it.
     for (const FontFormat *format : formats) {
-        for (const std::string &suffix : format->suffixes) {
-            if (endsWith(fileName, suffix))
-                return format;
-        }
+        if (named(*format))
+            return format;
+    }
+    for (const FontFormat *format : formats) {
+        if (format->hasShape && format->hasShape(data))
+            return format;
     }
     for (const FontFormat *format : formats) {
         if (format->readsUnclaimed)
@@ -48,45 +63,91 @@ const FontFormat *chooseFormat(std::string_view data, std::string fileName,
     return nullptr;
 }
 
+std::string optionWords(const std::vector<FormatOption> &options)
+{
+    std::vector<std::string> names;
+    for (const FormatOption &option : options)
+        names.push_back("--" + option.name);
+    return names.empty() ? "none" : wordList(names, "or");
+}
+
 } // namespace
 
-const FontFormat *importFormat(const std::string &bytes, const std::string &fileName,
-                               const OptionValues &options)
+Result<FontModel> ImportInput::read(const OptionValues &options) const
 {
-    const FontFormat *format = nullptr;
-    if (!isGzip(bytes)) {
-        format = chooseFormat(bytes, fileName, options);
-    } else if (const Result<std::string> unpacked = gunzip(bytes, kInputByteLimit)) {
-        format = chooseFormat(unpacked.value(), fileName, options);
+    return mFormat->read(mGiven ? *mGiven : mUnpacked, options);
+}
+
+Result<ImportInput> importInput(const std::string &bytes, const std::string &fileName,
+                                const OptionValues &options)
+{
+    ImportInput input;
+    // One layer of gzip, as fonts are installed; the readers see plain bytes.
+    if (isGzip(bytes)) {
+        Result<std::string> unpacked = gunzip(bytes, kInputByteLimit);
+        if (!unpacked)
+            return failure(unpacked.error());
+        input.mUnpacked = std::move(unpacked).value();
+        // FreeType would open a second layer itself, beyond the limit above.
+        if (isGzip(input.mUnpacked))
+            return failure("Compressed twice: a gzip file inside a gzip file");
+    } else {
+        input.mGiven = &bytes;
     }
-    return format && format->canRead() ? format : nullptr;
+    const std::string &data = input.mGiven ? bytes : input.mUnpacked;
+    // FreeType would also unpack compress (.Z) data itself, with no limit of ours.
+    if (isCompressData(data))
+        return failure("Compressed with compress (.Z): decompress it first");
+    input.mFormat = chooseFormat(data, fileName, options);
+    if (!input.mFormat)
+        return failure("No format reads this file");
+    if (!input.mFormat->canRead())
+        return failure(input.mFormat->refusal);
+    return input;
 }
 
 Result<FontModel> importFont(const std::string &bytes, const std::string &fileName,
                              const OptionValues &options)
 {
-    // One layer of gzip, as fonts are installed; the readers below see plain bytes.
-    const bool packed = isGzip(bytes);
-    std::string plain;
-    if (packed) {
-        Result<std::string> unpacked = gunzip(bytes, kInputByteLimit);
-        if (!unpacked)
-            return failure(unpacked.error());
-        plain = std::move(unpacked).value();
-        // FreeType would open a second layer itself, beyond the limit above.
-        if (isGzip(plain))
-            return failure("Compressed twice: a gzip file inside a gzip file");
+    const Result<ImportInput> input = importInput(bytes, fileName, options);
+    if (!input)
+        return failure(input.error());
+    return input.value().read(options);
+}
+
+const FontFormat *importFormat(const std::string &bytes, const std::string &fileName,
+                               const OptionValues &options)
+{
+    const Result<ImportInput> input = importInput(bytes, fileName, options);
+    return input ? &input.value().format() : nullptr;
+}
+
+Result<FontModel> loadAnyFont(const std::string &path, const OptionValues &options, FileKinds kinds)
+{
+    const Result<std::string> bytes = readInputFile(path, kinds);
+    if (!bytes)
+        return failure(bytes.error());
+    return importFont(bytes.value(), path, options);
+}
+
+Result<void> checkReadOptions(const FontFormat &format, const OptionValues &options)
+{
+    for (const auto &[name, value] : options) {
+        if (name == "format")
+            continue;
+        const auto taken = std::find_if(
+            format.readOptions.begin(), format.readOptions.end(),
+            [&name = name](const FormatOption &option) { return option.name == name; });
+        if (taken == format.readOptions.end())
+            return failure("--" + name + ": not an option of the " + format.title +
+                           " reader (it takes " + optionWords(format.readOptions) + ")");
+        if (const Result<std::string> allowed = allowedOptionValue(*taken, value); !allowed)
+            return failure("--" + name + ": " +
+                           (taken->choices.empty() ? allowed.error()
+                                                   : "the " + format.title + " reader takes " +
+                                                         wordList(taken->choices, "or")));
     }
-    const std::string &data = packed ? plain : bytes;
-    // FreeType would also unpack compress (.Z) data itself, with no limit of ours.
-    if (isCompressData(data))
-        return failure("Compressed with compress (.Z): decompress it first");
-    const FontFormat *format = chooseFormat(data, fileName, options);
-    if (!format)
-        return failure("No format reads this file");
-    if (!format->canRead())
-        return failure(format->refusal);
-    return format->read(data, options);
+    return {};
 }
 
 } // namespace quillgrid

@@ -70,15 +70,24 @@ std::vector<const FontFormat *> formatsFor(FormatUse use)
     return list;
 }
 
-std::string titleList(const std::vector<const FontFormat *> &formats, const std::string &last)
+std::string wordList(const std::vector<std::string> &words, const std::string &last)
 {
     std::string text;
-    for (std::size_t i = 0; i < formats.size(); ++i) {
+    for (std::size_t i = 0; i < words.size(); ++i) {
         if (i > 0)
-            text += i + 1 == formats.size() ? ' ' + last + ' ' : std::string(", ");
-        text += formats[i]->title;
+            text += i + 1 == words.size() ? ' ' + last + ' ' : std::string(", ");
+        text += words[i];
     }
     return text;
+}
+
+std::string titleList(const std::vector<const FontFormat *> &formats, const std::string &last)
+{
+    std::vector<std::string> titles;
+    titles.reserve(formats.size());
+    for (const FontFormat *format : formats)
+        titles.push_back(format->title);
+    return wordList(titles, last);
 }
 
 } // namespace quillgrid

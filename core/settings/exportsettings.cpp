@@ -23,27 +23,6 @@ bool holdsControl(const std::string &text)
                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
 
-/// `value` if `option` allows it, as the command line would take it; a number in decimal.
-Result<std::string> checkedOption(const FormatOption &option, const std::string &value)
-{
-    if (!option.choices.empty()) {
-        if (std::find(option.choices.begin(), option.choices.end(), value) == option.choices.end())
-            return failure("not one of its choices");
-        return value;
-    }
-    if (option.isInteger()) {
-        const Result<int> number = integerOptionValue(option, value);
-        if (!number)
-            return failure(number.error());
-        return std::to_string(number.value());
-    }
-    if (option.check) {
-        if (const Result<void> checked = option.check(value); !checked)
-            return failure(checked.error());
-    }
-    return value;
-}
-
 Result<void> makeFolders(const std::string &file)
 {
     const std::size_t end = file.rfind('/');
@@ -125,7 +104,7 @@ Result<ExportSettings> parseExportSettings(const std::string &text)
                          [&name = name](const FormatOption &known) { return known.name == name; });
         if (option == format->options.end())
             return failure(format->name + " takes no option " + name);
-        const Result<std::string> checked = checkedOption(*option, value);
+        const Result<std::string> checked = allowedOptionValue(*option, value);
         if (!checked)
             return failure(name + ": " + checked.error());
         settings.options[name] = checked.value();

@@ -28,6 +28,7 @@ protected:
 
 TEST_F(CliErrors, UsageErrorsExitTwoAndWriteNothing)
 {
+    writeFile(mDir / "a.txt", "65 A\n.###.\n#...#\n#...#\n#####\n#...#\n#...#\n#...#\n.....\n");
     const std::vector<std::vector<std::string>> cases = {
         {},
         {"frobnicate"},
@@ -43,6 +44,12 @@ TEST_F(CliErrors, UsageErrorsExitTwoAndWriteNothing)
         {"export", "c", "FONT", "extra"},
         {"import", "FONT"},
         {"import", "rom:a00", "-o", "OUT", "--format", "c"}, // a ROM is no file of a format
+        // An option the reader chosen does not take, by its bytes or by --format.
+        {"import", "TEXT", "-o", "OUT", "--first", "10"},
+        {"import", "FONT", "-o", "OUT", "--charset", "cp437"},
+        {"import", "FONT", "-o", "OUT", "--format", "raw", "--table", "fonts"},
+        {"import", "FONT", "-o", "OUT", "--format", "asm", "-D", "X"},
+        {"import", "FONT", "-o", "OUT", "--format", "raw", "--layout", "auto"},
         {"render", "FONT", "-o", "OUT"},
         {"render", "FONT", "-o", "OUT", "--sheet", "--text", "A"},
         {"render", "FONT", "-o", "OUT", "--text", "A\xC4\x80"}, // U+0100
@@ -73,7 +80,10 @@ TEST_F(CliErrors, UsageErrorsExitTwoAndWriteNothing)
     };
     for (std::vector<std::string> arguments : cases) {
         for (std::string &argument : arguments) {
-            argument = argument == "FONT" ? mFont : argument == "OUT" ? path("out") : argument;
+            argument = argument == "FONT"   ? mFont
+                       : argument == "TEXT" ? path("a.txt")
+                       : argument == "OUT"  ? path("out")
+                                            : argument;
         }
         SCOPED_TRACE(testing::PrintToString(arguments));
         const CliRun result = run(arguments);
@@ -124,6 +134,9 @@ TEST_F(CliErrors, InputFailuresExitOneNamingTheFile)
     writeFile(mDir / "cut.psf", std::string("\x72\xB5\x4A\x86", 4) + std::string(28, '\0'));
     writeFile(mDir / "cut.gz", std::string("\x1F\x8B\x08\x00", 4));
     fs::create_directory(mDir / "folder.qgx");
+    // A program binary, under a name that says nothing and under a font file's name.
+    fs::copy_file("/bin/true", mDir / "true");
+    fs::copy_file("/bin/true", mDir / "true.qgx");
     const std::string blank = saveFont(FontModel(), "blank.qgx");
     struct Case
     {
@@ -142,6 +155,12 @@ TEST_F(CliErrors, InputFailuresExitOneNamingTheFile)
          "Not a Quillgrid, C, assembler, GFX, u8g2, u8x8, BDF, CircuitPython, MicroPython, PCF, "
          "PSF, raw binary, Quillgrid text or PNG sheet font"},
         {{"import", path("cut.psf"), "-o", path("out")}, path("cut.psf"), "Bad PSF"},
+        {{"export", "c", path("true"), "-o", path("out")},
+         path("true"),
+         "Not a Quillgrid, C, assembler, GFX"},
+        {{"render", path("true.qgx"), "--sheet", "-o", path("out")},
+         path("true.qgx"),
+         "Not a font file: "},
         {{"import", "rom:a01", "-o", path("out")},
          "rom:a01",
          "no LCD ROM is called \"a01\" (a00 or a02)"},

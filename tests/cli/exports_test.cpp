@@ -200,6 +200,36 @@ TEST_F(CliExports, FirstAndLastChooseThePositionsAndContradictionsAreUsageErrors
         {{"ttf", "--name", "caf\xC3\xA9"}, 2, "--name: must be 1 to 63 printable ASCII characters"},
         {{"lvgl", "--name", "int"}, 2, "--name: must not be a C or C++ keyword (\"int\" is one)"},
         {{"lvgl", "--charset", "ebcdic"}, 2, "--charset"},
+        // Names the headers the exports are built with declare, or the libraries keep.
+        {{"c", "--name", "uint8_t"},
+         2,
+         "--name: must not be a name of <stdint.h> or <stddef.h> (\"uint8_t\" is one)"},
+        {{"gfx", "--name", "size_t"}, 2, "(\"size_t\" is one)"},
+        {{"u8g2", "--name", "INT8_MAX"}, 2, "(\"INT8_MAX\" is one)"},
+        {{"zephyr", "--name", "NULL"}, 2, "(\"NULL\" is one)"},
+        {{"gfx", "--name", "int_least16_t"}, 2, "(\"int_least16_t\" is one)"},
+        {{"c", "--name", "UINT_FAST64_WIDTH"}, 2, "(\"UINT_FAST64_WIDTH\" is one)"},
+        {{"gfx", "--name", "GFXfont"}, 2, "--name: must not be GFXfont or GFXglyph"},
+        {{"c", "--name", "GFXglyph"}, 2, "--name: must not be GFXfont or GFXglyph"},
+        {{"lvgl", "--name", "lv_font_t"}, 2, "--name: must not start with lv_ or LV_"},
+        {{"asm", "--name", "LV_FONT"}, 2, "--name: must not start with lv_ or LV_"},
+        // No line avra refuses: a label of 255 bytes at most.
+        {{"asm", "--name", std::string(256, 'a')}, 2, "--name: must be at most 255 bytes"},
+        {{"u8x8", "--name", std::string(5000, 'a')}, 2, "--name: must be at most 255 bytes"},
+        // The type goes into the declaration: C words and nothing else.
+        {{"c", "--type", "const uint8_t PROGMEM"}, 0, "const uint8_t PROGMEM fonts [] = {\n"},
+        {{"c", "--type", "char\n#error injected\nchar"},
+         2,
+         "--type: must be 1 to 8 words separated by single spaces, each a C keyword or "
+         "identifier"},
+        {{"c", "--type", "char /*"}, 2, "--type: must be 1 to 8 words"},
+        {{"c", "--type", "int x; char"}, 2, "--type: must be 1 to 8 words"},
+        {{"c", "--type", "unsigned  char"}, 2, "--type: must be 1 to 8 words"},
+        {{"c", "--type", "a b c d e f g h i"}, 2, "--type: must be 1 to 8 words"},
+        // 2^64 + 32: saturated, never wrapped round to 32.
+        {{"c", "--first", "18446744073709551648"},
+         2,
+         "--first: Value 18446744073709551648 not in range 0 to 255"},
         // Two files cannot go to standard output.
         {{"embedded-graphics"},
          2,
@@ -226,6 +256,83 @@ TEST_F(CliExports, FirstAndLastChooseThePositionsAndContradictionsAreUsageErrors
         EXPECT_NE(text.find(c.expected), std::string::npos) << text;
         if (c.status != 0) {
             EXPECT_EQ(result.out, "");
+        }
+    }
+}
+
+TEST_F(CliExports, ReadTheirInputAsImportDoes)
+{
+    // The font as the show text, as a BDF font and as a font file under a name that says
+    // nothing: each exported in one step, to the same glyphs.
+    const std::string font = saveFont(scatteredFont());
+    writeFile(mDir / "font.txt", run({"show", font}).out);
+    ASSERT_EQ(run({"export", "bdf", font, "-o", path("font.bdf")}).status, 0);
+    fs::copy_file(font, path("unnamed"));
+    const std::string glyphs = run({"export", "circuitpython", font}).out;
+    ASSERT_EQ(glyphs.size(), 1282u);
+    for (const char *input : {"font.txt", "font.bdf", "unnamed"}) {
+        SCOPED_TRACE(input);
+        const CliRun exported = run({"export", "circuitpython", path(input)});
+        EXPECT_EQ(exported.status, 0) << exported.err;
+        EXPECT_TRUE(exported.out == glyphs);
+    }
+    EXPECT_EQ(run({"show", path("font.txt")}).out, run({"show", font}).out);
+    // What the reader says, as import says it.
+    writeFile(mDir / "small.h", "const uint8_t SBitmaps[] = { 0x57, 0xDA, 0xC0 };\n"
+                                "const GFXglyph SGlyphs[] = {\n"
+                                "  { 0, 3, 5, 4, 0, -5 }, { 2, 1, 2, 2, 1, 0 } };\n"
+                                "const GFXfont S = { (uint8_t *)SBitmaps, (GFXglyph *)SGlyphs, "
+                                "0x41, 0x42, 7 };\n");
+    const CliRun moved = run({"export", "c", path("small.h"), "-o", path("small.c")});
+    EXPECT_EQ(moved.status, 0);
+    EXPECT_EQ(moved.err, "quillgrid-cli: " + path("small.h") +
+                             ": the glyphs are moved up 1 row to fit the 5 x 8 cell, as with "
+                             "--baseline 6\n");
+}
+
+TEST_F(CliExports, NamesBesideTheRefusedOnesCompileWithTheHeadersInScope)
+{
+    // Each refused name (in the table above) has neighbours that gcc and g++ take, with
+    // <stdint.h>, <stddef.h> and Adafruit GFX's types declared, in every export that is plain C.
+    const std::string font = saveFont(scatteredFont());
+    const std::string prelude =
+        "#include <stdint.h>\n"
+        "#include <stddef.h>\n"
+        "#define PROGMEM\n"
+        "#define U8G2_FONT_SECTION(name)\n"
+        "#define U8X8_FONT_SECTION(name)\n"
+        "typedef struct { uint16_t bitmapOffset; uint8_t width, height, xAdvance;\n"
+        "                 int8_t xOffset, yOffset; } GFXglyph;\n"
+        "typedef struct { uint8_t *bitmap; GFXglyph *glyph; uint16_t first, last;\n"
+        "                 uint8_t yAdvance; } GFXfont;\n";
+    const std::string longest(255, 'n');
+    int file = 0;
+    for (const char *format : {"c", "gfx", "u8g2", "u8x8"}) {
+        std::string unit = prelude;
+        for (const std::string &name :
+             {std::string("uint8"), std::string("Uint8_t"), std::string("uint8_t_"),
+              std::string("size"), std::string("int_fast8"), std::string("INT8_MAXIMUM"),
+              std::string("Null"), std::string("GFXfonts"), std::string("gfxglyph"),
+              std::string("lv"), std::string("lvfont"), std::string("Lv_font"), std::string("_lv_"),
+              std::string("xLV_"), longest}) {
+            SCOPED_TRACE(std::string(format) + " --name " + name);
+            const std::string header = "f" + std::to_string(file++) + ".h";
+            std::vector<std::string> arguments = {"export", format, font,        "--name",
+                                                  name,     "-o",   path(header)};
+            if (std::string(format) == "c")
+                arguments.insert(arguments.end(), {"--type", "const uint8_t"});
+            const CliRun exported = run(arguments);
+            ASSERT_EQ(exported.status, 0) << exported.err;
+            unit += "#include \"" + header + "\"\n";
+        }
+        writeFile(mDir / "unit.c", unit);
+        writeFile(mDir / "unit.cpp", unit);
+        for (const std::string &compiler : {std::string(GCC_PATH) + " -std=c11 unit.c",
+                                            std::string(GXX_PATH) + " -std=c++17 unit.cpp"}) {
+            const std::string build = "cd " + shellQuoted(mDir.string()) + " && " + compiler +
+                                      " -Wall -Werror -c -o unit.o 2>build.log";
+            EXPECT_EQ(std::system(build.c_str()), 0) << format << ": " << compiler << "\n"
+                                                     << readFile(mDir / "build.log");
         }
     }
 }

@@ -479,6 +479,54 @@ TEST_F(CliImport, PythonTextAndBinaryExportsImportBackToTheSameFont)
     EXPECT_NE(fromBin.out.find("\n65 \n" + blockOfA.substr(5)), std::string::npos);
 }
 
+TEST_F(CliImport, RawBinariesAreReadInTheLayoutAsked)
+{
+    // A dump of HD44780 character-generator RAM: 'A' and a corner, eight row bytes each.
+    const std::string rows("\x0E\x11\x11\x11\x1F\x11\x11\x00"
+                           "\x10\x00\x00\x00\x00\x00\x00\x01",
+                           16);
+    std::string msb = rows;
+    for (char &row : msb)
+        row = char(row << 3);
+    const char kA[] = ".###. #...# #...# #...# ##### #...# #...# .....";
+    const char kCorners[] = "#.... ..... ..... ..... ..... ..... ..... ....#";
+    struct Case
+    {
+        std::string bytes;
+        std::vector<std::string> options;
+        std::string refusal; ///< empty: 'A' at 65, the corners at 66
+    };
+    const Case cases[] = {
+        {rows, {"--layout", "rows"}, ""},
+        {msb, {"--layout", "rows-msb"}, ""},
+        {rows,
+         {},
+         "16 bytes after --skip 0 are not whole glyphs of 5 column bytes: set --skip to the "
+         "header's size"},
+        {"\x05\x08" + msb,
+         {"--layout", "rows", "--skip", "2"},
+         "byte 2: 112 is above 31, wider than a row of 5 pixels"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.options));
+        writeFile(mDir / "cgram.raw", c.bytes);
+        std::vector<std::string> arguments = {
+            "import", path("cgram.raw"), "--format", "raw", "--first", "65", "-o", path("out.qgx")};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const CliRun result = run(arguments);
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.err, "quillgrid-cli: " + path("cgram.raw") + ": " + c.refusal + "\n");
+            continue;
+        }
+        EXPECT_EQ(result.status, 0) << result.err;
+        const FontModel font = loadFont(path("out.qgx"));
+        EXPECT_EQ(picture(font.glyph(65)), kA);
+        EXPECT_EQ(picture(font.glyph(66)), kCorners);
+        fs::remove(path("out.qgx"));
+    }
+}
+
 TEST_F(CliImport, BdfNamesGlyphsByTheirDescriptions)
 {
     FontModel font;

@@ -222,6 +222,18 @@ TEST_F(SourceImport, RefusesWithTheLineAndWritesNothing)
               "quillgrid-cli: --define: must be NAME or NAME=VALUE, NAME a C identifier (\"2B=1\" "
               "is not)");
     EXPECT_FALSE(fs::exists(mDir / "out.qgx"));
+    // The options are those of the reader the bytes choose: the show text has its positions.
+    writeFile(mDir / "a.txt", "65 A\n.....\n.....\n.....\n.....\n.....\n.....\n.....\n.....\n");
+    const CliRun text = run({"import", "a.txt", "-o", "out.qgx", "--first", "10"});
+    EXPECT_EQ(text.status, 2);
+    EXPECT_EQ(text.err.substr(0, text.err.find('\n')),
+              "quillgrid-cli: --first: not an option of the Quillgrid text reader (it takes none)");
+    const CliRun asmDefine =
+        run({"import", "far.c", "--format", "asm", "-D", "A", "-o", "out.qgx"});
+    EXPECT_EQ(asmDefine.err.substr(0, asmDefine.err.find('\n')),
+              "quillgrid-cli: --define: not an option of the assembler reader (it takes --layout, "
+              "--first, --skip or --table)");
+    EXPECT_FALSE(fs::exists(mDir / "out.qgx"));
 }
 
 TEST_F(SourceImport, RepeatedDefinitionsChooseTheBranchAndAMovedGfxFontIsTold)

@@ -53,8 +53,9 @@ public:
     /// CurrentPosition.
     void ShowGlyph();
 
-    /// Writes "fonts" + suffix (".h") in the current directory. On failure shows the error
-    /// box and returns false; SavedFlag is set only on success.
+    /// Writes "fonts" + suffix (".h") in the current directory. On failure, a table type that
+    /// is no C type too (checkCType()), shows the error box and returns false; SavedFlag is set
+    /// only on success.
     bool WriteCSource(const quillgrid::CSourceOptions &options, const std::string &suffix);
     /// Writes "fonts" + suffix (".asm") in the current directory. On failure shows the error
     /// box and returns false. Never touches SavedFlag.

@@ -3,6 +3,7 @@
 
 #include "core/formats/sourcetables/asmsource.h"
 #include "core/formats/sourcetables/csource.h"
+#include "core/formats/sourcetables/sourcename.h"
 #include "ui/dialogs/tform2.h"
 #include "ui/dialogs/tform3.h"
 #include "ui/errorbox.h"
@@ -15,6 +16,11 @@ using namespace quillgrid;
 
 bool TForm1::WriteCSource(const CSourceOptions &options, const std::string &suffix)
 {
+    // The type goes into the declaration as it is: a comment or a line end would end it.
+    if (const Result<void> type = checkCType(options.tableType); !type) {
+        showErrorBox(qt::toQString("The table type " + type.error()));
+        return false;
+    }
     // The whole text is made first, so that a file is only replaced by a complete export.
     std::ostringstream text;
     writeCSource(text, mModel, options);

@@ -222,13 +222,8 @@ bool TForm1::importFontFile(const std::string &localPath, const OptionValues &op
                             FontSource source)
 {
     const QString path = qt::toQString(localPath);
-    const Result<std::string> bytes = readInputFile(localPath, FileKinds::Regular);
-    if (!bytes) {
-        showErrorBox(failureText("import", path, qt::toQString(bytes.error())));
-        return false;
-    }
     const ImportNotes notes;
-    Result<FontModel> imported = importFont(bytes.value(), localPath, options);
+    Result<FontModel> imported = loadAnyFont(localPath, options, FileKinds::Regular);
     if (!imported) {
         showErrorBox(failureText("import", path, qt::toQString(imported.error())));
         return false;

@@ -45,7 +45,7 @@ Result<FontModel> readCircuitPythonFont(const std::string &bytes, const OptionVa
     if (glyphBytes == 0 || glyphBytes % kGlyphColumns != 0 || bytes.size() > kFileSize)
         return failure(size + ": a font5x8.bin is its 2-byte header and up to 256 glyphs of 5 "
                               "bytes (1282 bytes in all)");
-    return readColumnBytes(bytes, kHeaderSize, 0);
+    return readGlyphBytes(bytes, kHeaderSize, 0);
 }
 
 FontFormat circuitPythonFormat()

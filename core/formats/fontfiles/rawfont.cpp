@@ -1,10 +1,27 @@
 #include "core/formats/fontfiles/rawfont.h"
 
+#include "core/formats/formatregistry.h"
 #include "core/formats/sourcetables/sourcetable.h"
+
+#include <algorithm>
 
 namespace quillgrid {
 
-Result<FontModel> readColumnBytes(std::string_view bytes, std::size_t skip, int first)
+namespace {
+
+FormatOption rawLayoutOption()
+{
+    return {"layout",
+            "How bytes make glyphs: columns (5 a glyph, bit 0 the top row), rows (8, bit 4 "
+            "leftmost) or rows-msb (8, bit 7 leftmost)",
+            "columns",
+            {"columns", "rows", "rows-msb"}};
+}
+
+} // namespace
+
+Result<FontModel> readGlyphBytes(std::string_view bytes, std::size_t skip, int first,
+                                 ImportLayout layout)
 {
     const std::string size = std::to_string(bytes.size());
     const std::string skipped = "--skip " + std::to_string(skip);
@@ -13,18 +30,32 @@ Result<FontModel> readColumnBytes(std::string_view bytes, std::size_t skip, int 
     const std::size_t glyphBytes = bytes.size() - skip;
     if (glyphBytes == 0)
         return failure("No bytes after " + skipped + " (the file holds " + size + ")");
-    if (glyphBytes % kGlyphColumns != 0)
+    const bool rows = layout == ImportLayout::Rows || layout == ImportLayout::RowsMsb;
+    const std::size_t glyphSize = importGlyphSize(layout);
+    if (glyphBytes % glyphSize != 0)
         return failure(std::to_string(glyphBytes) + " bytes after " + skipped +
-                       " are not whole glyphs of 5 column bytes: set --skip to the header's size");
-    const std::size_t count = glyphBytes / kGlyphColumns;
+                       " are not whole glyphs of " + std::to_string(glyphSize) +
+                       (rows ? " row bytes" : " column bytes") +
+                       ": set --skip to the header's size");
+    const std::size_t count = glyphBytes / glyphSize;
     if (std::size_t(first) + count > std::size_t(kGlyphPositions))
         return failure(std::to_string(count) + " glyphs do not fit from position " +
                        std::to_string(first));
+    const auto *glyphData = reinterpret_cast<const std::uint8_t *>(bytes.data() + skip);
     FontModel font;
     for (std::size_t g = 0; g < count; ++g) {
+        const std::uint8_t *data = glyphData + g * glyphSize;
         Glyph glyph{};
-        for (std::size_t c = 0; c < glyph.size(); ++c)
-            glyph[c] = std::uint8_t(bytes[skip + g * kGlyphColumns + c]);
+        if (rows) {
+            for (std::size_t r = 0; r < glyphSize; ++r) {
+                if (!rowFits(data[r], layout))
+                    return failure("byte " + std::to_string(skip + g * glyphSize + r) + ": " +
+                                   wideRowText(data[r], layout));
+            }
+            glyph = glyphOfRows(data, glyphSize, layout);
+        } else {
+            std::copy_n(data, glyph.size(), glyph.begin());
+        }
         font.setGlyph(first + int(g), glyph);
     }
     return font;
@@ -43,7 +74,12 @@ Result<FontModel> readRawFont(const std::string &bytes, const OptionValues &opti
             return failure("--" + choices[k].name + ": " + value.error());
         values[k] = value.value();
     }
-    return readColumnBytes(bytes, std::size_t(values[0]), values[1]);
+    const FormatOption layoutOption = rawLayoutOption();
+    const std::string layout = optionValue(options, layoutOption.name, layoutOption.defaultValue);
+    if (!allowedOptionValue(layoutOption, layout))
+        return failure("--layout: a raw binary is read as " + wordList(layoutOption.choices, "or"));
+    return readGlyphBytes(bytes, std::size_t(values[0]), values[1],
+                          valueNamed(kImportLayoutNames, layout, ImportLayout::Columns));
 }
 
 FontFormat rawFormat()
@@ -51,12 +87,13 @@ FontFormat rawFormat()
     FontFormat format;
     format.name = "raw";
     format.title = "raw binary";
-    format.description = "Five column bytes a glyph, bit 0 the top row, after --skip bytes";
+    format.description =
+        "Glyph bytes after --skip bytes: five columns (bit 0 the top row), or eight rows";
     // The suffix a raw font usually has; the CircuitPython font, ahead in the registry, takes
     // .bin files chosen by their name, so that only --format raw reads one as raw.
     format.suffixes = {".bin"};
     format.uses = ImportUse;
-    format.readOptions = {headerSkipOption(), firstPositionOption()};
+    format.readOptions = {headerSkipOption(), firstPositionOption(), rawLayoutOption()};
     format.read = readRawFont;
     return format;
 }

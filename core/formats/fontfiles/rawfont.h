@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/formats/fontformat.h"
+#include "core/formats/sourcetables/tablelayout.h"
 #include "core/model/fontmodel.h"
 #include "core/result.h"
 
@@ -11,17 +12,20 @@
 namespace quillgrid {
 
 /**
- * Glyphs of five column bytes each (bit 0 the top row, as the font's own glyph table), read
- * from `bytes` after `skip` header bytes and placed from position `first`. Refuses a `skip`
- * beyond the bytes, nothing after it, a length after it that is not whole glyphs (naming
- * --skip), and more glyphs than fit from `first`.
+ * Glyphs read from `bytes` after `skip` header bytes and placed from position `first`: five
+ * column bytes each (bit 0 the top row, as the font's own glyph table), or eight row bytes in
+ * `layout` Rows or RowsMsb. Refuses a `skip` beyond the bytes, nothing after it, a length after
+ * it that is not whole glyphs (naming --skip), a row wider than 5 pixels (naming its byte) and
+ * more glyphs than fit from `first`.
  */
-Result<FontModel> readColumnBytes(std::string_view bytes, std::size_t skip, int first);
+Result<FontModel> readGlyphBytes(std::string_view bytes, std::size_t skip, int first,
+                                 ImportLayout layout = ImportLayout::Columns);
 
-/// A raw binary as import reads it: options `skip` (default 0) and `first` (default 0).
+/// A raw binary as import reads it: options `skip` (default 0), `first` (default 0) and
+/// `layout` (columns, rows or rows-msb; default columns).
 Result<FontModel> readRawFont(const std::string &bytes, const OptionValues &options);
 
-/// Raw binaries of column bytes: read with `--format raw` only, as their bytes carry no sign
+/// Raw binaries of glyph bytes: read with `--format raw` only, as their bytes carry no sign
 /// of what they are.
 FontFormat rawFormat();
 

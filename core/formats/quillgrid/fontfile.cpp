@@ -34,6 +34,8 @@ std::string tooLong(std::size_t byteLimit)
 
 Result<FontModel> readFontFileBytes(const std::string &bytes, const OptionValues &)
 {
+    if (const Result<void> shape = checkFontFileShape(bytes); !shape)
+        return failure(shape.error());
     FontModel font;
     if (Result<void> read = readFontFile(std::string_view(bytes), font); !read)
         return failure(read.error());
@@ -47,7 +49,38 @@ Result<void> writeFontFileTo(std::ostream &out, const FontModel &font, const Opt
     return {};
 }
 
+bool hasFontFileShape(std::string_view bytes)
+{
+    return checkFontFileShape(bytes).ok();
+}
+
 } // namespace
+
+Result<void> checkFontFileShape(std::string_view bytes)
+{
+    if (bytes.size() < kGlyphSectionSize)
+        return failure(tooShort(bytes.size()));
+    constexpr std::string_view textControls = "\t\n\v\f\r\x1A\x1B";
+    const std::string_view glyphs = bytes.substr(0, kGlyphSectionSize);
+    if (std::none_of(glyphs.begin(), glyphs.end(), [&](char c) {
+            return static_cast<unsigned char>(c) < 0x20 &&
+                   textControls.find(c) == std::string_view::npos;
+        }))
+        return failure("Not a font file: its " + std::to_string(kGlyphSectionSize) +
+                       " bytes of glyphs are text");
+    std::size_t end = kGlyphSectionSize;
+    for (int line = 0; line < kFilePositions; ++line) {
+        end = bytes.find(kLineFeed, end);
+        if (end == std::string_view::npos)
+            return failure("Not a font file: it ends after " + std::to_string(line) + " of its " +
+                           std::to_string(kFilePositions) + " description lines");
+        ++end;
+    }
+    if (end != bytes.size())
+        return failure("Not a font file: bytes follow its " + std::to_string(kFilePositions) +
+                       " description lines");
+    return {};
+}
 
 FontFormat fontFileFormat()
 {
@@ -59,6 +92,7 @@ FontFormat fontFileFormat()
     format.uses = ImportUse;
     format.read = readFontFileBytes;
     format.writeTo = writeFontFileTo;
+    format.hasShape = hasFontFileShape;
     return format;
 }
 

@@ -48,7 +48,17 @@ Result<void> readFontFile(std::string_view bytes, FontModel &model,
 Result<void> readFontFile(std::istream &in, FontModel &model,
                             std::size_t byteLimit = kInputByteLimit);
 
-/// The font file as every command reads it and `import` writes it.
+/**
+ * Whether `bytes` have the shape of a font file as its writer makes one: a glyph section that is
+ * no text (it holds a control byte other than tab, line feed, vertical tab, form feed, carriage
+ * return, 0x1A and escape, as a blank column does), then the 255 description lines, the file
+ * ending with the last line feed. Fails with why not. The reader above takes more (a file that
+ * ends early, bytes after the lines), as the editor opens a font file; the format of the registry
+ * takes only this shape, so that no other file is read as one.
+ */
+Result<void> checkFontFileShape(std::string_view bytes);
+
+/// The font file as every command reads it and `import` writes it: bytes of the shape above.
 FontFormat fontFileFormat();
 
 /**

@@ -32,6 +32,8 @@ Result<void> writeCSourceText(std::ostream &out, const FontModel &font, const Op
     if (!name)
         return failure(name.error());
     CSourceOptions options = cSourceOptions(values);
+    if (const Result<void> type = checkCType(options.tableType); !type)
+        return failure("The type " + type.error());
     options.tableName = name.value();
     options.first = range.value().first;
     options.count = range.value().size();
@@ -87,8 +89,9 @@ FontFormat cSourceFormat()
         tableFirstOption(),
         tableLastOption(),
         tableLayoutOption(defaults.layout),
-        {"type", "Table type", defaults.tableType, {}},
+        {"type", "Table type (1 to 8 C keywords or identifiers)", defaults.tableType, {}},
     };
+    format.options.back().check = checkCType;
     format.readOptions = sourceTableReadOptions();
     format.readOptions.push_back(macroDefinitionOption());
     format.read = readCSourceText;

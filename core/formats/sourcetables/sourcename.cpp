@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <set>
+#include <utility>
 
 namespace quillgrid {
 
@@ -121,6 +123,45 @@ const char *const kKeywords[] = {
     "xor_eq",
 };
 
+constexpr std::size_t kLongestName = 255;
+
+/// The names <stdint.h> and <stddef.h> declare, C23's included: a table of that name would be
+/// declared twice.
+bool isStandardHeaderName(const std::string &name)
+{
+    static const std::set<std::string> names = [] {
+        std::set<std::string> all = {"ptrdiff_t", "size_t",   "max_align_t", "nullptr_t",
+                                     "NULL",      "offsetof", "unreachable", "intptr_t",
+                                     "uintptr_t", "intmax_t", "uintmax_t",   "INTMAX_C",
+                                     "UINTMAX_C"};
+        for (const std::string limit :
+             {"INTPTR", "INTMAX", "PTRDIFF", "SIG_ATOMIC", "WCHAR", "WINT"}) {
+            for (const char *end : {"_MIN", "_MAX", "_WIDTH"})
+                all.insert(limit + end);
+        }
+        for (const std::string limit : {"UINTPTR", "UINTMAX", "SIZE"}) {
+            for (const char *end : {"_MAX", "_WIDTH"})
+                all.insert(limit + end);
+        }
+        const std::pair<std::string, std::string> kinds[] = {
+            {"", ""}, {"_least", "_LEAST"}, {"_fast", "_FAST"}};
+        for (const std::string bits : {"8", "16", "32", "64"}) {
+            all.insert("INT" + bits + "_C");
+            all.insert("UINT" + bits + "_C");
+            for (const auto &[lower, upper] : kinds) {
+                all.insert("int" + lower + bits + "_t");
+                all.insert("uint" + lower + bits + "_t");
+                for (const char *end : {"_MIN", "_MAX", "_WIDTH"})
+                    all.insert("INT" + upper + bits + end);
+                for (const char *end : {"_MAX", "_WIDTH"})
+                    all.insert("UINT" + upper + bits + end);
+            }
+        }
+        return all;
+    }();
+    return names.count(name) != 0;
+}
+
 bool isIdentifier(const std::string &text)
 {
     const auto start = [](char c) {
@@ -136,11 +177,34 @@ bool isIdentifier(const std::string &text)
 
 Result<void> checkSourceName(const std::string &name)
 {
+    // An assembler's label line is the name and a colon; avra takes lines of 4095 bytes.
+    if (name.size() > kLongestName)
+        return failure("must be at most " + std::to_string(kLongestName) + " bytes (it has " +
+                       std::to_string(name.size()) + ")");
     if (!isIdentifier(name))
         return failure("must be a C identifier (letters, digits and _, not starting with a digit)");
     const auto keyword = [&](const char *word) { return name == word; };
     if (std::any_of(std::begin(kKeywords), std::end(kKeywords), keyword))
         return failure("must not be a C or C++ keyword (\"" + name + "\" is one)");
+    if (isStandardHeaderName(name))
+        return failure("must not be a name of <stdint.h> or <stddef.h> (\"" + name + "\" is one)");
+    if (name == "GFXfont" || name == "GFXglyph")
+        return failure("must not be GFXfont or GFXglyph, the types of Adafruit GFX");
+    if (name.rfind("lv_", 0) == 0 || name.rfind("LV_", 0) == 0)
+        return failure("must not start with lv_ or LV_, which LVGL keeps for its own names");
+    return {};
+}
+
+Result<void> checkCType(const std::string &type)
+{
+    std::size_t words = 0;
+    for (std::size_t start = 0; start <= type.size();) {
+        const std::size_t end = std::min(type.find(' ', start), type.size());
+        if (++words > 8 || !isIdentifier(type.substr(start, end - start)))
+            return failure("must be 1 to 8 words separated by single spaces, each a C keyword or "
+                           "identifier");
+        start = end + 1;
+    }
     return {};
 }
 

@@ -129,21 +129,38 @@ std::optional<std::size_t> firstBreaking(const SourceTable &table, std::size_t s
     return std::nullopt;
 }
 
+std::string rowTooWide(const SourceTable &table, std::size_t at, ImportLayout layout)
+{
+    return lineText(lineOfNumber(table, at)) + wideRowText(table.values[at], layout);
+}
+
+} // namespace
+
 bool rowFits(std::uint8_t row, ImportLayout layout)
 {
     return layout == ImportLayout::Rows ? row <= 31 : (row & 0x07) == 0;
 }
 
-std::string rowTooWide(const SourceTable &table, std::size_t at, ImportLayout layout)
+std::string wideRowText(std::uint8_t row, ImportLayout layout)
 {
-    const std::string row = std::to_string(table.values[at]);
-    return lineText(lineOfNumber(table, at)) +
-           (layout == ImportLayout::Rows
-                ? row + " is above 31, wider than a row of 5 pixels"
-                : row + " has bits below bit 3, outside a row of 5 pixels from bit 7");
+    return layout == ImportLayout::Rows
+               ? std::to_string(row) + " is above 31, wider than a row of 5 pixels"
+               : std::to_string(row) +
+                     " has bits below bit 3, outside a row of 5 pixels from bit 7";
 }
 
-} // namespace
+Glyph glyphOfRows(const std::uint8_t *rows, std::size_t count, ImportLayout layout)
+{
+    const int leftmost = layout == ImportLayout::Rows ? kGlyphColumns - 1 : 7;
+    Glyph glyph{};
+    for (std::size_t r = 0; r < count; ++r) {
+        for (int c = 0; c < kGlyphColumns; ++c) {
+            if (rows[r] & (1U << (leftmost - c)))
+                glyph[std::size_t(c)] |= std::uint8_t(1U << r);
+        }
+    }
+    return glyph;
+}
 
 std::size_t importGlyphSize(ImportLayout layout)
 {
@@ -262,18 +279,11 @@ Result<TableReading> tableReading(const SourceTable &table, ImportLayout layout,
 Result<Glyph> rowsGlyph(const SourceTable &table, std::size_t at, std::size_t rows,
                         ImportLayout layout)
 {
-    const int leftmost = layout == ImportLayout::Rows ? kGlyphColumns - 1 : 7;
-    Glyph glyph{};
     for (std::size_t r = 0; r < rows; ++r) {
-        const std::uint8_t row = table.values[at + r];
-        if (!rowFits(row, layout))
+        if (!rowFits(table.values[at + r], layout))
             return failure(rowTooWide(table, at + r, layout));
-        for (int c = 0; c < kGlyphColumns; ++c) {
-            if (row & (1U << (leftmost - c)))
-                glyph[std::size_t(c)] |= std::uint8_t(1U << r);
-        }
     }
-    return glyph;
+    return glyphOfRows(table.values.data() + at, rows, layout);
 }
 
 Result<std::vector<Glyph>> readingGlyphs(const SourceTable &table, const TableReading &reading,

@@ -6,6 +6,7 @@
 #include "core/result.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,6 +78,17 @@ Result<TableReading> tableReading(const SourceTable &table, ImportLayout layout,
  */
 Result<std::vector<Glyph>> readingGlyphs(const SourceTable &table, const TableReading &reading,
                                          int position);
+
+/// Whether `row` is a row of 5 pixels in `layout` (Rows: at most 31; RowsMsb: bits 2 .. 0 clear).
+bool rowFits(std::uint8_t row, ImportLayout layout);
+
+/// Why `row` is not one, in words that follow where it is: "32 is above 31, wider than a row of
+/// 5 pixels".
+std::string wideRowText(std::uint8_t row, ImportLayout layout);
+
+/// The glyph of `count` rows (up to 8) in `layout` (Rows or RowsMsb), the others blank; bits
+/// outside the row are dropped.
+Glyph glyphOfRows(const std::uint8_t *rows, std::size_t count, ImportLayout layout);
 
 /// One glyph of rows (Rows or RowsMsb) from `rows` numbers (7 or 8), the others blank.
 Result<Glyph> rowsGlyph(const SourceTable &table, std::size_t at, std::size_t rows,

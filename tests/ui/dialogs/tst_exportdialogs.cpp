@@ -119,6 +119,8 @@ private slots:
     void asmDialogStaysOpenAndExportsAgain();
     void failedExportShowsTheErrorBoxAndKeepsTheDialog_data();
     void failedExportShowsTheErrorBoxAndKeepsTheDialog();
+    void cExportRefusesATypeThatIsNoCType_data();
+    void cExportRefusesATypeThatIsNoCType();
     void exportIntoANamedPipeKeepsThePipe();
     void escapeLeavesEachDialogOpen_data();
     void escapeLeavesEachDialogOpen();
@@ -425,6 +427,39 @@ void tst_ExportDialogs::failedExportShowsTheErrorBoxAndKeepsTheDialog()
         QVERIFY(QFileInfo(fileName).isDir());
     QCOMPARE(QDir::current().entryList(QDir::NoDotAndDotDot | QDir::AllEntries), entries);
     QVERIFY(QDir::setCurrent(mDir->path())); // before the file system goes
+}
+
+void tst_ExportDialogs::cExportRefusesATypeThatIsNoCType_data()
+{
+    QTest::addColumn<QString>("tableType");
+    QTest::newRow("a line end and a directive") << "char\n#error injected\nchar";
+    QTest::newRow("an open comment") << "char /*";
+    QTest::newRow("a declaration") << "int x; char";
+    QTest::newRow("nine words") << "a b c d e f g h i";
+}
+
+void tst_ExportDialogs::cExportRefusesATypeThatIsNoCType()
+{
+    QFETCH(QString, tableType);
+    drawTwoGlyphs();
+    QString message;
+    bool shown = false;
+    bool stayedOpen = false;
+    withDialog<TForm2>(
+        "Csource1",
+        [&](TForm2 *dialog) {
+            // Typed, a line feed would not reach the field: the text is set as a paste sets it.
+            child<QLineEdit>(dialog, "Edit2")->setText(tableType);
+            test::expectErrorBox(&message, &shown);
+            click(dialog, "Button1");
+        },
+        &stayedOpen);
+    QVERIFY(shown);
+    QCOMPARE(message, QStringLiteral("The table type must be 1 to 8 words separated by single "
+                                     "spaces, each a C keyword or identifier"));
+    QVERIFY(stayedOpen);
+    QCOMPARE(mWindow->model().SavedFlag, 0);
+    QCOMPARE(QDir::current().entryList(QDir::NoDotAndDotDot | QDir::AllEntries), {});
 }
 
 void tst_ExportDialogs::exportIntoANamedPipeKeepsThePipe()

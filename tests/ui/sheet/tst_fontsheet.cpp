@@ -1110,6 +1110,8 @@ void tst_FontSheet::damagedSettingsAreIgnored_data()
         << QByteArray("format=c\npath=/tmp/fonts.h\noption.layout=diagonal\n") << "qgx";
     QTest::newRow("a name the option refuses")
         << QByteArray("format=c\npath=/tmp/fonts.h\noption.name=int\n") << "qgx";
+    QTest::newRow("a type the option refuses")
+        << QByteArray("format=c\npath=/tmp/fonts.h\noption.type=char /*\n") << "qgx";
     QTest::newRow("an option of another format")
         << QByteArray("format=bdf\npath=/tmp/fonts.bdf\noption.name=x\n") << "qgx";
     QTest::newRow("a key twice") << QByteArray("format=c\npath=/tmp/fonts.h\nformat=bdf\n")

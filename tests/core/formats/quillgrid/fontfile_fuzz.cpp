@@ -3,7 +3,8 @@
 //  - a rejected input leaves the model exactly as it was;
 //  - an accepted input, written and read back, gives the same glyphs and descriptions, and
 //    that written file reads and writes back byte for byte;
-//  - an input that is itself a complete file in the written form writes back unchanged;
+//  - an input that is itself a complete file in the written form writes back unchanged, and
+//    so does every input of the shape the commands take for a font file;
 //  - a smaller byte bound either gives the same font or rejects the input.
 #include "core/formats/quillgrid/fontfile.h"
 
@@ -93,6 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // What the reader took is the written form exactly when all 255 lines were complete.
     if (taken == written.size())
         check(input.compare(0, taken, written) == 0, "a complete file writes back changed");
+    // The shape the commands take for a font file is the written form exactly, glyphs no text.
+    if (checkFontFileShape(input).ok())
+        check(input == written, "a file of the font file's shape is not its written form");
 
     // A bound below what the reader took must reject; at it or above, give the same font.
     const std::size_t limit = kGlyphSectionSize + (size ? data[size - 1] : 0);

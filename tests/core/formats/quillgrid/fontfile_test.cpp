@@ -227,6 +227,51 @@ TEST(FontFileRead, StopsAtTheByteLimit)
     }
 }
 
+TEST(FontFileShape, OnlyWhatTheWriterMakesIsTakenForAFontFileByTheOtherCommands)
+{
+    // The editor's Open takes a file that ends early or goes on; every other reading takes a
+    // font file by this shape only, so that no other file passes for one.
+    FontModel font;
+    font.setGlyph(65, {0x7E, 0x11, 0x11, 0x11, 0x7E});
+    font.Descriptions[65] = "A\r";
+    const std::string file = written(font);
+    std::string shortLine = file;
+    shortLine.pop_back();
+    // A source text of exactly 255 lines after its first 1275 bytes, with tabs, CRs and escapes.
+    std::string text = "/* \t\x1B[1m */\r\n";
+    while (text.size() < kGlyphSectionSize)
+        text += "const char f[] = {1, 2, 3}; \t\r\n";
+    text.resize(kGlyphSectionSize);
+    text += std::string(kFilePositions, '\n');
+    const struct
+    {
+        const char *name;
+        std::string bytes;
+        std::string reason; ///< empty: the shape of one
+    } cases[] = {
+        {"written", file, ""},
+        {"blank", written(FontModel()), ""},
+        {"a byte more", file + "\n", "Not a font file: bytes follow its 255 description lines"},
+        {"the last line feed left out", shortLine,
+         "Not a font file: it ends after 254 of its 255 description lines"},
+        {"glyphs alone", file.substr(0, kGlyphSectionSize),
+         "Not a font file: it ends after 0 of its 255 description lines"},
+        {"text", text, "Not a font file: its 1275 bytes of glyphs are text"},
+        {"short", std::string(100, '\0'),
+         "Too short for a font file: 100 bytes, where the glyphs alone take 1275"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result<void> shape = checkFontFileShape(c.bytes);
+        EXPECT_EQ(shape.error(), c.reason);
+        const Result<FontModel> read = fontFileFormat().read(c.bytes, {});
+        EXPECT_EQ(read.error(), c.reason);
+        if (c.reason.empty())
+            EXPECT_TRUE(read.value().Descriptions ==
+                        (c.bytes == file ? font : FontModel()).Descriptions);
+    }
+}
+
 /// An endless source of one byte, as a FIFO or /dev/zero would be.
 class EndlessBuffer : public std::streambuf
 {

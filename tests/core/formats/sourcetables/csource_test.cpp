@@ -49,6 +49,19 @@ TEST(CSource, NameAndTypeGoIntoTheDeclarationLineOnly)
     }
 }
 
+TEST(CSource, TheFormatsWriterTakesOnlyCWordsForTheType)
+{
+    // The dialog writes what it is given; the format, for every other caller, refuses the rest.
+    FontModel font = test::twoGlyphFont();
+    font.GlyphCount = 2;
+    const Result<std::string> taken = cSourceFormat().write(font, {{"type", "const uint8_t"}});
+    ASSERT_TRUE(taken) << taken.error();
+    EXPECT_NE(taken.value().find("const uint8_t fonts [] = {"), std::string::npos);
+    EXPECT_EQ(cSourceFormat().write(font, {{"type", "char /*"}}).error(),
+              "The type must be 1 to 8 words separated by single spaces, each a C keyword or "
+              "identifier");
+}
+
 TEST(CSource, OneGlyphIsOneLineClosingTheTable)
 {
     FontModel font;

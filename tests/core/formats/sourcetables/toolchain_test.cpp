@@ -132,12 +132,14 @@ TEST_F(Toolchain, AvraAssemblesTheDotDbTableIntoTheFontBytes)
 {
     // In the EEPROM segment .db lays bytes out one after the other, with no word padding.
     writeFile(mDir / "eeprom.asm", ".device ATmega128\n.eseg\n.include \"fonts.inc\"\n");
+    // The longest name --name takes labels the table.
+    const std::string name = "fonts_" + std::string(249, 'x');
     int fontIndex = 0;
     for (const FontModel &font : asmFontsToProve()) {
         SCOPED_TRACE("font " + std::to_string(fontIndex++));
         std::ofstream source(mDir / tableFileName(".inc"), std::ios::binary);
         ASSERT_TRUE(
-            writeAsmSource(source, font, {"fonts", AsmDirective::DotDb, AsmNumbers::HexPrefix}));
+            writeAsmSource(source, font, {name, AsmDirective::DotDb, AsmNumbers::HexPrefix}));
         source.close();
         fs::remove(mDir / "eeprom.eep.hex");
         EXPECT_EQ(run(AVRA_PATH, "eeprom.asm", "avra.log"), 0) << logText("avra.log");
