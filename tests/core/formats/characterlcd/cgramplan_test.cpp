@@ -106,7 +106,7 @@ TEST(CgramPlanner, FailuresNameEveryCharacterAndPlace)
         planCgram(LcdRom::A02, userFont(), latin1(), {"€\\n €", "ok€\t"});
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error(), "U+20AC € is in neither ROM A02 nor the font (screen 1 line 1 "
-                               "column 1, screen 1 line 2 column 2, screen 2 line 1 column 3); "
+                               "column 1, screen 1 line 2 column 2 and screen 2 line 1 column 3); "
                                "U+0009 is in neither ROM A02 nor the font (screen 2 line 1 "
                                "column 4)");
 }
