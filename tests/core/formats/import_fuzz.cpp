@@ -5,7 +5,7 @@
 //  - an accepted font file gives each position nothing or its own character as description,
 //    and leaves the last position, which no font file holds, empty; the formats of tables
 //    (a Python module, the show text, a font5x8.bin) may fill it, and the first two keep
-//    descriptions of their own.
+//    descriptions of their own, each of one line (see isOneLineDescription).
 #include "core/formats/fontfiles/glyphplacer.h"
 #include "core/formats/fontimport.h"
 #include "core/formats/quillgrid/fontfile.h"
@@ -43,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(imported.error().empty(), "an imported font with a reason");
     const FontFormat *format = importFormat(bytes);
     check(format != nullptr, "a font read by no format");
+    for (const std::string &description : imported.value().Descriptions)
+        check(test::isOneLineDescription(description), "a description that is not one line");
     if (format->name == "micropython" || format->name == "text" || format->name == "circuitpython")
         return 0;
     for (int p = 0; p < kFilePositions; ++p) {
