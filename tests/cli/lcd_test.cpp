@@ -232,7 +232,7 @@ class LcdCommand : public CliTest
 {
 };
 
-TEST_F(LcdCommand, FailsNamingEveryCharacterFoundNowhereAndEveryScreenOverEightSlots)
+TEST_F(LcdCommand, FailsNamingCharactersFoundNowhereAndScreensOverEightSlots)
 {
     const std::string font = saveFont(userFont());
     writeFile(path("code.h"), "kept");

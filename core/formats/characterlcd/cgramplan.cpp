@@ -26,6 +26,13 @@ std::string placesText(const std::vector<LcdTextPlace> &places)
     });
 }
 
+/// What the problems beyond the listed ones come to: "1 more character is", "3 more
+/// characters are".
+std::string restText(std::size_t rest, const char *one, const char *many)
+{
+    return std::to_string(rest) + ' ' + (rest == 1 ? one : many);
+}
+
 /// The font positions a screen needs in slots, in the order they first appear.
 std::vector<int> customPositions(const std::vector<std::vector<Cell>> &lines)
 {
@@ -186,22 +193,23 @@ Result<CgramPlan> planCgram(LcdRom rom, const FontModel &font, const Charset &ch
                            placesText(missing[i].places) + ")");
     }
     if (missing.size() > kListedItems)
-        problems.push_back(std::to_string(missing.size() - kListedItems) + " more characters are" +
-                           nowhere);
+        problems.push_back(
+            restText(missing.size() - kListedItems, "more character is", "more characters are") +
+            nowhere);
     const std::vector<LcdOverfullScreen> &overfull = lenient.value().overfull;
     for (std::size_t i = 0; i < overfull.size() && i < kListedItems; ++i) {
         const std::vector<char32_t> &characters = overfull[i].characters;
         problems.push_back("screen " + std::to_string(overfull[i].screen) + " needs " +
                            std::to_string(characters.size()) + " custom characters, " +
-                           std::to_string(kCgramSlots) + " fit: " +
-                           listText(characters.size(), [&](std::size_t c) {
+                           std::to_string(kCgramSlots) +
+                           " fit: " + listText(characters.size(), [&](std::size_t c) {
                                return lcdCharacterName(characters[c]);
                            }));
     }
     if (overfull.size() > kListedItems)
-        problems.push_back(std::to_string(overfull.size() - kListedItems) +
-                           " more screens need more than " + std::to_string(kCgramSlots) +
-                           " custom characters");
+        problems.push_back(
+            restText(overfull.size() - kListedItems, "more screen needs", "more screens need") +
+            " more than " + std::to_string(kCgramSlots) + " custom characters");
     if (!problems.empty()) {
         std::string text;
         for (const std::string &problem : problems)

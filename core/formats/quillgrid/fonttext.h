@@ -30,8 +30,9 @@ void writeFontText(std::ostream &out, const FontModel &font);
 /**
  * Reads the text fontText() writes, edited or not: blocks of a position line and 8 rows, in any
  * order, with blank lines between them (LF or CR LF line ends). Every \xNN in a description
- * is its byte; the description is then made one line (see oneLineDescription()). Refuses, with its line, a first line that is no position 0 .. 255, a position
- * that comes twice, a row other than 5 of '#' and '.', and a text without a glyph.
+ * is its byte; the description is then made one line (see oneLineDescription()). Refuses,
+ * with its line, a first line that is no position 0 .. 255, a position that comes twice, a
+ * row other than 5 of '#' and '.', and a text without a glyph.
  */
 Result<FontModel> readFontText(const std::string &text, const OptionValues &options);
 
