@@ -256,8 +256,9 @@ TEST_F(LcdCommand, SummarisesCharactersFoundNowhereOnOneShortLine)
     std::string acutes;
     for (int i = 0; i < 2000; ++i)
         acutes += "\u0301";
-    std::vector<std::string> args = {"lcd", font, "--rom", "a00", "--emit", "json", "--text",
-                                     acutes + "\u0300\u0302\u0303\u0304\u0305\u0306"};
+    const std::string marks = acutes + "\u0300\u0302\u0303\u0304\u0305\u0306";
+    std::vector<std::string> args = {"lcd",    font,   "--rom",  "a00",
+                                     "--emit", "json", "--text", marks};
     for (int screen = 2; screen <= 14; ++screen) {
         args.push_back("--text");
         args.push_back(acutes);
@@ -300,6 +301,8 @@ TEST_F(LcdCommand, RenderWithTheRomDrawsCharactersFoundNowhereAndSaysWhatItNeeds
         {"a00", "Ж€", "1 of 8 custom characters; € is in neither ROM A00 nor the font"},
         {"a00", "€ÀÁÂÃÅÆÇÈÉ",
          "9 custom characters, 8 fit: É is drawn as a box; € is in neither ROM A00 nor the font"},
+        // A right-to-left override by its code point, so that it turns no line round.
+        {"a00", "a\u202Eb", "0 of 8 custom characters; U+202E is in neither ROM A00 nor the font"},
     };
     for (const auto &c : cases) {
         fs::remove(path("lcd.png"));
@@ -339,8 +342,8 @@ TEST_F(LcdCommand, WritesToStandardOutputAndRefusesUnknownChoices)
         EXPECT_EQ(run(args).status, 2) << wrong[1] << ' ' << wrong[3];
     }
     // A text that is not UTF-8 is the command line's fault, as render has it.
-    const CliRun notUtf8 = run({"lcd", font, "--rom", "a00", "--emit", "json", "--text", "ok",
-                                "--text", "caf\xE9"});
+    const CliRun notUtf8 =
+        run({"lcd", font, "--rom", "a00", "--emit", "json", "--text", "ok", "--text", "caf\xE9"});
     EXPECT_EQ(notUtf8.status, 2);
     EXPECT_EQ(notUtf8.err, "quillgrid-cli: --text: screen 2: the text is not valid UTF-8 (byte "
                            "4)\nRun with --help for more information.\n");
