@@ -325,6 +325,21 @@ TEST_F(LcdCommand, EsphomeRefusesScreensThatRedefineSlots)
     EXPECT_EQ(result.out, "");
 }
 
+TEST_F(LcdCommand, EsphomeCommentsHoldNoCharacterYamlRefuses)
+{
+    // A glyph described by the noncharacter U+FFFF, which YAML refuses even in a comment.
+    FontModel font = userFont();
+    font.Descriptions[1] = "\xEF\xBF\xBF";
+    const CliRun result = run({"lcd", saveFont(font), "--rom", "a00", "--emit", "esphome",
+                               "--text", "a\xEF\xBF\xBF" "b", "-o", path("lcd.yaml")});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string load = shellQuoted(PYTHON_PATH) +
+                             " -c 'import sys, yaml; yaml.safe_load(open(sys.argv[1], "
+                             "encoding=\"utf-8\"))' " +
+                             shellQuoted(path("lcd.yaml"));
+    EXPECT_EQ(std::system(load.c_str()), 0) << readFile(path("lcd.yaml"));
+}
+
 TEST_F(LcdCommand, WritesToStandardOutputAndRefusesUnknownChoices)
 {
     const std::string font = saveFont(userFont());
@@ -336,7 +351,8 @@ TEST_F(LcdCommand, WritesToStandardOutputAndRefusesUnknownChoices)
          {std::vector<std::string>{"--rom", "a01", "--emit", "json", "--text", "x"},
           {"--rom", "a00", "--emit", "basic", "--text", "x"},
           {"--rom", "a00", "--emit", "json"},
-          {"--rom", "a00", "--emit", "json", "--text", "x", "--charset", "nowhere"}}) {
+          {"--rom", "a00", "--emit", "json", "--text", "x", "--charset", "nowhere"},
+          {"--rom", "a00", "--emit", "json", "--text", "\xFF"}}) {
         std::vector<std::string> args = {"lcd", font};
         args.insert(args.end(), wrong.begin(), wrong.end());
         EXPECT_EQ(run(args).status, 2) << wrong[1] << ' ' << wrong[3];
