@@ -134,9 +134,9 @@ TEST_F(DraftsCommand, ListingSaysWhyAFileIsNoDraftAndShowsNamesOnOneLine)
          0, ""},
         {"a name with C1 controls and a right-to-left override",
          [&] {
-             leaveDraft("\x9B" "2J\xC2\x85\xE2\x80\xAE.qgdraft", left);
+             leaveDraft("\x9B[2J\xC2\x85\xE2\x80\xAE.qgdraft", left);
              return folder() +
-                    "/\\x9B2J\\xC2\\x85\\xE2\\x80\\xAE.qgdraft  2025-12-15 18:30:00  3 used "
+                    "/\\x9B[2J\\xC2\\x85\\xE2\\x80\\xAE.qgdraft  2025-12-15 18:30:00  3 used "
                     "positions\n";
          },
          0, ""},

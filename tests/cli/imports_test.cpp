@@ -1,7 +1,7 @@
 // Imports of the bitmap fonts Debian installs, of PSF fonts made from them, and of hostile
 // fonts made here.
-#include "clirun.h"
 #include "cleanline.h"
+#include "clirun.h"
 
 #include "core/formats/fontfiles/glyphplacer.h"
 #include "core/formats/fontfiles/gzipdata.h"
@@ -401,21 +401,21 @@ TEST_F(CliImport, DescriptionsStayOneLineOfTheFontFileWhateverTheFileHolds)
     } cases[] = {
         {"escaped.txt", "65 a\\x0Ab\\x0D\\x1B[2J\\xC2\\x85c\\xE2\\x80\\xA8d\n" + rows, 65,
          "a b  [2J c d"},
-        {"raw.txt", "65 a\rb\x1B\xC2\x9B" "c\xE2\x80\xA9\x7F\n" + rows, 65, "a b  c  "},
+        {"raw.txt", "65 a\rb\x1B\xC2\x9Bz\xE2\x80\xA9\x7F\n" + rows, 65, "a b  z  "},
         {"font.py",
          "FIRST = 65\nFONT = (\n    b'\\xF8\\x24\\x22\\x24\\xF8'  # 0x41 a\\x0Ab\\x0D\x1B"
          "\xC2\x85\\xE2\\x80\\xA8c\n)\n",
          65, "a b    c"},
         {"line.c",
          "const unsigned char font[] = {\n"
-         "    0xF8, 0x24, 0x22, 0x24, 0xF8, // a\x0B\x0C\x1B[2J\xC2\x9B" "b\xE2\x80\xA8\n};\n",
-         0, "a   [2J b "},
+         "    0xF8, 0x24, 0x22, 0x24, 0xF8, // a\x0B\x0C\x1B[2J\xC2\x9Bq\xE2\x80\xA8\n};\n",
+         0, "a   [2J q "},
         {"block.c",
          "const unsigned char font[] = {\n"
-         "    0xF8, 0x24, 0x22, 0x24, 0xF8, /* a\x1B\xC2\x85\x7F" "b\xE2\x80\xA9 */\n};\n",
-         0, "a   b "},
-        {"font.asm", "font:\n.db 0F8h, 24h, 22h, 24h, 0F8h  ; a\x0B\x1B\xC2\x85" "b\xE2\x80\xA9\n",
-         0, "a   b "},
+         "    0xF8, 0x24, 0x22, 0x24, 0xF8, /* a\x1B\xC2\x85\x7Fq\xE2\x80\xA9 */\n};\n",
+         0, "a   q "},
+        {"font.asm", "font:\n.db 0F8h, 24h, 22h, 24h, 0F8h  ; a\x0B\x1B\xC2\x85q\xE2\x80\xA9\n", 0,
+         "a   q "},
         // Readers that describe a glyph by its code, 0x85 here, which shows nothing.
         {"gfx.h",
          "// \x1B\xC2\x85\n"

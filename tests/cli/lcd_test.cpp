@@ -330,8 +330,8 @@ TEST_F(LcdCommand, EsphomeCommentsHoldNoCharacterYamlRefuses)
     // A glyph described by the noncharacter U+FFFF, which YAML refuses even in a comment.
     FontModel font = userFont();
     font.Descriptions[1] = "\xEF\xBF\xBF";
-    const CliRun result = run({"lcd", saveFont(font), "--rom", "a00", "--emit", "esphome",
-                               "--text", "a\xEF\xBF\xBF" "b", "-o", path("lcd.yaml")});
+    const CliRun result = run({"lcd", saveFont(font), "--rom", "a00", "--emit", "esphome", "--text",
+                               "a\xEF\xBF\xBFz", "-o", path("lcd.yaml")});
     ASSERT_EQ(result.status, 0) << result.err;
     const std::string load = shellQuoted(PYTHON_PATH) +
                              " -c 'import sys, yaml; yaml.safe_load(open(sys.argv[1], "

@@ -279,9 +279,9 @@ TEST_P(ExportImport, GivesTheSameGlyphsAtTheirPositions)
         const Glyph glyph = written ? at[std::size_t(p)]->glyph : Glyph{};
         EXPECT_EQ(font.glyph(p), row.leftAligned ? test::leftAligned(glyph) : glyph);
         const std::string description = written ? at[std::size_t(p)]->description : "";
-        const std::string imported =
-            written && !at[std::size_t(p)]->imported.empty() ? at[std::size_t(p)]->imported
-                                                              : description;
+        const std::string imported = written && !at[std::size_t(p)]->imported.empty()
+                                         ? at[std::size_t(p)]->imported
+                                         : description;
         if (row.descriptions == Descriptions::Kept) {
             EXPECT_EQ(font.Descriptions[std::size_t(p)], description);
         } else if (row.descriptions == Descriptions::OneLine) {
