@@ -23,20 +23,23 @@ inline bool isControlOrBidi(char32_t c)
            (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
-/// A reason fit for one line of a terminal: not empty, UTF-8 without a control or
-/// bidirectional character (a line feed, NUL, ESC or CSI from the input would end the line or
-/// drive the terminal; U+202E would show it backwards), and short whatever the input holds,
-/// as a reader quotes only the start of a long token.
-inline bool isCleanLine(const std::string &text)
+/// UTF-8 without a control or bidirectional character (a line feed, NUL, ESC or CSI from the
+/// input would end the line or drive the terminal; U+202E would show it backwards).
+inline bool isPlainText(const std::string &text)
 {
-    if (text.empty() || text.size() > 2048)
-        return false;
     for (std::size_t i = 0; i < text.size();) {
         const std::optional<char32_t> c = decodeUtf8(text, i);
         if (!c || isControlOrBidi(*c))
             return false;
     }
     return true;
+}
+
+/// A reason fit for one line of a terminal: not empty, plain text (see isPlainText()), and
+/// short whatever the input holds, as a reader quotes only the start of a long token.
+inline bool isCleanLine(const std::string &text)
+{
+    return !text.empty() && text.size() <= 2048 && isPlainText(text);
 }
 
 /// A description that keeps to its one line: no character breaksLine() holds true for, in

@@ -6,8 +6,9 @@
 //    kLcdNoCode;
 //  - a module shows a cell for each of its lines and columns;
 //  - no \xNN escape of a C string runs into a hexadecimal digit;
-//  - a refused plan gives a reason of one clean line (see isCleanLine), and every line of the
-//    Arduino, Python and ESPHome code is clean too: no text breaks a comment's line.
+//  - a refused plan gives a reason of one clean line (see isCleanLine), and the Arduino, Python
+//    and ESPHome code is plain text line by line (see isPlainText): no text breaks a comment's
+//    line.
 #include "core/formats/characterlcd/cgramplan.h"
 #include "core/formats/characterlcd/lcdcode.h"
 #include "core/formats/characterlcd/lcdscreen.h"
@@ -95,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             continue;
         std::istringstream lines(out.str());
         for (std::string line; std::getline(lines, line);)
-            check(line.empty() || test::isCleanLine(line), "a line of code that is not clean");
+            check(test::isPlainText(line), "a line of code that is not plain text");
     }
     return 0;
 }
