@@ -289,7 +289,7 @@ int listDraftFiles()
     for (const DraftListing &listing : drafts.value()) {
         text += visibleText(listing.path) + "  ";
         if (!listing.error.empty()) {
-            text += "unreadable: " + listing.error + '\n';
+            text += "unreadable: " + visibleText(listing.error) + '\n';
             continue;
         }
         text += localTime(listing.writtenAt) + "  " + usedPositionsText(listing.usedPositions);

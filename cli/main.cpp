@@ -391,7 +391,15 @@ int main(int argc, char **argv)
                          charset.help + "; where the font's glyphs lack descriptions")
             ->check(CLI::IsMember(charset.choices))
             ->capture_default_str();
-        lcdCommand->callback([&] { run = [&] { return lcdCode(lcdOptions); }; });
+        lcdCommand->callback([&] {
+            // A text that is not UTF-8 is a usage error, as render has it.
+            for (std::size_t s = 0; s < lcdOptions.texts.size(); ++s) {
+                if (const auto lines = lcdTextLines(lcdOptions.texts[s]); !lines)
+                    throw CLI::ValidationError("--text", "screen " + std::to_string(s + 1) + ": " +
+                                                             lines.error());
+            }
+            run = [&] { return lcdCode(lcdOptions); };
+        });
     }
 
     if (declared.declares("show")) {

@@ -1,5 +1,7 @@
 #include "core/model/charset.h"
 
+#include "core/model/description.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -166,8 +168,8 @@ std::optional<int> Charset::position(char32_t codePoint) const
 
 std::string describeCharacter(char32_t codePoint)
 {
-    // C0 and C1 controls, DEL and the soft hyphen show nothing.
-    if (codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0) || codePoint == 0xAD ||
+    // Controls, the line and paragraph separators and the soft hyphen show nothing.
+    if (breaksDescription(codePoint) || codePoint == 0xAD ||
         (codePoint >= 0xD800 && codePoint < 0xE000) || codePoint > 0x10FFFF)
         return {};
     if (codePoint < 0x80)

@@ -49,8 +49,9 @@ private:
     std::vector<std::pair<char32_t, int>> mPositions;
 };
 
-/// The character `codePoint` in UTF-8, or "" for a control character (C0, DEL, C1), the soft
-/// hyphen or a code point that is no character (a surrogate, beyond U+10FFFF).
+/// The character `codePoint` in UTF-8, or "" for one that has no place in a description (a
+/// control character, U+2028, U+2029: see breaksDescription()), the soft hyphen or a code point
+/// that is no character (a surrogate, beyond U+10FFFF).
 std::string describeCharacter(char32_t codePoint);
 
 } // namespace quillgrid

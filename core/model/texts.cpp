@@ -1,5 +1,7 @@
 #include "core/model/texts.h"
 
+#include <algorithm>
+
 namespace quillgrid {
 
 namespace {
@@ -60,6 +62,17 @@ std::string positionText(int position)
 std::string glyphCountText(int glyphCount)
 {
     return "Number of fonts : " + std::to_string(glyphCount);
+}
+
+std::string listText(std::size_t count, const std::function<std::string(std::size_t)> &item)
+{
+    const std::size_t named = std::min(count, kListedItems);
+    std::string text;
+    for (std::size_t i = 0; i < named; ++i)
+        text += (i == 0 ? "" : i + 1 == count ? " and " : ", ") + item(i);
+    if (named < count)
+        text += " and " + std::to_string(count - named) + " more";
+    return text;
 }
 
 } // namespace quillgrid

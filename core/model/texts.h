@@ -2,7 +2,9 @@
 
 #include "core/model/glyph.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace quillgrid {
@@ -21,5 +23,15 @@ std::string hexList(const Glyph &glyph);
 std::string positionText(int position);
 /// "Number of fonts : 2".
 std::string glyphCountText(int glyphCount);
+
+/// The most items a list in a message names; the others are counted.
+constexpr std::size_t kListedItems = 5;
+
+/**
+ * Items 0 .. count - 1 as a list in a message, each made by `item` only when it is named:
+ * "a", "a and b", "a, b and c"; past kListedItems, the first of them and a count:
+ * "a, b, c, d, e and 2 more".
+ */
+std::string listText(std::size_t count, const std::function<std::string(std::size_t)> &item);
 
 } // namespace quillgrid

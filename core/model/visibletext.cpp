@@ -1,16 +1,43 @@
 #include "core/model/visibletext.h"
 
+#include "core/model/description.h"
+#include "core/model/utf8.h"
+
 namespace quillgrid {
 
-void appendVisible(std::string &text, std::string_view bytes)
+bool isHiddenCharacter(char32_t c)
+{
+    return breaksDescription(c) || c == 0x061C || c == 0x200E || c == 0x200F ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+VisibleCharacter visibleCharacterAt(std::string_view bytes, std::size_t at)
+{
+    std::size_t end = at;
+    const std::optional<char32_t> character = decodeUtf8(bytes, end);
+    if (!character)
+        return {1, true};
+    return {end - at, isHiddenCharacter(*character)};
+}
+
+void appendHexEscapes(std::string &text, std::string_view bytes)
 {
     static const char kHex[] = "0123456789ABCDEF";
     for (const char ch : bytes) {
         const auto byte = static_cast<unsigned char>(ch);
-        if (byte < 0x20 || byte == 0x7F)
-            text += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+        text += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+    }
+}
+
+void appendVisible(std::string &text, std::string_view bytes)
+{
+    for (std::size_t i = 0; i < bytes.size();) {
+        const VisibleCharacter character = visibleCharacterAt(bytes, i);
+        if (character.hidden)
+            appendHexEscapes(text, bytes.substr(i, character.size));
         else
-            text += ch;
+            text.append(bytes.substr(i, character.size));
+        i += character.size;
     }
 }
 

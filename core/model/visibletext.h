@@ -10,10 +10,35 @@ namespace quillgrid {
 constexpr std::size_t kQuotedTokenLimit = 40;
 
 /**
- * Appends `bytes` with C0 controls and DEL written as \xNN (ESC as \x1B, a line feed as \x0A,
- * NUL as \x00), so that no escape sequence, carriage return or terminal command in them
- * reaches the terminal that shows them, and no line ends inside them. Every other byte, UTF-8
- * included, is kept.
+ * True for a character that a terminal takes as a command or a line break, or that shows a line
+ * in another order than its bytes: those that break a description (C0, DEL and C1 controls,
+ * the line and paragraph separators; see breaksDescription()) and the bidirectional marks,
+ * embeddings, overrides and isolates (U+061C, U+200E, U+200F, U+202A .. U+202E,
+ * U+2066 .. U+2069).
+ */
+bool isHiddenCharacter(char32_t character);
+
+/// One character of a text as appendVisible() takes it: `size` bytes (1 for a byte that is not
+/// UTF-8), written as \xNN a byte when `hidden`.
+struct VisibleCharacter
+{
+    std::size_t size = 1;
+    bool hidden = false;
+};
+
+/// The character at `at` (below `bytes.size()`): hidden when isHiddenCharacter() says so or
+/// when it is a byte that is not UTF-8.
+VisibleCharacter visibleCharacterAt(std::string_view bytes, std::size_t at);
+
+/// Appends each byte of `bytes` as \xNN, in capital hexadecimal digits.
+void appendHexEscapes(std::string &text, std::string_view bytes);
+
+/**
+ * Appends `bytes` with each hidden character (see isHiddenCharacter()) and each byte that is
+ * not UTF-8 written as \xNN a byte (ESC as \x1B, a line feed as \x0A, NEL as \xC2\x85, U+202E
+ * as \xE2\x80\xAE), so that no escape sequence, carriage return or terminal command in them
+ * reaches the terminal that shows them, no line ends inside them and none is shown backwards.
+ * Every other character is kept.
  */
 void appendVisible(std::string &text, std::string_view bytes);
 

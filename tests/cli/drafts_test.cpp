@@ -132,6 +132,14 @@ TEST_F(DraftsCommand, ListingSaysWhyAFileIsNoDraftAndShowsNamesOnOneLine)
              return folder() + "/a\\x0Ab\\x1B[2J.qgdraft  2025-12-15 18:30:00  3 used positions\n";
          },
          0, ""},
+        {"a name with C1 controls and a right-to-left override",
+         [&] {
+             leaveDraft("\x9B[2J\xC2\x85\xE2\x80\xAE.qgdraft", left);
+             return folder() +
+                    "/\\x9B[2J\\xC2\\x85\\xE2\\x80\\xAE.qgdraft  2025-12-15 18:30:00  3 used "
+                    "positions\n";
+         },
+         0, ""},
         {"a linked folder",
          [&] {
              fs::create_directories(path("elsewhere"));

@@ -181,6 +181,10 @@ TEST_F(CliErrors, InputFailuresExitOneNamingTheFile)
         {{"import", path("new\nline\x1B[2J.h"), "-o", path("out")},
          path("new") + "\\x0Aline\\x1B[2J.h",
          "No such file or directory"},
+        // So are C1 controls, raw or in UTF-8, and a right-to-left override.
+        {{"import", path("csi\x9B[2J\xC2\x85\xE2\x80\xAE.h"), "-o", path("out")},
+         path("csi") + "\\x9B[2J\\xC2\\x85\\xE2\\x80\\xAE.h",
+         "No such file or directory"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));

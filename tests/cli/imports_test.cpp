@@ -1,10 +1,12 @@
 // Imports of the bitmap fonts Debian installs, of PSF fonts made from them, and of hostile
 // fonts made here.
+#include "cleanline.h"
 #include "clirun.h"
 
 #include "core/formats/fontfiles/glyphplacer.h"
 #include "core/formats/fontfiles/gzipdata.h"
 
+#include <algorithm>
 #include <cstdint>
 
 using namespace quillgrid;
@@ -389,6 +391,75 @@ TEST_F(CliImport, HostileFontsAreRefusedQuicklyInLittleMemory)
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err, "quillgrid-cli: " + path(c.name) + ": " + c.reason + "\n");
         EXPECT_FALSE(fs::exists(path("out.qgx")));
+    }
+}
+
+TEST_F(CliImport, DescriptionsStayOneLineOfTheFontFileWhateverTheFileHolds)
+{
+    // Line feeds, carriage returns, other controls, C1 controls (NEL U+0085, CSI U+009B) and
+    // the line and paragraph separators, where each reader takes a description from: escapes
+    // the reader undoes, comment bytes, glyph names. Each becomes a space.
+    const std::string rows = ".....\n.....\n.....\n.....\n.....\n.....\n.....\n#####\n";
+    const std::string bdfGlyph = "ENCODING 133\nSWIDTH 500 0\nDWIDTH 6 0\nBBX 5 8 0 -1\nBITMAP\n"
+                                 "F8\n00\n00\n00\n00\n00\n00\n00\nENDCHAR\n";
+    const struct
+    {
+        const char *name;
+        std::string bytes;
+        int position;
+        std::string description;
+    } cases[] = {
+        {"escaped.txt", "65 a\\x0Ab\\x0D\\x1B[2J\\xC2\\x85c\\xE2\\x80\\xA8d\n" + rows, 65,
+         "a b  [2J c d"},
+        {"raw.txt", "65 a\rb\x1B\xC2\x9Bz\xE2\x80\xA9\x7F\n" + rows, 65, "a b  z  "},
+        {"font.py",
+         "FIRST = 65\nFONT = (\n    b'\\xF8\\x24\\x22\\x24\\xF8'  # 0x41 a\\x0Ab\\x0D\x1B"
+         "\xC2\x85\\xE2\\x80\\xA8c\n)\n",
+         65, "a b    c"},
+        {"line.c",
+         "const unsigned char font[] = {\n"
+         "    0xF8, 0x24, 0x22, 0x24, 0xF8, // a\x0B\x0C\x1B[2J\xC2\x9Bq\xE2\x80\xA8\n};\n",
+         0, "a   [2J q "},
+        {"block.c",
+         "const unsigned char font[] = {\n"
+         "    0xF8, 0x24, 0x22, 0x24, 0xF8, /* a\x1B\xC2\x85\x7Fq\xE2\x80\xA9 */\n};\n",
+         0, "a   q "},
+        {"font.asm", "font:\n.db 0F8h, 24h, 22h, 24h, 0F8h  ; a\x0B\x1B\xC2\x85q\xE2\x80\xA9\n", 0,
+         "a   q "},
+        // Readers that describe a glyph by its code, 0x85 here, which shows nothing.
+        {"gfx.h",
+         "// \x1B\xC2\x85\n"
+         "const uint8_t fontBitmaps[] PROGMEM = {\n  0x51, 0x23, 0x19, 0xD7, 0x31 };\n\n"
+         "const GFXglyph fontGlyphs[] PROGMEM = {\n"
+         "  {     0,   5,   8,   6,    0,   -7 } }; // 0x85 \xE2\x80\xA8\n\n"
+         "const GFXfont font PROGMEM = {\n  (uint8_t  *)fontBitmaps,\n"
+         "  (GFXglyph *)fontGlyphs,\n  0x85, 0x85, 8 };\n",
+         0x85, ""},
+        {"u8g2.h",
+         "/* \x1B\xC2\x85 */\n"
+         "const uint8_t u8g2_font_x_tf[] U8G2_FONT_SECTION(\"u8g2_font_x_tf\") =\n"
+         "  \"\\3\\0\\1\\1\\1\\1\\1\\1\\1\\1\\1\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\5\"\n"
+         "  \"\\205\\3_\\0\\0\\0\\4\\377\\377\\1\\0\\4\\0 \\254\\4\\0\\0\";\n",
+         0x85, ""},
+        {"font.bdf",
+         "STARTFONT 2.1\nCOMMENT \x1B\xC2\x85\nFONT x\nSIZE 8 75 75\nFONTBOUNDINGBOX 5 8 0 -1\n"
+         "CHARS 1\nSTARTCHAR a\xC2\x85\xE2\x80\xA8\n" +
+             bdfGlyph + "ENDFONT\n",
+         0x85, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(mDir / c.name, c.bytes);
+        const CliRun result = run({"import", path(c.name), "-o", path("out.qgx")});
+        ASSERT_EQ(result.status, 0) << result.err;
+        const std::string bytes = readFile(path("out.qgx"));
+        EXPECT_EQ(std::count(bytes.begin() + kGlyphSectionSize, bytes.end(), '\n'), 255);
+        const FontModel font = loadFont(path("out.qgx"));
+        EXPECT_NE(font.glyph(c.position), Glyph{});
+        EXPECT_EQ(font.Descriptions[std::size_t(c.position)], c.description);
+        for (const std::string &description : font.Descriptions)
+            EXPECT_TRUE(isOneLineDescription(description)) << description;
+        fs::remove(path("out.qgx"));
     }
 }
 

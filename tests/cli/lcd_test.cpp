@@ -219,14 +219,20 @@ INSTANTIATE_TEST_SUITE_P(
                 LcdRom::A00,
                 {"ßBe\\nÄ0ßf"},
                 {{{F(0xDF), 'B', 'e'}, {F(0xC4), '0', F(0xDF), 'f'}}}},
-        LcdCase{"GlyphFoundByItsCharsetPosition", LcdRom::A00, {"é!"}, {{{F(0xE9), '!'}}}}),
+        LcdCase{"GlyphFoundByItsCharsetPosition", LcdRom::A00, {"é!"}, {{{F(0xE9), '!'}}}},
+        // NEL, which YAML takes as a line break, in the comments that quote the text and the
+        // user character.
+        LcdCase{"NextLineInTheComments",
+                LcdRom::A00,
+                {"Hi\u0085there"},
+                {{cells({ascii("Hi"), {F(0x85)}, ascii("there")})}}}),
     [](const testing::TestParamInfo<LcdCase> &info) { return std::string(info.param.name); });
 
 class LcdCommand : public CliTest
 {
 };
 
-TEST_F(LcdCommand, FailsNamingEveryCharacterFoundNowhereAndEveryScreenOverEightSlots)
+TEST_F(LcdCommand, FailsNamingCharactersFoundNowhereAndScreensOverEightSlots)
 {
     const std::string font = saveFont(userFont());
     writeFile(path("code.h"), "kept");
@@ -235,11 +241,48 @@ TEST_F(LcdCommand, FailsNamingEveryCharacterFoundNowhereAndEveryScreenOverEightS
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err,
               "quillgrid-cli: " + font +
-                  ": U+20AC € is in neither ROM A00 nor the font (screen 1 line 1 column 1, "
+                  ": U+20AC € is in neither ROM A00 nor the font (screen 1 line 1 column 1 and "
                   "screen 2 line 2 column 2); screen 1 needs 9 custom characters, 8 fit: "
-                  "U+00C0 À, U+00C1 Á, U+00C2 Â, U+00C3 Ã, U+00C5 Å, U+00C6 Æ, U+00C7 Ç, "
-                  "U+00C8 È, U+00C9 É\n");
+                  "U+00C0 À, U+00C1 Á, U+00C2 Â, U+00C3 Ã, U+00C5 Å and 4 more\n");
     EXPECT_EQ(readFile(path("code.h")), "kept");
+}
+
+TEST_F(LcdCommand, SummarisesCharactersFoundNowhereOnOneShortLine)
+{
+    // A combining acute accent in 2 000 columns of each of 14 screens, six other marks after it
+    // in the first; a right-to-left override, which would turn the line round, by its code
+    // point alone.
+    const std::string font = saveFont(userFont());
+    std::string acutes;
+    for (int i = 0; i < 2000; ++i)
+        acutes += "\u0301";
+    const std::string marks = acutes + "\u0300\u0302\u0303\u0304\u0305\u0306";
+    std::vector<std::string> args = {"lcd",    font,   "--rom",  "a00",
+                                     "--emit", "json", "--text", marks};
+    for (int screen = 2; screen <= 14; ++screen) {
+        args.push_back("--text");
+        args.push_back(acutes);
+    }
+    const CliRun many = run(args);
+    EXPECT_EQ(many.status, 1);
+    EXPECT_EQ(many.err, "quillgrid-cli: " + font +
+                            ": U+0301 \u0301 is in neither ROM A00 nor the font (screen 1 line 1 "
+                            "column 1, screen 1 line 1 column 2, screen 1 line 1 column 3, screen "
+                            "1 line 1 column 4, screen 1 line 1 column 5 and 27995 more); U+0300 "
+                            "\u0300 is in neither ROM A00 nor the font (screen 1 line 1 column "
+                            "2001); U+0302 \u0302 is in neither ROM A00 nor the font (screen 1 "
+                            "line 1 column 2002); U+0303 \u0303 is in neither ROM A00 nor the font "
+                            "(screen 1 line 1 column 2003); U+0304 \u0304 is in neither ROM A00 "
+                            "nor the font (screen 1 line 1 column 2004); 2 more characters are in "
+                            "neither ROM A00 nor the font\n");
+    EXPECT_EQ(many.out, "");
+
+    const CliRun reversed =
+        run({"lcd", font, "--rom", "a00", "--emit", "json", "--text", "a\u202Eb"});
+    EXPECT_EQ(reversed.status, 1);
+    EXPECT_EQ(reversed.err, "quillgrid-cli: " + font +
+                                ": U+202E is in neither ROM A00 nor the font (screen 1 line 1 "
+                                "column 2)\n");
 }
 
 TEST_F(LcdCommand, RenderWithTheRomDrawsCharactersFoundNowhereAndSaysWhatItNeeds)
@@ -258,6 +301,8 @@ TEST_F(LcdCommand, RenderWithTheRomDrawsCharactersFoundNowhereAndSaysWhatItNeeds
         {"a00", "Ж€", "1 of 8 custom characters; € is in neither ROM A00 nor the font"},
         {"a00", "€ÀÁÂÃÅÆÇÈÉ",
          "9 custom characters, 8 fit: É is drawn as a box; € is in neither ROM A00 nor the font"},
+        // A right-to-left override by its code point, so that it turns no line round.
+        {"a00", "a\u202Eb", "0 of 8 custom characters; U+202E is in neither ROM A00 nor the font"},
     };
     for (const auto &c : cases) {
         fs::remove(path("lcd.png"));
@@ -280,6 +325,21 @@ TEST_F(LcdCommand, EsphomeRefusesScreensThatRedefineSlots)
     EXPECT_EQ(result.out, "");
 }
 
+TEST_F(LcdCommand, EsphomeCommentsHoldNoCharacterYamlRefuses)
+{
+    // A glyph described by the noncharacter U+FFFF, which YAML refuses even in a comment.
+    FontModel font = userFont();
+    font.Descriptions[1] = "\xEF\xBF\xBF";
+    const CliRun result = run({"lcd", saveFont(font), "--rom", "a00", "--emit", "esphome", "--text",
+                               "a\xEF\xBF\xBFz", "-o", path("lcd.yaml")});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string load = shellQuoted(PYTHON_PATH) +
+                             " -c 'import sys, yaml; yaml.safe_load(open(sys.argv[1], "
+                             "encoding=\"utf-8\"))' " +
+                             shellQuoted(path("lcd.yaml"));
+    EXPECT_EQ(std::system(load.c_str()), 0) << readFile(path("lcd.yaml"));
+}
+
 TEST_F(LcdCommand, WritesToStandardOutputAndRefusesUnknownChoices)
 {
     const std::string font = saveFont(userFont());
@@ -291,11 +351,18 @@ TEST_F(LcdCommand, WritesToStandardOutputAndRefusesUnknownChoices)
          {std::vector<std::string>{"--rom", "a01", "--emit", "json", "--text", "x"},
           {"--rom", "a00", "--emit", "basic", "--text", "x"},
           {"--rom", "a00", "--emit", "json"},
-          {"--rom", "a00", "--emit", "json", "--text", "x", "--charset", "nowhere"}}) {
+          {"--rom", "a00", "--emit", "json", "--text", "x", "--charset", "nowhere"},
+          {"--rom", "a00", "--emit", "json", "--text", "\xFF"}}) {
         std::vector<std::string> args = {"lcd", font};
         args.insert(args.end(), wrong.begin(), wrong.end());
         EXPECT_EQ(run(args).status, 2) << wrong[1] << ' ' << wrong[3];
     }
+    // A text that is not UTF-8 is the command line's fault, as render has it.
+    const CliRun notUtf8 =
+        run({"lcd", font, "--rom", "a00", "--emit", "json", "--text", "ok", "--text", "caf\xE9"});
+    EXPECT_EQ(notUtf8.status, 2);
+    EXPECT_EQ(notUtf8.err, "quillgrid-cli: --text: screen 2: the text is not valid UTF-8 (byte "
+                           "4)\nRun with --help for more information.\n");
 }
 
 } // namespace

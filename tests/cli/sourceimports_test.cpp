@@ -31,7 +31,7 @@ TEST_F(SourceImport, ExportsOfTheHostileFontImportBackToTheSameFontFile)
     const FontModel font = hostileFont();
     FontModel expected = font;
     for (std::string &description : expected.Descriptions)
-        description = exportedDescription(description);
+        description = importedDescription(description);
     const std::string saved = saveFont(font);
     const std::vector<std::vector<std::string>> exports = {
         {"c", "-o", "fonts.h"},

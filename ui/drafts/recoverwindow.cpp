@@ -62,7 +62,7 @@ QString keptText(const DraftSummary &draft)
 {
     return draft.replacedBy.empty()
                ? QStringLiteral("its editor ended")
-               : QStringLiteral("replaced by %1").arg(qt::toQString(draft.replacedBy));
+               : QStringLiteral("replaced by %1").arg(qt::toQString(visibleText(draft.replacedBy)));
 }
 
 QString pathText(const std::string &path)

@@ -1,6 +1,7 @@
 #include "core/formats/characterlcd/cgramplan.h"
 
 #include "core/formats/characterlcd/lcdtext.h"
+#include "core/model/texts.h"
 
 #include <algorithm>
 #include <map>
@@ -16,14 +17,20 @@ struct Cell
     int value = 0;
 };
 
+/// "screen 1 line 1 column 2 and screen 2 line 1 column 1", as listText() lists them.
 std::string placesText(const std::vector<LcdTextPlace> &places)
 {
-    std::string text;
-    for (const LcdTextPlace &place : places) {
-        text += (text.empty() ? "" : ", ") + std::string("screen ") + std::to_string(place.screen) +
-                " line " + std::to_string(place.line) + " column " + std::to_string(place.column);
-    }
-    return text;
+    return listText(places.size(), [&](std::size_t i) {
+        return "screen " + std::to_string(places[i].screen) + " line " +
+               std::to_string(places[i].line) + " column " + std::to_string(places[i].column);
+    });
+}
+
+/// What the problems beyond the listed ones come to: "1 more character is", "3 more
+/// characters are".
+std::string restText(std::size_t rest, const char *one, const char *many)
+{
+    return std::to_string(rest) + ' ' + (rest == 1 ? one : many);
 }
 
 /// The font positions a screen needs in slots, in the order they first appear.
@@ -176,20 +183,33 @@ Result<CgramPlan> planCgram(LcdRom rom, const FontModel &font, const Charset &ch
     const Result<LenientCgramPlan> lenient = planCgramLeniently(rom, font, charset, screens);
     if (!lenient)
         return failure(lenient.error());
+    // Each list is cut as listText() cuts it, so that texts of any length give a short line.
+    const std::string nowhere =
+        std::string(" in neither ROM ") + (rom == LcdRom::A00 ? "A00" : "A02") + " nor the font";
     std::vector<std::string> problems;
-    for (const LcdMissingCharacter &missing : lenient.value().missing) {
-        problems.push_back(lcdCharacterName(missing.codePoint) + " is in neither ROM " +
-                           (rom == LcdRom::A00 ? "A00" : "A02") + " nor the font (" +
-                           placesText(missing.places) + ")");
+    const std::vector<LcdMissingCharacter> &missing = lenient.value().missing;
+    for (std::size_t i = 0; i < missing.size() && i < kListedItems; ++i) {
+        problems.push_back(lcdCharacterName(missing[i].codePoint) + " is" + nowhere + " (" +
+                           placesText(missing[i].places) + ")");
     }
-    for (const LcdOverfullScreen &overfull : lenient.value().overfull) {
-        std::string names;
-        for (const char32_t character : overfull.characters)
-            names += (names.empty() ? "" : ", ") + lcdCharacterName(character);
-        problems.push_back("screen " + std::to_string(overfull.screen) + " needs " +
-                           std::to_string(overfull.characters.size()) + " custom characters, " +
-                           std::to_string(kCgramSlots) + " fit: " + names);
+    if (missing.size() > kListedItems)
+        problems.push_back(
+            restText(missing.size() - kListedItems, "more character is", "more characters are") +
+            nowhere);
+    const std::vector<LcdOverfullScreen> &overfull = lenient.value().overfull;
+    for (std::size_t i = 0; i < overfull.size() && i < kListedItems; ++i) {
+        const std::vector<char32_t> &characters = overfull[i].characters;
+        problems.push_back("screen " + std::to_string(overfull[i].screen) + " needs " +
+                           std::to_string(characters.size()) + " custom characters, " +
+                           std::to_string(kCgramSlots) +
+                           " fit: " + listText(characters.size(), [&](std::size_t c) {
+                               return lcdCharacterName(characters[c]);
+                           }));
     }
+    if (overfull.size() > kListedItems)
+        problems.push_back(
+            restText(overfull.size() - kListedItems, "more screen needs", "more screens need") +
+            " more than " + std::to_string(kCgramSlots) + " custom characters");
     if (!problems.empty()) {
         std::string text;
         for (const std::string &problem : problems)

@@ -107,9 +107,14 @@ Result<LenientCgramPlan> planCgramLeniently(LcdRom rom, const FontModel &font,
                                             const std::vector<std::string> &screens);
 
 /**
- * The plan of planCgramLeniently() when it has a code for every character. Fails, naming
- * every one with where it stands, for characters found neither in the ROM nor in the font and
- * for screens that need more than eight custom characters.
+ * The plan of planCgramLeniently() when it has a code for every character. Fails for
+ * characters found neither in the ROM nor in the font, naming each with where it stands, and
+ * for screens that need more than eight custom characters, naming those; every list is cut
+ * as listText() cuts it, so the reason stays one short line:
+ *
+ *     U+20AC € is in neither ROM A00 nor the font (screen 1 line 1 column 1 and screen 2
+ *     line 2 column 2); screen 1 needs 9 custom characters, 8 fit: U+00C0 À, U+00C1 Á,
+ *     U+00C2 Â, U+00C3 Ã, U+00C5 Å and 4 more
  */
 Result<CgramPlan> planCgram(LcdRom rom, const FontModel &font, const Charset &charset,
                             const std::vector<std::string> &screens);

@@ -1,5 +1,7 @@
 #include "core/formats/characterlcd/lcdcode.h"
 
+#include "core/model/visibletext.h"
+
 #include <cstdio>
 
 namespace quillgrid {
@@ -31,15 +33,21 @@ bool isHexDigit(char c)
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-/// A text quoted for a line comment of any of the languages, its controls as "?".
+/// A text quoted for a line comment of any of the languages. Each character that a message
+/// quotes is a "?": the controls, NEL and the line and paragraph separators among them, which
+/// YAML takes as line breaks, and the bidirectional ones, which gcc warns about; so are U+FFFE
+/// and U+FFFF, which YAML refuses.
 std::string commentText(const std::string &text)
 {
     std::string out;
-    for (const unsigned char c : text) {
-        if (c < 0x20 || c == 0x7F)
+    for (std::size_t i = 0; i < text.size();) {
+        const VisibleCharacter character = visibleCharacterAt(text, i);
+        const std::string_view bytes = std::string_view(text).substr(i, character.size);
+        if (character.hidden || bytes == "\xEF\xBF\xBE" || bytes == "\xEF\xBF\xBF")
             out += '?';
         else
-            out += char(c);
+            out += bytes;
+        i += character.size;
     }
     // In quotes, so that no line comment of C ends in a backslash that would join the next line.
     return '"' + out + '"';

@@ -2,11 +2,12 @@
 
 #include "core/formats/characterlcd/cgramplan.h"
 #include "core/formats/characterlcd/lcdtext.h"
+#include "core/model/texts.h"
 #include "core/model/usage.h"
+#include "core/model/visibletext.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
 namespace quillgrid {
 
@@ -33,35 +34,19 @@ Glyph cgramGlyph(const CgramRows &rows)
     return glyph;
 }
 
-/// "€", or "U+0009" for a character that shows nothing.
+/// "€", or "U+0009" for a character that shows nothing or that a message quotes.
 std::string summaryName(char32_t codePoint)
 {
     const std::string character = describeCharacter(codePoint);
-    if (!character.empty() && character != " ")
+    if (!character.empty() && character != " " && !isHiddenCharacter(codePoint))
         return character;
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", unsigned(codePoint));
-    return code;
+    return codePointName(codePoint);
 }
 
-/// The most characters a summary names in a list; the others are counted.
-constexpr std::size_t kNamedCharacters = 5;
-
-/// "€", "€ and ✓", "€, ✓ and ✗"; "€, ✓, ✗, Ж, Щ and 2 more" past kNamedCharacters.
+/// "€", "€ and ✓", "€, ✓ and ✗"; "€, ✓, ✗, Ж, Щ and 2 more" past kListedItems.
 std::string namesText(const std::vector<char32_t> &characters)
 {
-    const std::size_t named =
-        characters.size() > kNamedCharacters ? kNamedCharacters : characters.size();
-    std::string text;
-    for (std::size_t i = 0; i < named; ++i) {
-        text += (i == 0                       ? ""
-                 : i + 1 == characters.size() ? " and "
-                                              : ", ") +
-                summaryName(characters[i]);
-    }
-    if (named < characters.size())
-        text += " and " + std::to_string(characters.size() - named) + " more";
-    return text;
+    return listText(characters.size(), [&](std::size_t i) { return summaryName(characters[i]); });
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/model/texts.h"
 #include "core/model/usage.h"
 #include "core/model/utf8.h"
+#include "core/model/visibletext.h"
 
 #include <unordered_map>
 
@@ -81,7 +82,9 @@ std::string lcdCharacterName(char32_t codePoint)
 {
     const std::string code = codePointName(codePoint);
     const std::string character = describeCharacter(codePoint);
-    return character.empty() || character == " " ? code : code + ' ' + character;
+    return character.empty() || character == " " || isHiddenCharacter(codePoint)
+               ? code
+               : code + ' ' + character;
 }
 
 } // namespace quillgrid

@@ -37,7 +37,8 @@ std::optional<int> lcdRomCode(LcdRom rom, char32_t codePoint);
 std::optional<int> lcdFontPosition(const FontModel &font, const Charset &charset,
                                    char32_t codePoint);
 
-/// "U+00C4 Ä", or "U+0007" for a character that shows nothing.
+/// "U+00C4 Ä", or "U+0007" for a character that shows nothing or that a message quotes
+/// (see isHiddenCharacter()).
 std::string lcdCharacterName(char32_t codePoint);
 
 } // namespace quillgrid

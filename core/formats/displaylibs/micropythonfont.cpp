@@ -7,6 +7,7 @@
 #include "core/formats/writtentext.h"
 #include "core/model/texts.h"
 #include "core/model/utf8.h"
+#include "core/model/visibletext.h"
 
 #include <optional>
 
@@ -21,12 +22,10 @@ void putEscaped(BlockOutput &out, std::string_view bytes)
 }
 
 /// Characters that would show the comment otherwise than Python reads it, or that some
-/// editors take as the end of a line.
+/// editors take as the end of a line: those a message quotes, and the byte order mark.
 bool isHidden(char32_t character)
 {
-    return character < 0xA0 || character == 0x061C || character == 0x200E || character == 0x200F ||
-           (character >= 0x2028 && character <= 0x202E) ||
-           (character >= 0x2066 && character <= 0x2069) || character == 0xFEFF;
+    return isHiddenCharacter(character) || character == 0xFEFF;
 }
 
 /// Writes the comment text of `description` (see pythonCommentText()) as it goes: a

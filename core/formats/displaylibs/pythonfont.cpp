@@ -2,6 +2,7 @@
 
 #include "core/formats/displaylibs/pythonlexer.h"
 #include "core/formats/fontfiles/glyphplacer.h"
+#include "core/model/description.h"
 #include "core/model/visibletext.h"
 
 #include <array>
@@ -565,7 +566,7 @@ Result<FontModel> flatFont(const PythonTable &table, const ModuleReader &module,
         if (run.comment && run.count == std::size_t(kGlyphColumns) &&
             run.first % kGlyphColumns == 0)
             font.Descriptions[std::size_t(first.value()) + run.first / kGlyphColumns] =
-                commentDescription(*run.comment);
+                oneLineDescription(commentDescription(*run.comment));
     }
     return font;
 }

@@ -19,10 +19,19 @@ constexpr std::string_view kMarkKeyword = "replaced by ";
 /// Header lines are short; a longer one is not a draft's.
 constexpr std::size_t kLineLimit = 64;
 
-/// `mark` as a draft holds it: controls as \xNN, at most kDraftMarkLimit bytes.
+/// `mark` as a draft holds it: controls as \xNN, at most kDraftMarkLimit bytes. Any other byte
+/// is kept, as the reader takes it, so that a draft read writes back as it was; whoever shows
+/// the mark quotes it.
 std::string markText(std::string_view mark)
 {
-    std::string text = visibleText(mark);
+    std::string text;
+    text.reserve(mark.size());
+    for (const char ch : mark) {
+        if (std::uint8_t(ch) < 0x20 || ch == '\x7F')
+            appendHexEscapes(text, std::string_view(&ch, 1));
+        else
+            text += ch;
+    }
     if (text.size() > kDraftMarkLimit) {
         std::size_t cut = kDraftMarkLimit;
         while (cut > 0 && (std::uint8_t(text[cut]) & 0xC0) == 0x80)

@@ -1,12 +1,62 @@
 #include "core/formats/quillgrid/fonttext.h"
 
 #include "core/formats/writtentext.h"
+#include "core/model/description.h"
 #include "core/model/usage.h"
+#include "core/model/utf8.h"
 #include "core/model/visibletext.h"
 
 #include <optional>
 
 namespace quillgrid {
+
+namespace {
+
+/// Blank characters that editors trim from the end of a line: the space, and the other
+/// Unicode spaces and the byte order mark that a "\s" of their patterns takes.
+bool isTrimmedBlank(char32_t c)
+{
+    return c == ' ' || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
+           c == 0x205F || c == 0x3000 || c == 0xFEFF;
+}
+
+/// Where the blanks that end `text` begin; its size when it ends in none.
+std::size_t trailingBlanks(const std::string &text)
+{
+    std::size_t blanks = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t at = i;
+        const std::optional<char32_t> character = decodeUtf8(text, i);
+        if (!character)
+            i = at + 1;
+        if (!character || !isTrimmedBlank(*character))
+            blanks = i;
+    }
+    return blanks;
+}
+
+/// Writes `description` with the characters that would reach a terminal as commands, or show
+/// it otherwise than its bytes, as \xNN a byte, as visibleText() has them; a backslash before
+/// an x too, so that the text reads back as it was, and the blanks at its end, so that an
+/// editor that trims them cannot take them (the space glyph's " " among them).
+void writeDescription(BlockOutput &out, const std::string &description)
+{
+    const std::size_t blanks = trailingBlanks(description);
+    for (std::size_t i = 0; i < description.size();) {
+        const VisibleCharacter character = visibleCharacterAt(description, i);
+        const bool escaped =
+            character.hidden || i >= blanks ||
+            (description[i] == '\\' && i + 1 < description.size() && description[i + 1] == 'x');
+        for (const std::size_t end = i + character.size; i < end; ++i) {
+            if (escaped)
+                out.putHexEscape(static_cast<unsigned char>(description[i]));
+            else
+                out.put(description[i]);
+        }
+    }
+}
+
+} // namespace
 
 void writeFontText(std::ostream &stream, const FontModel &font)
 {
@@ -20,19 +70,7 @@ void writeFontText(std::ostream &stream, const FontModel &font)
         first = false;
         out.put(std::to_string(p));
         out.put(' ');
-        // C0 controls and DEL as \xNN, so that no escape sequence, carriage return or terminal
-        // command in a description reaches the terminal that shows it; a backslash before an
-        // x too, so that the text reads back as it was.
-        const std::string &description = font.Descriptions[std::size_t(p)];
-        for (std::size_t i = 0; i < description.size(); ++i) {
-            const char ch = description[i];
-            const auto byte = static_cast<unsigned char>(ch);
-            if (byte < 0x20 || byte == 0x7F ||
-                (ch == '\\' && i + 1 < description.size() && description[i + 1] == 'x'))
-                out.putHexEscape(byte);
-            else
-                out.put(ch);
-        }
+        writeDescription(out, font.Descriptions[std::size_t(p)]);
         out.put('\n');
         const Glyph glyph = font.glyph(p);
         for (int r = 0; r < kGlyphRows; ++r) {
@@ -166,7 +204,7 @@ Result<FontModel> readFontText(const std::string &text, const OptionValues &)
             }
         }
         font.setGlyph(*position, glyph);
-        font.Descriptions[std::size_t(*position)] = std::move(description);
+        font.Descriptions[std::size_t(*position)] = oneLineDescription(std::move(description));
     }
     if (!any)
         return failure("No glyph in the text: a position and a description, then " +

@@ -13,8 +13,9 @@ namespace quillgrid {
  * The used positions of `font` (a lit pixel or a description) as text, for reading and for
  * diffs. One block per glyph, an empty line between blocks:
  *
- *     65 A            the decimal position, a space, the description (its C0 controls,
- *                     DEL and a backslash before an x written as \xNN)
+ *     65 A            the decimal position, a space, the description (the bytes that
+ *                     visibleText() quotes, a backslash before an x and the blanks at its
+ *                     end written as \xNN a byte)
  *     .###.
  *     #...#           8 lines of 5 characters: '#' lit, '.' unlit
  *     ...
@@ -29,8 +30,9 @@ void writeFontText(std::ostream &out, const FontModel &font);
 /**
  * Reads the text fontText() writes, edited or not: blocks of a position line and 8 rows, in any
  * order, with blank lines between them (LF or CR LF line ends). Every \xNN in a description
- * is its byte. Refuses, with its line, a first line that is no position 0 .. 255, a position
- * that comes twice, a row other than 5 of '#' and '.', and a text without a glyph.
+ * is its byte; the description is then made one line (see oneLineDescription()). Refuses,
+ * with its line, a first line that is no position 0 .. 255, a position that comes twice, a
+ * row other than 5 of '#' and '.', and a text without a glyph.
  */
 Result<FontModel> readFontText(const std::string &text, const OptionValues &options);
 

@@ -3,6 +3,7 @@
 #include "core/formats/importnotes.h"
 #include "core/formats/sourcetables/bytelayout.h"
 #include "core/formats/sourcetables/preprocessor.h"
+#include "core/model/description.h"
 #include "core/model/visibletext.h"
 
 #include <algorithm>
@@ -480,7 +481,8 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
     FontModel font;
     for (std::size_t g = 0; g < glyphs.size(); ++g) {
         font.setGlyph(first + int(g), glyphs[g].glyph);
-        font.Descriptions[std::size_t(first) + g] = std::move(glyphs[g].description);
+        font.Descriptions[std::size_t(first) + g] =
+            oneLineDescription(std::move(glyphs[g].description));
     }
     return font;
 }

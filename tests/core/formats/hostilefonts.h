@@ -1,6 +1,8 @@
 #pragma once
 
 // Fonts whose descriptions break naive exports, shared by the toolchain and import tests.
+#include "cleanline.h"
+
 #include "core/model/fontmodel.h"
 
 #include <string>
@@ -84,24 +86,34 @@ inline std::vector<FontModel> fontsToProve()
             everyByteFont(BytePlace::End)};
 }
 
-/// The description as the exports leave it: the bytes that end a line for a compiler or an
-/// assembler (CR, LF, NUL, FF, 0x1A) and the bidirectional controls become spaces.
-inline std::string exportedDescription(const std::string &description)
+/// The description as an import makes it one line of a font file: each character that
+/// breaksLine() holds true for, in UTF-8, a space; every other byte as it was.
+inline std::string oneLine(const std::string &description, bool bidiToo = false)
 {
     std::string text;
-    for (std::size_t i = 0; i < description.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(description[i]);
-        const unsigned char next = i + 1 < description.size() ? description[i + 1] : 0;
-        const unsigned char third = i + 2 < description.size() ? description[i + 2] : 0;
-        if (c == 0xE2 && ((next == 0x80 && third >= 0xAA && third <= 0xAE) ||
-                          (next == 0x81 && third >= 0xA6 && third <= 0xA9))) {
+    for (std::size_t i = 0; i < description.size();) {
+        const std::size_t at = i;
+        const std::optional<char32_t> c = decodeUtf8(description, i);
+        if (!c) {
+            text += description[at];
+            i = at + 1;
+        } else if (breaksLine(*c) || (bidiToo && ((*c >= 0x202A && *c <= 0x202E) ||
+                                                  (*c >= 0x2066 && *c <= 0x2069)))) {
             text += ' ';
-            i += 2;
         } else {
-            text += c == '\r' || c == '\n' || c == '\0' || c == '\f' || c == 0x1A ? ' ' : char(c);
+            text.append(description, at, i - at);
         }
     }
     return text;
+}
+
+/// The description as the C and assembler exports leave it and their import reads it back:
+/// the bytes that end a line for a compiler or an assembler (CR, LF, NUL, FF, 0x1A) and the
+/// bidirectional controls become spaces in the export, every other control and the line and
+/// paragraph separators in the import.
+inline std::string importedDescription(const std::string &description)
+{
+    return oneLine(description, true);
 }
 
 } // namespace quillgrid::test

@@ -5,7 +5,8 @@
 //  - an accepted font file gives each position nothing or its own character as description,
 //    and leaves the last position, which no font file holds, empty; the formats of tables
 //    (a Python module, the show text, a font5x8.bin) may fill it, and the first two keep
-//    descriptions of their own, as a font file does (taken only in its written shape).
+//    descriptions of their own, each of one line (see isOneLineDescription); a font file,
+//    taken only in its written shape, keeps its descriptions as they were stored.
 #include "core/formats/fontfiles/glyphplacer.h"
 #include "core/formats/fontfiles/gzipdata.h"
 #include "core/formats/fontimport.h"
@@ -44,13 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(imported.error().empty(), "an imported font with a reason");
     const FontFormat *format = importFormat(bytes);
     check(format != nullptr, "a font read by no format");
-    if (format->name == "micropython" || format->name == "text" || format->name == "circuitpython")
-        return 0;
+    // A font file's descriptions are kept as they were stored.
     if (format->name == "qgx") {
         check(isGzip(bytes) || checkFontFileShape(bytes).ok(),
               "a font file of another shape was taken");
         return 0;
     }
+    for (const std::string &description : imported.value().Descriptions)
+        check(test::isOneLineDescription(description), "a description that is not one line");
+    if (format->name == "micropython" || format->name == "text" || format->name == "circuitpython")
+        return 0;
     for (int p = 0; p < kFilePositions; ++p) {
         const std::string &description = imported.value().Descriptions[std::size_t(p)];
         check(description.empty() || description == describePosition(p),

@@ -26,6 +26,8 @@ struct FixtureGlyph
     int position;
     Glyph glyph;
     std::string description;
+    /// What an import gives of it, where not the description: a tab becomes a space.
+    std::string imported = "";
 };
 
 /// Position 0, a blank position described, descriptions in UTF-8, with escapes and controls or
@@ -40,7 +42,7 @@ const std::vector<FixtureGlyph> &fixtureGlyphs()
         {65, {0x7E, 0x11, 0x11, 0x11, 0x7E}, "0x41 A"},
         {66, {0x7F, 0x49, 0x49, 0x49, 0x36}, "caf\xC3\xA9 \xE2\x82\xAC 'q' \"dq\""},
         {92, {0x02, 0x04, 0x08, 0x10, 0x20}, "\\x41 back\\slash \\"},
-        {127, {0x08, 0x1C, 0x2A, 0x08, 0x08}, "tab\there"},
+        {127, {0x08, 0x1C, 0x2A, 0x08, 0x08}, "tab\there", "tab here"},
         {200, {0xAA, 0x55, 0xAA, 0x55, 0xAA}, "two hundred"},
         {254, {0xFF, 0x81, 0x81, 0x81, 0xFF}, "last"},
     };
@@ -63,6 +65,8 @@ FontModel fixtureFont()
 enum class Descriptions {
     /// Each as it was.
     Kept,
+    /// Each as it was, but made one line as every import makes it.
+    OneLine,
     /// As the C and assembler exports leave them (hostilefonts.h).
     AsExported,
     /// Not from the export: none, or each position's character.
@@ -88,7 +92,7 @@ std::vector<RoundTrip> roundTrips()
 {
     std::vector<RoundTrip> rows = {
         {"qgx", "qgx", {}, {}, 0, 254, Descriptions::Kept},
-        {"text", "text", {}, {}, 0, 254, Descriptions::Kept},
+        {"text", "text", {}, {}, 0, 254, Descriptions::OneLine},
         {"gfx", "gfx", {}, {}, 0, 254, Descriptions::NotKept},
         {"gfx_32_to_200",
          "gfx",
@@ -105,21 +109,21 @@ std::vector<RoundTrip> roundTrips()
          0,
          254,
          Descriptions::NotKept},
-        {"micropython", "micropython", {}, {}, 0, 254, Descriptions::Kept},
+        {"micropython", "micropython", {}, {}, 0, 254, Descriptions::OneLine},
         {"micropython_65_to_127",
          "micropython",
          {{"first", "65"}, {"last", "127"}},
          {},
          65,
          127,
-         Descriptions::Kept},
+         Descriptions::OneLine},
         {"micropython_254",
          "micropython",
          {{"first", "254"}, {"last", "254"}},
          {},
          254,
          254,
-         Descriptions::Kept},
+         Descriptions::OneLine},
         // The C reader takes Zephyr's comments whole, its "0x41 " before the description too.
         {"zephyr", "zephyr", {}, {}, 0, 254, Descriptions::NotKept},
         {"zephyr_32_to_126",
@@ -275,10 +279,15 @@ TEST_P(ExportImport, GivesTheSameGlyphsAtTheirPositions)
         const Glyph glyph = written ? at[std::size_t(p)]->glyph : Glyph{};
         EXPECT_EQ(font.glyph(p), row.leftAligned ? test::leftAligned(glyph) : glyph);
         const std::string description = written ? at[std::size_t(p)]->description : "";
+        const std::string imported = written && !at[std::size_t(p)]->imported.empty()
+                                         ? at[std::size_t(p)]->imported
+                                         : description;
         if (row.descriptions == Descriptions::Kept) {
             EXPECT_EQ(font.Descriptions[std::size_t(p)], description);
+        } else if (row.descriptions == Descriptions::OneLine) {
+            EXPECT_EQ(font.Descriptions[std::size_t(p)], imported);
         } else if (row.descriptions == Descriptions::AsExported) {
-            EXPECT_EQ(font.Descriptions[std::size_t(p)], test::exportedDescription(description));
+            EXPECT_EQ(font.Descriptions[std::size_t(p)], test::importedDescription(description));
         }
     }
 }
@@ -308,8 +317,8 @@ TEST(ExportImport, EveryReadableWriterHasARow)
 }
 
 /// The fonts whose descriptions break naive writers read back through the writers that keep
-/// descriptions exactly.
-TEST(ExportImport, HostileDescriptionsComeBackByteForByte)
+/// descriptions exactly, each made one line as every import makes it.
+TEST(ExportImport, HostileDescriptionsComeBackByteForByteButTheirControls)
 {
     for (const char *name : {"micropython", "text"}) {
         SCOPED_TRACE(name);
@@ -325,7 +334,7 @@ TEST(ExportImport, HostileDescriptionsComeBackByteForByte)
             EXPECT_TRUE(read.value().GlyphTable == font.GlyphTable);
             for (int p = 0; p < kGlyphPositions; ++p)
                 EXPECT_EQ(read.value().Descriptions[std::size_t(p)],
-                          font.Descriptions[std::size_t(p)])
+                          test::oneLine(font.Descriptions[std::size_t(p)]))
                     << p;
         }
     }

@@ -99,7 +99,10 @@ TEST(Charset, DescribesPrintableCharactersInUtf8)
         {0x7F, ""},
         {0x85, ""},
         {0x9F, ""},
-        {0xAD, ""}, // the soft hyphen
+        {0xAD, ""},   // the soft hyphen
+        {0x2028, ""}, // the line and paragraph separators
+        {0x2029, ""},
+        {0x2027, "\xE2\x80\xA7"},
         {0xA0, "\xC2\xA0"},
         {0xFF, "\xC3\xBF"},
         {0x430, "\xD0\xB0"},

@@ -1104,8 +1104,7 @@ void tst_GlyphEditing::codeWindowGivesTheReasonWhenNoPlanFits_data()
     QTest::newRow("nine custom characters")
         << QString::fromUtf8("\u2460\u2461\u2462\u2463\u2464\u2465\u2466\u2467\u2468")
         << QString::fromUtf8("screen 1 needs 9 custom characters, 8 fit: U+2460 \u2460, U+2461 "
-                             "\u2461, U+2462 \u2462, U+2463 \u2463, U+2464 \u2464, U+2465 "
-                             "\u2465, U+2466 \u2466, U+2467 \u2467, U+2468 \u2468");
+                             "\u2461, U+2462 \u2462, U+2463 \u2463, U+2464 \u2464 and 4 more");
 }
 
 void tst_GlyphEditing::codeWindowGivesTheReasonWhenNoPlanFits()

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {{{0, 1, 2, 3, 4, 5, 6, 7}}, {{0, 7}}, {{7, 0, 1}}}}),
     [](const testing::TestParamInfo<PlanCase> &info) { return std::string(info.param.name); });
 
-TEST(CgramPlanner, FailuresNameEveryCharacterAndPlace)
+TEST(CgramPlanner, FailuresNameFiveCharactersPlacesAndScreensAndCountTheRest)
 {
     const Result<CgramPlan> plan =
         planCgram(LcdRom::A02, userFont(), latin1(), {"€\\n €", "ok", "x\xff"});
@@ -106,9 +106,30 @@ TEST(CgramPlanner, FailuresNameEveryCharacterAndPlace)
         planCgram(LcdRom::A02, userFont(), latin1(), {"€\\n €", "ok€\t"});
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error(), "U+20AC € is in neither ROM A02 nor the font (screen 1 line 1 "
-                               "column 1, screen 1 line 2 column 2, screen 2 line 1 column 3); "
+                               "column 1, screen 1 line 2 column 2 and screen 2 line 1 column 3); "
                                "U+0009 is in neither ROM A02 nor the font (screen 2 line 1 "
                                "column 4)");
+
+    // Six screens that need nine custom characters each, and six characters found nowhere:
+    // five of each named, the rest counted.
+    const std::vector<std::string> nine(6, "ÀÁÂÃÅÆÇÈÉ");
+    const Result<CgramPlan> overfull = planCgram(LcdRom::A00, userFont(), latin1(), nine);
+    ASSERT_FALSE(overfull);
+    const std::string screen = " needs 9 custom characters, 8 fit: U+00C0 À, U+00C1 Á, "
+                               "U+00C2 Â, U+00C3 Ã, U+00C5 Å and 4 more; ";
+    EXPECT_EQ(overfull.error(), "screen 1" + screen + "screen 2" + screen + "screen 3" + screen +
+                                    "screen 4" + screen + "screen 5" + screen +
+                                    "1 more screen needs more than 8 custom characters");
+    const Result<CgramPlan> six =
+        planCgram(LcdRom::A02, userFont(), latin1(), {"\u20AC\u2713\u2717\u4E00\u4E8C\u4E09"});
+    ASSERT_FALSE(six);
+    EXPECT_EQ(six.error(),
+              "U+20AC € is in neither ROM A02 nor the font (screen 1 line 1 column 1); U+2713 ✓ "
+              "is in neither ROM A02 nor the font (screen 1 line 1 column 2); U+2717 ✗ is in "
+              "neither ROM A02 nor the font (screen 1 line 1 column 3); U+4E00 一 is in neither "
+              "ROM A02 nor the font (screen 1 line 1 column 4); U+4E8C 二 is in neither ROM A02 "
+              "nor the font (screen 1 line 1 column 5); 1 more character is in neither ROM A02 "
+              "nor the font");
 }
 
 TEST(LcdText, LinesEndAtBackslashNAndNewlines)

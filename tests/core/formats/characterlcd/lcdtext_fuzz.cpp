@@ -5,10 +5,15 @@
 //  - a plan uses slots 0 to 7 only, and its codes are bytes; a lenient plan's are bytes or
 //    kLcdNoCode;
 //  - a module shows a cell for each of its lines and columns;
-//  - no \xNN escape of a C string runs into a hexadecimal digit.
+//  - no \xNN escape of a C string runs into a hexadecimal digit;
+//  - a refused plan gives a reason of one clean line (see isCleanLine), and the Arduino, Python
+//    and ESPHome code is plain text line by line (see isPlainText): no text breaks a comment's
+//    line.
 #include "core/formats/characterlcd/cgramplan.h"
 #include "core/formats/characterlcd/lcdcode.h"
 #include "core/formats/characterlcd/lcdscreen.h"
+
+#include "cleanline.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -65,8 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
     }
     const Result<CgramPlan> plan = planCgram(LcdRom::A00, font, latin1, screens);
-    if (!plan)
+    if (!plan) {
+        check(test::isCleanLine(plan.error()), "a reason that is not one clean line");
         return 0;
+    }
     for (const CgramDefinition &definition : plan.value().definitions)
         check(definition.slot >= 0 && definition.slot < kCgramSlots, "a slot is 0 to 7");
     for (const LcdScreenPlan &screen : plan.value().screens) {
@@ -85,6 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const std::string &name : lcdCodeKindNames()) {
         std::ostringstream out;
         (void)writeLcdCode(out, plan.value(), lcdCodeKindNamed(name).value());
+        if (name == "json")
+            continue;
+        std::istringstream lines(out.str());
+        for (std::string line; std::getline(lines, line);)
+            check(test::isPlainText(line), "a line of code that is not plain text");
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 // libFuzzer target for the Python font module reader and its lexer. Beyond "no crash, no leak,
 // no undefined behaviour, no input that takes seconds" it checks, for every input:
-//  - a refused module gives a reason of one clean line (see isCleanLine);
+//  - a refused module gives a reason of one clean line (see isCleanLine), an accepted one
+//    descriptions of one line (see isOneLineDescription);
 //  - an accepted font, written as the MicroPython export writes it and read back, gives the
 //    same glyphs and descriptions;
 //  - the whole import of a .py file reads the same.
@@ -47,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         check(test::isCleanLine(read.error()), "a reason that is not one clean line");
         return 0;
     }
+    for (const std::string &description : read.value().Descriptions)
+        check(test::isOneLineDescription(description), "a description that is not one line");
     std::ostringstream module;
     check(writeMicroPythonFont(module, read.value(), {0, kLastPosition}), "the export failed");
     const Result<FontModel> again = readPythonFont(module.str(), {});

@@ -105,7 +105,8 @@ TEST(PythonFontImport, ReadsTheShapesModulesShip)
          "    b'\\x7F\\x49\\x49\\x49\\x36'  # 0x43  two  spaces \n"
          ")\n",
          {},
-         {{'A', kA, "caf\xC3\xA9 \\x41 \n"}, {'C', kB, " two  spaces "}}},
+         // The line feed of \x0A a space: a description is one line of a font file.
+         {{'A', kA, "caf\xC3\xA9 \\x41  "}, {'C', kB, " two  spaces "}}},
         {"list of lists, --first over FIRST",
          "FIRST = 65\nglyphs = [[0x3E, 0x5B, 0x4F, 0x5B, 0x3E], [124, 18, 17, 18, 124]]\n",
          {{"first", "1"}},

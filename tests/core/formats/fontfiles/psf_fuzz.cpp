@@ -1,11 +1,13 @@
 // libFuzzer target for the PSF reader and the import built on it, gzip included. Beyond
 // "no crash, no leak, no undefined behaviour" it checks, for every input:
-//  - a refused input gives a reason;
+//  - a refused input gives a reason of one clean line (see isCleanLine);
 //  - an accepted PSF font has a cell, and every table entry names one of its glyphs;
 //  - an import that succeeds lights only pixels the font has, at the positions it maps.
 #include "core/formats/fontfiles/gzipdata.h"
 #include "core/formats/fontfiles/psffont.h"
 #include "core/formats/fontimport.h"
+
+#include "cleanline.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -44,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const Result<PsfFont> psf = readPsf(input);
     if (!psf.ok()) {
-        check(!psf.error().empty(), "a refused font without a reason");
+        check(test::isCleanLine(psf.error()), "a reason that is not one clean line");
         check(!importFont(input).ok(), "the import took a font the reader refused");
         return 0;
     }

@@ -1,6 +1,6 @@
 // libFuzzer target for the draft reader. Beyond "no crash, no leak, no undefined behaviour"
 // it checks, for every input:
-//  - a refused input has a one-line reason;
+//  - a refused input gives a reason of one clean line (see isCleanLine);
 //  - an accepted input is the written form exactly (a "replaced by" mark included): writing what
 //  was read gives the same bytes
 //    (the format has one spelling for each draft), and the editing state is in range;
@@ -8,6 +8,8 @@
 //    one holds the same header, glyphs and used positions.
 #include "core/formats/quillgrid/draftfile.h"
 #include "core/model/usage.h"
+
+#include "cleanline.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
           "the summary and the whole draft disagree");
     if (!draft) {
         check(!draft.error().empty(), "a refusal without a reason");
-        check(draft.error().find('\n') == std::string::npos, "a reason of more than one line");
+        check(test::isCleanLine(draft.error()), "a reason that is not one clean line");
         return 0;
     }
     const FontModel &font = draft.value().font;

@@ -153,7 +153,11 @@ TEST(DraftFile, AMarkIsWrittenOnOneLineThatReadsBack)
         std::string mark;
         std::string written;
     } cases[] = {
-        {"controls", "Open of a\nb\x1B.qgx", "Open of a\\x0Ab\\x1B.qgx"},
+        {"controls", "Open of a\nb\x1B\x7F.qgx", "Open of a\\x0Ab\\x1B\\x7F.qgx"},
+        // Kept as the reader takes them, so that a draft reads and writes back the same; the
+        // listing quotes them.
+        {"C1 and bidirectional controls", "Open of \xC2\x9B\xE2\x80\xAE\x9B.qgx",
+         "Open of \xC2\x9B\xE2\x80\xAE\x9B.qgx"},
         {"too long", std::string(210, 'x'), std::string(200, 'x')},
         // 199 bytes, then a two-byte character across the limit: cut before it.
         {"a character across the cut", std::string(199, 'x') + "\xC3\xA9", std::string(199, 'x')},

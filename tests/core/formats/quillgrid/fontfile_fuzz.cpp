@@ -1,12 +1,15 @@
 // libFuzzer target for the font file reader. Beyond "no crash, no leak, no undefined
 // behaviour" it checks, for every input:
-//  - a rejected input leaves the model exactly as it was;
+//  - a rejected input leaves the model exactly as it was, and gives a reason of one clean line
+//    (see isCleanLine);
 //  - an accepted input, written and read back, gives the same glyphs and descriptions, and
 //    that written file reads and writes back byte for byte;
 //  - an input that is itself a complete file in the written form writes back unchanged, and
 //    so does every input of the shape the commands take for a font file;
 //  - a smaller byte bound either gives the same font or rejects the input.
 #include "core/formats/quillgrid/fontfile.h"
+
+#include "cleanline.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -59,7 +62,7 @@ Result<void> read(const std::string &bytes, std::size_t limit, FontModel *model,
         *taken = position < 0 ? bytes.size() : std::size_t(position);
     }
     if (!result.ok()) {
-        check(!result.error().empty(), "a failure without a reason");
+        check(test::isCleanLine(result.error()), "a reason that is not one clean line");
         check(*model == sentinel(), "a failed read changed the model");
     }
     return result;

@@ -1,6 +1,7 @@
 // libFuzzer target for the reader of the `show` text. Beyond "no crash, no leak, no undefined
 // behaviour" it checks, for every input:
-//  - a refused text gives a reason of one clean line (see isCleanLine);
+//  - a refused text gives a reason of one clean line (see isCleanLine), an accepted one
+//    descriptions of one line (see isOneLineDescription);
 //  - an accepted font, written as `show` writes it and read back, gives the same font, and
 //    that text writes back byte for byte.
 #include "core/formats/quillgrid/fonttext.h"
@@ -35,6 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         check(test::isCleanLine(read.error()), "a reason that is not one clean line");
         return 0;
     }
+    for (const std::string &description : read.value().Descriptions)
+        check(test::isOneLineDescription(description), "a description that is not one line");
     const std::string written = fontText(read.value());
     // Blocks of blank, undescribed glyphs only are no used position: nothing to write.
     if (written.empty())

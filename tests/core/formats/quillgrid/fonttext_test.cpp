@@ -16,19 +16,54 @@ TEST(FontText, WritesTheTwoGlyphExampleByteForByte)
     EXPECT_EQ(fontText(test::twoGlyphFont()), test::expectedText("example.txt"));
 }
 
-TEST(FontText, EscapesControlsAndABackslashBeforeAnX)
+TEST(FontText, EscapesWhatTheTerminalOrAnEditorWouldTakeAndReadsItBack)
 {
-    FontModel font;
-    font.Descriptions[7] = "a\x1B[2J\r\x7F \\x41 \\ \\"s;
-    const std::string text = fontText(font);
-    EXPECT_EQ(text.substr(0, text.find('\n')), "7 a\\x1B[2J\\x0D\\x7F \\x5Cx41 \\ \\");
+    const struct
+    {
+        std::string description;
+        std::string header;
+        /// What the header reads back as, where it is not the description.
+        std::string read = "";
+    } cases[] = {
+        {"a\x1B[2J\r\x7F \\x41 \\ \\"s, "7 a\\x1B[2J\\x0D\\x7F \\x5Cx41 \\ \\",
+         "a [2J   \\x41 \\ \\"},
+        // C1 controls in UTF-8 and alone, bidirectional controls, bytes that are not UTF-8.
+        {"\xC2\x9B[2J \xC2\x85 \x9B \xC2\x9F\xC2\xA0",
+         "7 \\xC2\\x9B[2J \\xC2\\x85 \\x9B \\xC2\\x9F\\xC2\\xA0", " [2J   \x9B  \xC2\xA0"},
+        {"\xE2\x80\xAExyz\xE2\x80\xAC \xE2\x81\xA6\xE2\x81\xA9 \xD8\x9C\xE2\x80\x8F",
+         "7 \\xE2\\x80\\xAExyz\\xE2\\x80\\xAC \\xE2\\x81\\xA6\\xE2\\x81\\xA9 "
+         "\\xD8\\x9C\\xE2\\x80\\x8F"},
+        {"caf\xC3\xA9 \xE2\x80\xA8\xE2\x80\xA9\xE2\x80\xAF\xC3",
+         "7 caf\xC3\xA9 \\xE2\\x80\\xA8\\xE2\\x80\\xA9\xE2\x80\xAF\\xC3",
+         "caf\xC3\xA9   \xE2\x80\xAF\xC3"},
+        // Blanks at the end, which an editor would trim: the space glyph's " " first.
+        {" ", "7 \\x20"},
+        {"a b  ", "7 a b\\x20\\x20"},
+        {"no-break\xC2\xA0", "7 no-break\\xC2\\xA0"},
+        {" \xE3\x80\x80\xE2\x80\x82", "7 \\x20\\xE3\\x80\\x80\\xE2\\x80\\x82"},
+        {"\xC2\xA0x ", "7 \xC2\xA0x\\x20"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.header);
+        FontModel font;
+        font.Descriptions[7] = c.description;
+        const std::string text = fontText(font);
+        EXPECT_EQ(text.substr(0, text.find('\n')), c.header);
+        // Trimmed as an editor trims a line, the text reads back the same.
+        std::string trimmed = text;
+        for (std::size_t end; (end = trimmed.find(" \n")) != std::string::npos;)
+            trimmed.erase(end, 1);
+        const Result<FontModel> read = readFontText(trimmed, {});
+        ASSERT_TRUE(read) << read.error();
+        EXPECT_EQ(read.value().Descriptions[7], c.read.empty() ? c.description : c.read);
+    }
 }
 
 TEST(FontText, ReadsAnEditedTextBack)
 {
     // As show prints it, then edited: a glyph moved before another, CR LF line ends, blank
     // lines, a header without its space, escapes.
-    const std::string text = "200 \\x5Cx41 caf\xC3\xA9 \\x09\\x7f\r\n"
+    const std::string text = "200 \\x5Cx41 caf\xC3\xA9 \\x09\\x7f\\x20\r\n"
                              "#....\r\n.#...\r\n..#..\r\n...#.\r\n....#\r\n.....\r\n.....\r\n"
                              "#####\r\n"
                              "\r\n\r\n"
@@ -41,7 +76,8 @@ TEST(FontText, ReadsAnEditedTextBack)
     const Result<FontModel> font = importFont(text);
     ASSERT_TRUE(font) << font.error();
     EXPECT_EQ(font.value().glyph(200), (Glyph{0x81, 0x82, 0x84, 0x88, 0x90}));
-    EXPECT_EQ(font.value().Descriptions[200], "\\x41 caf\xC3\xA9 \t\x7F");
+    // Controls become spaces: a description is one line of a font file.
+    EXPECT_EQ(font.value().Descriptions[200], "\\x41 caf\xC3\xA9    ");
     EXPECT_EQ(font.value().glyph('A'), (Glyph{0x7E, 0x11, 0x11, 0x11, 0x7E}));
     EXPECT_EQ(font.value().Descriptions['A'], "A");
     EXPECT_EQ(font.value().glyph(0), Glyph{});

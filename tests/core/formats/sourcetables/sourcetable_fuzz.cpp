@@ -2,7 +2,8 @@
 // undefined behaviour, no input that takes seconds" it checks, for every input:
 //  - a refused input gives a reason of one clean line (see isCleanLine), and so does each note
 //    of an accepted one;
-//  - an accepted font has no description with a line feed, which no font file could hold;
+//  - an accepted font has only descriptions of one line (see isOneLineDescription), as a font
+//    file holds them;
 //  - the C export of an accepted font reads back to it, up to the bytes the export writes as
 //    spaces.
 // The first byte chooses the language and the options; the rest is the source.
@@ -61,8 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     FontModel expected = read.value();
     for (std::string &description : expected.Descriptions) {
-        check(description.find('\n') == std::string::npos, "a description with a line feed");
-        description = quillgrid::test::exportedDescription(description);
+        check(quillgrid::test::isOneLineDescription(description),
+              "a description that is not one line");
+        description = quillgrid::test::importedDescription(description);
     }
     const FontFormat &c = *findFormat("c");
     const Result<std::string> exported = c.write(read.value(), {{"count", "256"}});

@@ -589,7 +589,7 @@ TEST(SourceTable, TheQmkAndZephyrExportsReadBackAsC)
             const bool inside = p >= each.range.first && p <= each.range.last;
             ASSERT_EQ(read.value().glyph(p), inside ? font.glyph(p) : Glyph{}) << p;
             ASSERT_EQ(read.value().Descriptions[std::size_t(p)],
-                      inside ? exportedDescription(font.Descriptions[std::size_t(p)]) : "")
+                      inside ? importedDescription(font.Descriptions[std::size_t(p)]) : "")
                 << p;
         }
     }
@@ -876,7 +876,7 @@ TEST(SourceTable, EveryExportOfAHostileFontReadsBackToTheSameFontFile)
         SCOPED_TRACE("font " + std::to_string(fontIndex++));
         FontModel expected = font;
         for (std::string &description : expected.Descriptions)
-            description = exportedDescription(description);
+            description = importedDescription(description);
         const std::string expectedFile = fontFileBytes(expected);
         for (const Variant &variant : variants) {
             SCOPED_TRACE(variant.format->name + " " + testing::PrintToString(variant.options));
