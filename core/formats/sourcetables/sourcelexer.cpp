@@ -154,7 +154,7 @@ Token Lexer::next()
             }
             continue;
         }
-        mAtLineStart = false;
+        // Comments and splices are blanks: a # after them at a line's start begins a directive.
         const char after = mAt + 1 < mText.size() ? mText[mAt + 1] : '\0';
         if (c == '/' && after == '/') {
             lineComment(2);
@@ -173,6 +173,7 @@ Token Lexer::next()
             skipSplice();
             continue;
         }
+        mAtLineStart = false;
         const Token made = token(c, after);
         if (isActive())
             return made;
@@ -256,11 +257,12 @@ bool Lexer::spliceAfter(std::size_t at) const
 
 void Lexer::skipSplice()
 {
+    const bool atLineStart = mAtLineStart;
     ++mAt;
     while (!isLineEnd(mText[mAt]))
         ++mAt;
     skipLineEnd();
-    mAtLineStart = false;
+    mAtLineStart = atLineStart;
 }
 
 void Lexer::skipDirective()
