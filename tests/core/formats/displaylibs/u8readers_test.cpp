@@ -212,6 +212,12 @@ TEST(U8gImport, IsChosenForAFontDeclaredInCompiledCode)
         {"font.h", "const char *s = \"u8x8_font_x[] = {\";\n" + table, "c"},
         {"font.h", "/* c */ #if 0\n" + kHandU8g2 + "#endif\n" + table, "c"},
         {"font.h", "int x = u8g2_font_x[1];\n" + table, "c"},
+        {"font.h",
+         "void title(const uint8_t u8g2_font_big[]) {\n  const char *text = \"Title\";\n}\n" +
+             table,
+         "c"},
+        {"font.h", "const long baud = 115'200; " + kHandU8g2.substr(kHandU8g2.find("const")),
+         "u8g2"},
         {"font.py", "# u8g2_font_x[] = {0};\nfont = [1, 2, 3, 4, 5]\n", "micropython"},
     };
     for (const auto &c : cases) {
