@@ -336,8 +336,7 @@ Result<std::string> activeCText(std::string_view text, const OptionValues &optio
     if (!macros)
         return failure(macros.error());
     Conditionals conditionals(std::move(macros).value());
-    Lexer lexer(
-        text, SourceLanguage::C, [](int, std::string) {}, &conditionals);
+    Lexer lexer(text, SourceLanguage::C, {}, &conditionals);
     std::string active;
     int line = 1;
     for (;;) {

@@ -123,7 +123,8 @@ TEST(Preprocessor, EvaluatesConditionsAsACompilerDoes)
                                 shellQuoted(folder / "probe.cpp") + " -o " +
                                 shellQuoted(folder / "probe.i");
     ASSERT_EQ(std::system(command.c_str()), 0) << probe;
-    EXPECT_EQ(readFile(folder / "probe.i"), agreed);
+    // A case missing is one where gcc's value is another: the probe names its expression.
+    EXPECT_EQ(readFile(folder / "probe.i"), agreed) << probe;
 }
 
 TEST(Preprocessor, BoundsNestingAndGrowth)
