@@ -290,6 +290,28 @@ TEST_F(CliImport, HostileFontsAreRefusedQuicklyInLittleMemory)
     std::string defines;
     for (int k = 0; defines.size() < large; ++k)
         defines += "#define M" + std::to_string(k) + " 1\n";
+    // #if and #elif expressions of 2 040 terms, each line under the directive limit.
+    std::string ones = "1";
+    std::string noughts = "0";
+    for (int k = 1; k < 2040; ++k) {
+        ones += "+1";
+        noughts += "+0";
+    }
+    std::string sums;
+    while (sums.size() < large - 8192)
+        sums += "#if " + ones + "\n#endif\n";
+    std::string elifs = "#if 0\n";
+    while (elifs.size() < large - 8192)
+        elifs += "#elif " + noughts + "\n";
+    const std::string fiveNumbers = "char f[] = {1, 2, 3, 4, 5};\n";
+    // A comment that names both u8g2 font prefixes over lines of tiny tables, or of Python.
+    const std::string mention = "u8g2_font_ u8x8_font_\n";
+    std::string tables = "// " + mention;
+    while (tables.size() < large)
+        tables += "a[]={1};\n";
+    std::string pythonLists = "# " + mention;
+    while (pythonLists.size() < large)
+        pythonLists += "A=[0]\n";
     // Tables of one glyph's rows each that make none, each a note to keep until the end.
     const std::string oneGlyph = "a: .db 255, 1, 1, 1, 1, 1, 1, 1\n";
     std::string oneGlyphs;
@@ -349,6 +371,19 @@ TEST_F(CliImport, HostileFontsAreRefusedQuicklyInLittleMemory)
         {"long.h", "#define X " + std::string(large, '1') + "\n#if X\n#endif\n",
          "line 2: #if: the macro X is longer than 4096 bytes"},
         {"defines.h", defines, "line 65537: more than 65536 macros"},
+        {"sums.c", sums + fiveNumbers,
+         "line 2055: #if: more than 4194304 bytes of expressions, macros expanded"},
+        {"sums.h",
+         "const uint8_t B[] = {0};\n" + sums +
+             "const GFXglyph G[] = {{0,0,0,0,0,0}};\n"
+             "const GFXfont F = {(uint8_t *)B, (GFXglyph *)G, 32, 32, 8};\n",
+         "line 2056: #if: more than 4194304 bytes of expressions, macros expanded"},
+        {"elifs.c", elifs + "#endif\n" + fiveNumbers,
+         "line 1029: #elif: more than 4194304 bytes of expressions, macros expanded"},
+        {"tables.c", tables,
+         "line 2: 1 numbers make no whole glyphs of 5 or 6 columns or of 8 rows (--skip N: a "
+         "header of N numbers)"},
+        {"lists.py", pythonLists, "line 2: A holds 1 numbers, not whole glyphs of 5 column bytes"},
         {"glyphs.u8g2.h", u8g2, "the glyphs run past the font's 33000024 bytes with no end mark"},
         {"numbers.u8x8.h", u8x8, "line 1: 256 is above 255"},
         {"number.c", "char f[] = {1, 2, 3, 4, " + std::string(large, '9') + "};\n",

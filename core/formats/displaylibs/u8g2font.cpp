@@ -2,6 +2,7 @@
 
 #include "core/formats/displaylibs/u8g2reader.h"
 #include "core/formats/sourcetables/bytelayout.h"
+#include "core/formats/sourcetables/preprocessor.h"
 #include "core/formats/sourcetables/sourcecomment.h"
 #include "core/formats/sourcetables/sourcename.h"
 #include "core/formats/sourcetables/sourcetable.h"
@@ -492,7 +493,7 @@ FontFormat u8g2Format()
     format.uses = ExportUse | ImportUse;
     format.options = namedUsedRangeOptions(tableNameOption(kDefaultName));
     format.options.push_back(spacingOption());
-    format.readOptions = {tableChoiceOption()};
+    format.readOptions = {tableChoiceOption(), macroDefinitionOption()};
     format.read = readU8g2Font;
     format.recognises = recognisesU8g2Font;
     format.writeTo = writeMade<writeU8g2Text>;

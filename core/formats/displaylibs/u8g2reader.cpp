@@ -251,7 +251,7 @@ bool recognisesU8g2Font(std::string_view text)
 Result<FontModel> readU8g2Font(const std::string &bytes, const OptionValues &options)
 {
     const Result<std::vector<std::uint8_t>> data =
-        u8gFontBytes(bytes, U8gFamily::U8g2, optionValue(options, "table", {}));
+        u8gFontBytes(bytes, U8gFamily::U8g2, options);
     if (!data)
         return failure(data.error());
     Result<U8g2Font> read = u8g2FontOf(data.value());

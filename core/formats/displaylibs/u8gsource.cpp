@@ -1,5 +1,6 @@
 #include "core/formats/displaylibs/u8gsource.h"
 
+#include "core/formats/sourcetables/preprocessor.h"
 #include "core/formats/sourcetables/sourcelexer.h"
 #include "core/model/visibletext.h"
 
@@ -86,12 +87,22 @@ Result<void> appendString(std::string_view literal, int line, std::vector<std::u
     return fault("a string that does not end");
 }
 
-/// The declarations of a C text with a string or brace initialiser, one after the other.
+/// The next token of `lexer` but line ends.
+Token nextToken(Lexer &lexer)
+{
+    Token token = lexer.next();
+    while (token.kind == TokenKind::LineEnd)
+        token = lexer.next();
+    return token;
+}
+
+/// The declarations of a C text with a string or brace initialiser, one after the other, in
+/// the lines compiled under `macros`.
 class DeclarationScanner
 {
 public:
-    explicit DeclarationScanner(std::string_view text)
-        : mLexer(text, SourceLanguage::C, [](int, std::string) {})
+    DeclarationScanner(std::string_view text, MacroTable macros)
+        : mConditionals(std::move(macros)), mLexer(text, SourceLanguage::C, {}, &mConditionals)
     {
     }
 
@@ -125,7 +136,8 @@ public:
                 } else {
                     push(after);
                 }
-            } else if (isPunctuation(token, '=') && named) {
+            } else if (isPunctuation(token, '=') &&
+                       (named || current.marked[0] || current.marked[1])) {
                 const Token start = take();
                 if (isString(start) || isPunctuation(start, '{')) {
                     mInitialiser = start;
@@ -206,10 +218,7 @@ private:
             mHasPushed = false;
             return mPushed;
         }
-        Token token = mLexer.next();
-        while (token.kind == TokenKind::LineEnd)
-            token = mLexer.next();
-        return token;
+        return nextToken(mLexer);
     }
 
     /// Gives `token` back, for take() to give again.
@@ -247,6 +256,7 @@ private:
         }
     }
 
+    Conditionals mConditionals;
     Lexer mLexer;
     Token mPushed;
     bool mHasPushed = false;
@@ -268,9 +278,10 @@ struct Found
     std::vector<std::string> names;
 };
 
-Result<Found> findDeclaration(std::string_view text, const Choice &choice)
+Result<Found> findDeclaration(std::string_view text, const Choice &choice,
+                              const MacroTable &macros)
 {
-    DeclarationScanner scanner(text);
+    DeclarationScanner scanner(text, macros);
     Found found;
     for (;;) {
         Result<std::optional<Declared>> next = scanner.next();
@@ -296,36 +307,86 @@ Result<Found> findDeclaration(std::string_view text, const Choice &choice)
     }
 }
 
+/// Whether `word` is written in `text` as the start of a name that `opener` follows, blanks
+/// and line ends between: as a font's name before its `[` or a section macro before its `(`.
+bool writtenBefore(std::string_view text, std::string_view word, char opener)
+{
+    const auto isNamePart = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == '$';
+    };
+    // On from where the last look ended, so that each byte is looked at once.
+    for (std::size_t at = text.find(word); at != std::string_view::npos;
+         at = text.find(word, at)) {
+        at += word.size();
+        while (at < text.size() && isNamePart(text[at]))
+            ++at;
+        while (at < text.size() && std::string_view(" \t\v\f\r\n\\").find(text[at]) !=
+                                       std::string_view::npos)
+            ++at;
+        if (at < text.size() && text[at] == opener)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool declaresU8gFont(std::string_view text, U8gFamily family)
 {
     const std::size_t f = indexOf(family);
-    if (text.find(kFontPrefixes[f]) == std::string_view::npos &&
-        text.find(kSections[f]) == std::string_view::npos)
+    const std::string_view prefix = kFontPrefixes[f];
+    const std::string_view section = kSections[f];
+    // Mentions in comments, strings and other names cost no pass of the lexer.
+    if (!writtenBefore(text, prefix, '[') && !writtenBefore(text, section, '('))
         return false;
-    DeclarationScanner scanner(text);
+    // From each name of the family's fonts, or its section macro, in the lines compiled, on to
+    // the `=` of the declaration and its initialiser.
+    Conditionals conditionals;
+    Lexer lexer(text, SourceLanguage::C, {}, &conditionals);
+    const auto isCandidate = [&](const Token &token) {
+        return token.kind == TokenKind::Identifier &&
+               (token.text.substr(0, prefix.size()) == prefix || token.text == section);
+    };
+    Token token = lexer.nextIdentifierStarting({prefix, section});
     for (;;) {
-        const Result<std::optional<Declared>> next = scanner.next();
-        if (!next || !next.value())
+        if (token.kind == TokenKind::End || token.kind == TokenKind::Error)
             return false;
-        if (next.value()->marked[f])
+        if (!isCandidate(token)) {
+            token = lexer.nextIdentifierStarting({prefix, section});
+            continue;
+        }
+        const bool isSection = token.text == section;
+        token = nextToken(lexer);
+        if (!isSection && !isPunctuation(token, '['))
+            continue;
+        while (token.kind != TokenKind::End && token.kind != TokenKind::Error &&
+               !isPunctuation(token, '=') && !isPunctuation(token, ';') &&
+               !isPunctuation(token, '{') && !isPunctuation(token, '}'))
+            token = nextToken(lexer);
+        if (!isPunctuation(token, '='))
+            continue;
+        token = nextToken(lexer);
+        if (isString(token) || isPunctuation(token, '{'))
             return true;
-        if (!scanner.skip())
-            return false;
     }
 }
 
 Result<std::vector<std::uint8_t>> u8gFontBytes(std::string_view text, U8gFamily family,
-                                               const std::string &table)
+                                               const OptionValues &options)
 {
+    const std::string table = optionValue(options, "table", {});
+    const Result<MacroTable> macros = macrosOf(options);
+    if (!macros)
+        return failure(macros.error());
     const std::size_t f = indexOf(family);
     Result<Found> found =
-        findDeclaration(text, {table, table.empty() ? std::optional(f) : std::nullopt});
+        findDeclaration(text, {table, table.empty() ? std::optional(f) : std::nullopt},
+                        macros.value());
     if (!found)
         return failure(found.error());
     if (table.empty() && !found.value().bytes)
-        found = findDeclaration(text, {});
+        found = findDeclaration(text, {}, macros.value());
     if (!found)
         return failure(found.error());
     if (found.value().bytes)

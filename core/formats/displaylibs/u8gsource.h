@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/formats/fontformat.h"
 #include "core/result.h"
 
 #include <cstdint>
@@ -13,10 +14,13 @@ namespace quillgrid {
 enum class U8gFamily { U8g2, U8x8 };
 
 /**
- * True when a C text declares a font of `family` with an initialiser: an array named
- * `u8g2_font_...` (`u8x8_font_...`), or declared with `U8G2_FONT_SECTION`
- * (`U8X8_FONT_SECTION`), initialised by string literals or numbers. Comments and
- * preprocessor lines are skipped.
+ * True when a C text declares a font of `family` with an initialiser in the lines compiled with
+ * no macros set from outside: an array named `u8g2_font_...` (`u8x8_font_...`) followed by its
+ * `[`, or declared with `U8G2_FONT_SECTION(...)` (`U8X8_FONT_SECTION`), initialised by string
+ * literals or numbers. Comments are skipped; false when a directive is refused. The text is
+ * searched for such a name before its `[` (or the macro before its `(`); only when one is
+ * found does one quick pass of the lexer go from one to the next, with no tokens made of the
+ * text between them.
  */
 bool declaresU8gFont(std::string_view text, U8gFamily family);
 
@@ -30,13 +34,14 @@ bool declaresU8gFont(std::string_view text, U8gFamily family);
  *
  * Adjacent string literals are joined, their escapes undone (octal, hexadecimal and the
  * single-character ones), and the terminating zero counts; a declared size longer than the
- * initialiser is filled with zeros. The array is `table` when that is not empty, else the
- * first one declared for `family` (see declaresU8gFont()), else the first byte array of the
- * text. Refuses, with its line: no such array, a string that does not end, an escape that is
- * no C escape or is above 255, a number above 255 or anything but a number in a list, and
- * an initialiser longer than its declared size.
+ * initialiser is filled with zeros. Only the lines compiled under the macros of `options`
+ * ("define", see macrosOf()) count. The array is the one named by the option "table" when it
+ * is given, else the first one declared for `family` (see declaresU8gFont()), else the first
+ * byte array of the text. Refuses, with its line: no such array, a string that does not end, an
+ * escape that is no C escape or is above 255, a number above 255 or anything but a number in a
+ * list, an initialiser longer than its declared size, and what Conditionals refuses.
  */
 Result<std::vector<std::uint8_t>> u8gFontBytes(std::string_view text, U8gFamily family,
-                                               const std::string &table);
+                                               const OptionValues &options);
 
 } // namespace quillgrid

@@ -3,6 +3,7 @@
 #include "core/formats/displaylibs/u8g2font.h"
 #include "core/formats/displaylibs/u8x8reader.h"
 #include "core/formats/sourcetables/bytelayout.h"
+#include "core/formats/sourcetables/preprocessor.h"
 #include "core/formats/sourcetables/sourcename.h"
 #include "core/formats/sourcetables/sourcetable.h"
 
@@ -50,7 +51,7 @@ FontFormat u8x8Format()
     format.fileName = "fonts_u8x8.h";
     format.uses = ExportUse | ImportUse;
     format.options = namedUsedRangeOptions(tableNameOption(kDefaultName));
-    format.readOptions = {tableChoiceOption()};
+    format.readOptions = {tableChoiceOption(), macroDefinitionOption()};
     format.read = readU8x8Font;
     format.recognises = recognisesU8x8Font;
     format.writeTo = writeMade<writeU8x8Text>;

@@ -62,7 +62,7 @@ bool recognisesU8x8Font(std::string_view text)
 Result<FontModel> readU8x8Font(const std::string &bytes, const OptionValues &options)
 {
     const Result<std::vector<std::uint8_t>> data =
-        u8gFontBytes(bytes, U8gFamily::U8x8, optionValue(options, "table", {}));
+        u8gFontBytes(bytes, U8gFamily::U8x8, options);
     if (!data)
         return failure(data.error());
     return u8x8FontOf(data.value());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/formats/fontformat.h"
+#include "core/formats/sourcetables/ifexpression.h"
 #include "core/result.h"
 
 #include <cstddef>
@@ -11,14 +12,12 @@
 
 namespace quillgrid {
 
-/// Object-like macros by name, each with its replacement text (`-D NAME` gives "1").
-using MacroTable = std::map<std::string, std::string>;
-
 /// The deepest nesting of #if groups, and of parentheses and unary operators in an expression.
 constexpr int kConditionalDepthLimit = 256;
 /// The longest directive that is read (a #if expression, a #define's replacement), in bytes.
 constexpr std::size_t kDirectiveLengthLimit = 4096;
-/// Tokens that the #if expressions of one text may take, macros expanded, all together.
+/// The bytes that the #if and #elif expressions of one text may come to, all together, each
+/// macro's replacement counted as often as it is expanded.
 constexpr std::size_t kExpansionLimit = std::size_t(1) << 22;
 /// Macros one text may define.
 constexpr std::size_t kMacroLimit = std::size_t(1) << 16;
@@ -29,10 +28,11 @@ constexpr std::size_t kMacroLimit = std::size_t(1) << 16;
  *
  * Takes object-like `#define NAME replacement` and `#undef NAME`; `#if`, `#ifdef`, `#ifndef`,
  * `#elif`, `#elifdef`, `#elifndef`, `#else` and `#endif`. A #if expression is integer
- * arithmetic in 64 bits as in C: `defined NAME` and `defined(NAME)`, numbers and character
- * constants, `! ~ - +`, `* / % + - << >>`, comparisons, `& ^ | && ||`, `?:` and parentheses;
- * a macro's name stands for its replacement, expanded again, an unknown name (and a macro met
- * inside its own replacement) for 0; `true` is 1 and `false` 0, as in C++ and C23. Any other
+ * arithmetic in 64 bits, signed and unsigned, as in C (see evaluateIfExpression()):
+ * `defined NAME` and `defined(NAME)`, numbers and character constants, `! ~ - +`,
+ * `* / % + - << >>`, comparisons, `& ^ | && ||`, `?:` and parentheses; a macro's name stands
+ * for its replacement, expanded again, an unknown name (and a macro met inside its own
+ * replacement) for 0; `true` is 1 and `false` 0, as in C++ and C23. Any other
  * directive (`#include`, `#pragma`, `#error` ...) is passed over, and so is everything in
  * groups that are not compiled, but for the nesting of their #if groups.
  */
@@ -84,7 +84,8 @@ private:
 
     std::vector<Group> mGroups;
     std::map<std::string, Macro, std::less<>> mMacros;
-    std::size_t mExpanded = 0;
+    /// What the expressions have taken of kExpansionLimit.
+    std::size_t mSpent = 0;
 };
 
 /// A directive line of a C text, as Conditionals::directive() takes it.
@@ -103,10 +104,6 @@ struct DirectiveLine
 /// The directive whose `#` is at `text[at]`, on `line`; fails on a comment in it that does
 /// not end, with its line.
 Result<DirectiveLine> directiveAt(std::string_view text, std::size_t at, int line);
-
-/// The value of a #if expression (see Conditionals) with `macros` defined; a failure names
-/// what is wrong, without a line.
-Result<long long> evaluateCondition(std::string_view expression, const MacroTable &macros);
 
 /// `-D NAME[=VALUE]`, repeatable, for the readers of C text: macros set before the text.
 FormatOption macroDefinitionOption();

@@ -154,7 +154,7 @@ Token Lexer::next()
             }
             continue;
         }
-        mAtLineStart = false;
+        // Comments and splices are blanks: a # after them at a line's start begins a directive.
         const char after = mAt + 1 < mText.size() ? mText[mAt + 1] : '\0';
         if (c == '/' && after == '/') {
             lineComment(2);
@@ -173,9 +173,11 @@ Token Lexer::next()
             skipSplice();
             continue;
         }
-        const Token made = token(c, after);
+        mAtLineStart = false;
+        const std::size_t start = mAt;
+        const TokenKind kind = skipToken(c, after);
         if (isActive())
-            return made;
+            return {kind, mText.substr(start, mAt - start), mLine};
     }
     if (mConditionals && !mFinished) {
         mFinished = true;
@@ -187,14 +189,62 @@ Token Lexer::next()
     return {TokenKind::End, {}, mLine};
 }
 
+Token Lexer::nextIdentifierStarting(std::initializer_list<std::string_view> starts)
+{
+    for (;;) {
+        passOverCode(starts);
+        const Token token = next();
+        if (token.kind == TokenKind::End || token.kind == TokenKind::Error)
+            return token;
+        if (token.kind == TokenKind::Identifier) {
+            for (const std::string_view start : starts) {
+                if (token.text.substr(0, start.size()) == start)
+                    return token;
+            }
+        }
+    }
+}
+
+void Lexer::passOverCode(std::initializer_list<std::string_view> starts)
+{
+    const auto mayStart = [&](char c) {
+        for (const std::string_view start : starts) {
+            if (!start.empty() && start[0] == c)
+                return true;
+        }
+        return false;
+    };
+    // Assembler's names and numbers have other rules: next() takes each of them.
+    if (mLanguage != SourceLanguage::C)
+        return;
+    while (mAt < mText.size()) {
+        const char c = mText[mAt];
+        if (isBlank(c)) {
+            ++mAt;
+            continue;
+        }
+        if (isLetter(c)) {
+            if (mayStart(c))
+                return;
+            mAt = nameEnd(mAt);
+        } else if (isDigit(c)) {
+            mAt = numberEnd(mAt);
+        } else if (isLineEnd(c) || c == '#' || c == '/' || c == '\\' || c == '"' || c == '\'') {
+            return;
+        } else {
+            ++mAt;
+        }
+        mAtLineStart = false;
+    }
+}
+
 bool Lexer::isActive() const
 {
     return !mConditionals || mConditionals->active();
 }
 
-Token Lexer::token(char c, char after)
+TokenKind Lexer::skipToken(char c, char after)
 {
-    const std::size_t start = mAt;
     const bool assembler = mLanguage == SourceLanguage::Assembler;
     if (c == '"' || c == '\'') {
         ++mAt;
@@ -203,26 +253,40 @@ Token Lexer::token(char c, char after)
                 mText[mAt] == '\\' && mAt + 1 < mText.size() && !isLineEnd(mText[mAt + 1]) ? 2 : 1;
         if (mAt < mText.size() && mText[mAt] == c)
             ++mAt;
-        return {TokenKind::Text, mText.substr(start, mAt - start), mLine};
+        return TokenKind::Text;
     }
     const bool asmPrefix = assembler && ((c == '$' && digitValue({&after, 1}, 16)) ||
                                          (c == '%' && (after == '0' || after == '1')));
     if (isDigit(c) || asmPrefix) {
-        ++mAt;
-        while (mAt < mText.size() && (isLetter(mText[mAt]) || isDigit(mText[mAt]) ||
-                                      (!assembler && digitSeparatorAt(mAt))))
-            ++mAt;
-        return {TokenKind::Number, mText.substr(start, mAt - start), mLine};
+        mAt = numberEnd(mAt);
+        return TokenKind::Number;
     }
     if (isLetter(c) || (assembler && c == '.' && isLetter(after))) {
-        ++mAt;
-        while (mAt < mText.size() && (isLetter(mText[mAt]) || isDigit(mText[mAt]) ||
-                                      mText[mAt] == '$' || (assembler && mText[mAt] == '.')))
-            ++mAt;
-        return {TokenKind::Identifier, mText.substr(start, mAt - start), mLine};
+        mAt = nameEnd(mAt);
+        return TokenKind::Identifier;
     }
     ++mAt;
-    return {TokenKind::Punctuation, mText.substr(start, 1), mLine};
+    return TokenKind::Punctuation;
+}
+
+std::size_t Lexer::numberEnd(std::size_t at) const
+{
+    const bool assembler = mLanguage == SourceLanguage::Assembler;
+    ++at;
+    while (at < mText.size() &&
+           (isLetter(mText[at]) || isDigit(mText[at]) || (!assembler && digitSeparatorAt(at))))
+        ++at;
+    return at;
+}
+
+std::size_t Lexer::nameEnd(std::size_t at) const
+{
+    const bool assembler = mLanguage == SourceLanguage::Assembler;
+    ++at;
+    while (at < mText.size() && (isLetter(mText[at]) || isDigit(mText[at]) || mText[at] == '$' ||
+                                 (assembler && mText[at] == '.')))
+        ++at;
+    return at;
 }
 
 bool Lexer::digitSeparatorAt(std::size_t at) const
@@ -256,11 +320,12 @@ bool Lexer::spliceAfter(std::size_t at) const
 
 void Lexer::skipSplice()
 {
+    const bool atLineStart = mAtLineStart;
     ++mAt;
     while (!isLineEnd(mText[mAt]))
         ++mAt;
     skipLineEnd();
-    mAtLineStart = false;
+    mAtLineStart = atLineStart;
 }
 
 void Lexer::skipDirective()
@@ -299,10 +364,13 @@ void Lexer::lineComment(std::size_t markerSize)
 {
     const int line = mLine;
     mAt += markerSize;
+    // Made only for someone to take it.
+    const bool kept = mOnComment && isActive();
     std::string text;
     while (mAt < mText.size()) {
         const std::size_t end = std::min(mText.size(), mText.find_first_of("\r\n", mAt));
-        text.append(mText.substr(mAt, end - mAt));
+        if (kept)
+            text.append(mText.substr(mAt, end - mAt));
         mAt = end;
         // A C compiler splices the line after a comment that ends in a backslash; the
         // exports guard against it, other files may mean it.
@@ -312,10 +380,10 @@ void Lexer::lineComment(std::size_t markerSize)
         mAtLineStart = false;
         text += ' ';
     }
+    if (!kept)
+        return;
     if (!text.empty() && text[0] == ' ')
         text.erase(0, 1);
-    if (!isActive())
-        return;
     mOnComment(line, descriptionOfComment(std::move(text), mLanguage == SourceLanguage::C
                                                                ? SpliceRules::BackslashOrTrigraph
                                                                : SpliceRules::Backslash));
@@ -333,7 +401,7 @@ bool Lexer::blockComment()
     // made once, at its size, as a comment may be most of a large file.
     const std::string_view inside = mText.substr(mAt + 2, end - mAt - 2);
     // A comment in lines that are not compiled is no one's: only its lines count.
-    const bool kept = isActive();
+    const bool kept = mOnComment && isActive();
     const std::size_t first =
         kept ? inside.find_first_not_of(" \t\v\f\r\n") : std::string_view::npos;
     const std::size_t last = inside.find_last_not_of(" \t\v\f\r\n");

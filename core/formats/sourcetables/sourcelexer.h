@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,10 +49,10 @@ struct Token
 };
 
 /**
- * Splits source text into tokens; comments go to `onComment`, preprocessor lines are skipped.
- * With `conditionals`, C's directives go to them, and only the tokens and comments of lines
- * that are compiled come out (line ends all do); a directive they refuse, or a #if without
- * #endif at the end, is an Error token.
+ * Splits source text into tokens; comments go to `onComment` (when it is not empty),
+ * preprocessor lines are skipped. With `conditionals`, C's directives go to them, and only the
+ * tokens and comments of lines that are compiled come out (line ends all do); a directive they
+ * refuse, or a #if without #endif at the end, is an Error token.
  */
 class Lexer
 {
@@ -67,6 +68,11 @@ public:
 
     Token next();
 
+    /// The next identifier that starts with one of `starts`, as next() would come to it, with
+    /// no token made of what is passed over: a quick search of a large text. At the text's end,
+    /// or where the conditionals refuse a directive, the End or Error token next() gives.
+    Token nextIdentifierStarting(std::initializer_list<std::string_view> starts);
+
     /// Why next() gave an Error token.
     const std::string &error() const { return mError; }
 
@@ -74,7 +80,17 @@ public:
     int line() const { return mLine; }
 
 private:
-    Token token(char c, char after);
+    /// Steps over what next() would give as tokens that no search for `starts` wants (names
+    /// that none of them begins, numbers, blanks and punctuation), to what it must look at:
+    /// a line end, a comment, a literal, a splice, a `#` or a name that one of them may begin.
+    void passOverCode(std::initializer_list<std::string_view> starts);
+
+    /// Steps over the token that starts with `c` (`after` is the character after it); its kind.
+    TokenKind skipToken(char c, char after);
+
+    /// Where the number or the name that starts at `at` ends.
+    std::size_t numberEnd(std::size_t at) const;
+    std::size_t nameEnd(std::size_t at) const;
 
     bool digitSeparatorAt(std::size_t at) const;
 

@@ -105,17 +105,16 @@ TEST(U8gImport, HandWrittenU8g2FontsReadAsU8g2DrawsThem)
     const std::vector<std::string> euro = {"1 glyph above code 255 is left out (U+20AC)"};
     // Two fonts, the first one not the hand-written one: u8g2 searches 'A' from the glyph the
     // offset of 'A' names and 'a' from that of 'a', so the glyphs before them are not found.
-    const std::string twoFonts =
-        "#include \"u8g2.h\"\n"
+    const std::string other =
         "const uint8_t u8g2_font_other_tn[] U8G2_FONT_SECTION(\"u8g2_font_other_tn\") = \n"
         // Field widths all 1: width 1, height 1, x 0, y 0, advance 0; run widths 1.
         "  \"\\2\\0\\1\\1\\1\\1\\1\\1\\1\\1\\1\\0\\0\\0\\0\\0\\0\\0\\3\\0\\11\\0\\24\"\n"
         // 'A' blank, 'A' one pixel, 'a' one pixel, 'a' blank, 'c' 1 x 0 (an empty box: its
         // spare bits, a pair (0, 1), are no runs), 'A' blank again: the first found counts.
-        "  \"A\\3\\0A\\3_a\\3_a\\3\\0c\\3AA\\3\\0\\0\\0\\0\\4\\377\\377\\0\";\n" +
-        kHandU8g2;
+        "  \"A\\3\\0A\\3_a\\3_a\\3\\0c\\3AA\\3\\0\\0\\0\\0\\4\\377\\377\\0\";\n";
+    const std::string twoFonts = "#include \"u8g2.h\"\n" + other + kHandU8g2;
     // One pixel at row 7 - (0 + 1) = 6, column 0; 'a' and 'c' are blank.
-    const std::vector<Placed> other = {{'A', {0x40, 0, 0, 0, 0}}};
+    const std::vector<Placed> otherGlyphs = {{'A', {0x40, 0, 0, 0, 0}}};
     const ReadCase cases[] = {
         {"u8g2's own source shape", kHandU8g2, {}, hand, {'!', 'A', 'g'}, euro},
         {"an array of numbers",
@@ -124,7 +123,19 @@ TEST(U8gImport, HandWrittenU8g2FontsReadAsU8g2DrawsThem)
          hand,
          {'!', 'A', 'g'},
          euro},
-        {"the first of two fonts", twoFonts, {}, other, {'A', 'a', 'c'}, {}},
+        {"the first of two fonts", twoFonts, {}, otherGlyphs, {'A', 'a', 'c'}, {}},
+        {"of two fonts under #if 0 and #else, the one compiled",
+         "#if 0\n" + other + "#else\n" + kHandU8g2 + "#endif\n",
+         {},
+         hand,
+         {'!', 'A', 'g'},
+         euro},
+        {"-D compiles the other",
+         "#ifdef SMALL\n" + other + "#else\n" + kHandU8g2 + "#endif\n",
+         {{"define", "SMALL"}},
+         otherGlyphs,
+         {'A', 'a', 'c'},
+         {}},
         {"--table picks the second",
          twoFonts,
          {{"table", "u8g2_font_hand_tr"}},
@@ -164,6 +175,12 @@ TEST(U8gImport, HandWrittenU8x8FontsReadAsU8x8DrawsThem)
          {{'A', {0x01, 0x31, 0x32, 0x0A, 0x0D}}},
          {'A'},
          {}},
+        {"-D compiles the font of its branch",
+         "#ifndef WIDE\n" + kHandU8x8 + "#else\n" + wide + "#endif\n",
+         {{"define", "WIDE"}},
+         {{254, {0x01, 0x02, 0x04, 0x08, 0x10}}, {255, {0x80, 0x40, 0x20, 0x10, 0x08}}},
+         {254, 255},
+         {}},
         // Beside a u8g2 font: the u8g2 reader is tried first, --format decides.
         {"--format u8x8 beside a u8g2 font",
          kHandU8g2 + kHandU8x8,
@@ -174,6 +191,41 @@ TEST(U8gImport, HandWrittenU8x8FontsReadAsU8x8DrawsThem)
     };
     for (const ReadCase &c : cases)
         expectRead(c);
+}
+
+TEST(U8gImport, IsChosenForAFontDeclaredInCompiledCode)
+{
+    const std::string table = "char f[] = {1, 2, 3, 4, 5};\n";
+    const struct
+    {
+        const char *file;
+        std::string text;
+        const char *format;
+    } cases[] = {
+        {"font.h", kHandU8g2, "u8g2"},
+        {"font.h", kHandU8x8, "u8x8"},
+        {"font.h",
+         "const uint8_t tiles[28] U8X8_FONT_SECTION(\"tiles\") =\n"
+         "  \"AC\\1\\1~\\21\\21\\21~\\0\\0\\0\\177III6\\0\\0\\0>AAA\\\"\\0\\0\";\n",
+         "u8x8"},
+        {"font.h", "// u8g2_font_x[] = \"\\3\";\n" + table, "c"},
+        {"font.h", "const char *s = \"u8x8_font_x[] = {\";\n" + table, "c"},
+        {"font.h", "/* c */ #if 0\n" + kHandU8g2 + "#endif\n" + table, "c"},
+        {"font.h", "int x = u8g2_font_x[1];\n" + table, "c"},
+        {"font.h",
+         "void title(const uint8_t u8g2_font_big[]) {\n  const char *text = \"Title\";\n}\n" +
+             table,
+         "c"},
+        {"font.h", "const long baud = 115'200; " + kHandU8g2.substr(kHandU8g2.find("const")),
+         "u8g2"},
+        {"font.py", "# u8g2_font_x[] = {0};\nfont = [1, 2, 3, 4, 5]\n", "micropython"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const FontFormat *format = importFormat(c.text, c.file);
+        ASSERT_NE(format, nullptr);
+        EXPECT_EQ(format->name, c.format);
+    }
 }
 
 /// Glyphs at the edges of the cell, a descender, a full cell and blank glyphs in the range.
@@ -365,6 +417,10 @@ TEST(U8gImport, RefusesWithAOneLineReason)
          "const char *name = \"u8g2_font_x\";\n",
          {{"format", "u8g2"}},
          "No u8g2 font: no array initialised by a string or numbers"},
+        {"u8g2",
+         "#if 1 +\nconst uint8_t u8g2_font_x[] = {3};\n#endif\n",
+         {},
+         "line 1: #if: the expression ends where a value should be"},
         {"u8x8",
          "const uint8_t u8x8_font_x[] = \"A\";\n",
          {},

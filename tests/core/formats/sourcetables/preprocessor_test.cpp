@@ -1,12 +1,19 @@
-// The preprocessor of the C readers: #if expressions as a compiler evaluates them, and the
-// active text other readers take.
+// The preprocessor of the C readers: #if expressions as a compiler evaluates them (and as gcc
+// does, asked the same), and the active text other readers take.
+#include "core/formats/sourcetables/ifexpression.h"
 #include "core/formats/sourcetables/preprocessor.h"
+
+#include "testfs.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 using namespace quillgrid;
+using quillgrid::test::readFile;
+using quillgrid::test::shellQuoted;
+using quillgrid::test::writeFile;
 
 namespace {
 
@@ -14,7 +21,7 @@ TEST(Preprocessor, EvaluatesConditionsAsACompilerDoes)
 {
     const MacroTable macros = {{"ONE", "1"},         {"TWO", "(ONE + ONE)"}, {"SELF", "SELF + 1"},
                                {"EMPTY", ""},        {"BIG", "16000000UL"},  {"LOOP_A", "LOOP_B"},
-                               {"LOOP_B", "LOOP_A"}, {"NEG", "-5"}};
+                               {"LOOP_B", "LOOP_A"}, {"NEG", "-5"},          {"FLAGS", "6"}};
     struct Case
     {
         const char *expression;
@@ -29,12 +36,12 @@ TEST(Preprocessor, EvaluatesConditionsAsACompilerDoes)
         {"NEG / 2", -2, ""},
         {"NEG % 3", -2, ""},
         {"1 << 4 >> 2", 4, ""},
-        {"1 << 64", 0, ""},
-        {"8 >> -1", 16, ""},
-        {"NEG >> 70", -1, ""},
+        {"NEG >> 63", -1, ""},
+        {"1 << 63 < 0", 1, ""},
         {"3 < 4 && 4 <= 4 && 5 > 4 && 4 >= 5", 0, ""},
         {"3 == 3 != 0", 1, ""},
         {"6 & 3 | 8 ^ 1", 11, ""},
+        {"FLAGS & 2 == 2", 0, ""},
         {"!0 + !7 + ~0", 0, ""},
         {"-NEG + +1", 6, ""},
         {"0 || 2", 1, ""},
@@ -51,7 +58,28 @@ TEST(Preprocessor, EvaluatesConditionsAsACompilerDoes)
         {"0 && 1 / 0", 0, ""},
         {"1 || 1 % 0", 1, ""},
         {"0x7FFFFFFFFFFFFFFF + 1 < 0", 1, ""},
+        {"(-9223372036854775807 - 1) / -1 < 0", 1, ""},
+        // An operand with "u", or too large for long long, is unsigned, and so is the result
+        // of an operator that has one, but for a shift, which keeps its left operand's type.
+        {"-1 < 0u", 0, ""},
+        {"~0u > 0", 1, ""},
+        {"0xFFFFFFFFFFFFFFFF > 0", 1, ""},
+        {"9223372036854775808 > 0", 1, ""},
+        {"0x8000000000000000 / 2 == 0x4000000000000000", 1, ""},
+        {"-0x8000000000000000 > 0", 1, ""},
+        {"-1 / 2u", 9223372036854775807, ""},
+        {"NEG % 3u", 2, ""},
+        {"-1u >> 63", 1, ""},
+        {"(1 << 2u) - 5 < 0", 1, ""},
+        {"(0 ? 1u : -1) > 0", 1, ""},
+        {"(2u > 1) - 2 < 0", 1, ""},
+        {"18446744073709551615 / 3", 6148914691236517205, ""},
+        {"0 && 1 << 64", 0, ""},
         {"1 / 0", 0, "division by zero"},
+        {"1 % 0u", 0, "division by zero"},
+        {"1 << 64", 0, "a shift by 64: shifts are by 0 to 63"},
+        {"8 >> -1", 0, "a shift by -1: shifts are by 0 to 63"},
+        {"1 >> 0xFFFFFFFFFFFFFFFF", 0, "a shift by 18446744073709551615: shifts are by 0 to 63"},
         {"(1", 0, "\"(\" without \")\""},
         {"1 +", 0, "the expression ends where a value should be"},
         {"1 2", 0, "\"2\" after the expression"},
@@ -68,17 +96,35 @@ TEST(Preprocessor, EvaluatesConditionsAsACompilerDoes)
         {"F(1)", 0, "F(...): a function-like macro, which is not read"},
         {"", 0, "no expression"},
     };
+    // gcc, as a C++17 preprocessor (digit separators, true and false), takes the same macros
+    // and tells whether each value is the one expected; C's conversions compare the bits.
+    std::string probe;
+    for (const auto &[name, replacement] : macros)
+        probe += "#define " + name + " " + replacement + "\n";
+    std::string agreed;
+    int line = 0;
     for (const Case &test : cases) {
         SCOPED_TRACE(test.expression);
         const Result<long long> value = evaluateCondition(test.expression, macros);
         if (*test.error) {
             ASSERT_FALSE(value);
             EXPECT_EQ(value.error(), test.error);
-        } else {
-            ASSERT_TRUE(value) << value.error();
-            EXPECT_EQ(value.value(), test.value);
+            continue;
         }
+        ASSERT_TRUE(value) << value.error();
+        EXPECT_EQ(value.value(), test.value);
+        probe += "#if (" + std::string(test.expression) + ") == (" + std::to_string(test.value) +
+                 ")\ncase " + std::to_string(++line) + "\n#endif\n";
+        agreed += "case " + std::to_string(line) + "\n";
     }
+    const quillgrid::test::TemporaryFolder folder;
+    writeFile(folder / "probe.cpp", probe);
+    const std::string command = shellQuoted(GCC_PATH) + " -x c++ -std=c++17 -E -P -w " +
+                                shellQuoted(folder / "probe.cpp") + " -o " +
+                                shellQuoted(folder / "probe.i");
+    ASSERT_EQ(std::system(command.c_str()), 0) << probe;
+    // A case missing is one where gcc's value is another: the probe names its expression.
+    EXPECT_EQ(readFile(folder / "probe.i"), agreed) << probe;
 }
 
 TEST(Preprocessor, BoundsNestingAndGrowth)
@@ -91,8 +137,8 @@ TEST(Preprocessor, BoundsNestingAndGrowth)
     text += "#if M30\n#endif\n";
     const Result<std::string> grown = activeCText(text, {});
     ASSERT_FALSE(grown);
-    EXPECT_EQ(grown.error(), "line 31: #if: the expressions expand to more than 4194304 bytes of "
-                             "macros");
+    EXPECT_EQ(grown.error(),
+              "line 31: #if: more than 4194304 bytes of expressions, macros expanded");
 
     std::string nested;
     for (int k = 0; k < 257; ++k)
@@ -140,6 +186,35 @@ TEST(Preprocessor, GivesTheActiveTokensOnTheirLines)
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error(),
               "-D must be NAME or NAME=VALUE, NAME a C identifier (\"B-1\" is not)");
+}
+
+TEST(Preprocessor, TakesDirectivesWhereACompilerDoes)
+{
+    // Each active text as `gcc -E` gives it, a line for each line.
+    struct Case
+    {
+        const char *what;
+        std::string text;
+        std::string active;
+    };
+    const Case cases[] = {
+        {"a comment before the #", "/* c */ #if 0\na\n#endif\nb\n", "\n\n\nb\n"},
+        {"a comment over two lines before the #", "/* c\n */ #if 0\na\n#endif\nb\n",
+         "\n\n\n\nb\n"},
+        {"a # after a token and a comment over two lines", "x /* c\n */ #define Q 1\nQ\n",
+         "x\n# define Q 1\nQ\n"},
+        {"a # after a line splice", "  \\\n#if 0\na\n#endif\nb\n", "\n\n\n\nb\n"},
+        {"a #define spliced over a CR LF", "#define USE_B \\\r\n  1\r\n#if USE_B\r\nb\r\n#endif\r\n",
+         "\n\n\nb\n\n"},
+        {"a #define of a parenthesised value", "#define USE_B (1)\n#if USE_B\nb\n#endif\n",
+         "\n\nb\n\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result<std::string> active = activeCText(c.text, {});
+        EXPECT_TRUE(active) << active.error();
+        EXPECT_EQ(active.value(), c.active);
+    }
 }
 
 TEST(Preprocessor, UndefForgetsAMacroOfTheFileOrOfTheOptions)
