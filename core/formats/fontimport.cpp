@@ -17,6 +17,30 @@ bool endsWith(const std::string &text, const std::string &end)
            text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+bool isNamedFor(const FontFormat &format, const std::string &fileName)
+{
+    return std::any_of(
+        format.suffixes.begin(), format.suffixes.end(),
+        [&fileName](const std::string &suffix) { return endsWith(fileName, suffix); });
+}
+
+/**
+ * The format without a sign of its own (the font file) that `fileName` names and whose exact
+ * shape `data` has, unless --format names another; nullptr otherwise. Such a file is one
+ * whatever its first glyph's bytes look like: 0x1F 0x8B is gzip's sign, 0x36 0x04 PSF's.
+ */
+const FontFormat *namedAndShaped(std::string_view data, const std::string &fileName,
+                                 const OptionValues &options)
+{
+    const std::string chosen = optionValue(options, "format", "auto");
+    for (const FontFormat *format : formatsFor(ImportUse)) {
+        if (format->hasShape && (chosen == "auto" || chosen == format->name) &&
+            isNamedFor(*format, fileName) && format->hasShape(data))
+            return format;
+    }
+    return nullptr;
+}
+
 /// The format to read `data` as, or nullptr when none reads it.
 const FontFormat *chooseFormat(std::string_view data, std::string fileName,
                                const OptionValues &options)
@@ -29,18 +53,11 @@ const FontFormat *chooseFormat(std::string_view data, std::string fileName,
     const std::vector<const FontFormat *> formats = formatsFor(ImportUse);
     if (endsWith(fileName, ".gz"))
         fileName.resize(fileName.size() - 3);
-    const auto named = [&fileName](const FontFormat &format) {
-        return std::any_of(format.suffixes.begin(), format.suffixes.end(),
-                           [&fileName](const std::string &suffix) {
-                               return endsWith(fileName, suffix);
-                           });
+    if (const FontFormat *format = namedAndShaped(data, fileName, options))
+        return format;
+    const auto named = [&fileName](const FontFormat *format) {
+        return isNamedFor(*format, fileName);
     };
-    // A font file has no sign of its own, and its first glyph's bytes may be another format's
-    // (0x36 0x04 is PSF's): named for it and of its exact shape, it is one.
-    for (const FontFormat *format : formats) {
-        if (format->hasShape && named(*format) && format->hasShape(data))
-            return format;
-    }
     // Formats that are not read are recognised too, to be refused.
     for (const FontFormat &format : fontFormats()) {
         if (format.recognises && format.recognises(data))
@@ -48,10 +65,9 @@ const FontFormat *chooseFormat(std::string_view data, std::string fileName,
     }
     // A file of a format that has a sign of its own, named for it but without the sign, goes
     // to that format's reader too, which says what is wrong with it.
-    for (const FontFormat *format : formats) {
-        if (named(*format))
-            return format;
-    }
+    const auto byName = std::find_if(formats.begin(), formats.end(), named);
+    if (byName != formats.end())
+        return *byName;
     for (const FontFormat *format : formats) {
         if (format->hasShape && format->hasShape(data))
             return format;
@@ -82,6 +98,11 @@ Result<ImportInput> importInput(const std::string &bytes, const std::string &fil
                                 const OptionValues &options)
 {
     ImportInput input;
+    if (const FontFormat *format = namedAndShaped(bytes, fileName, options)) {
+        input.mGiven = &bytes;
+        input.mFormat = format;
+        return input;
+    }
     // One layer of gzip, as fonts are installed; the readers see plain bytes.
     if (isGzip(bytes)) {
         Result<std::string> unpacked = gunzip(bytes, kInputByteLimit);

@@ -290,6 +290,27 @@ TEST_F(CliExports, ReadTheirInputAsImportDoes)
                              "--baseline 6\n");
 }
 
+TEST_F(CliExports, AFontFileWhoseFirstGlyphLooksLikeAnotherFormatsSignIsStillOne)
+{
+    // Glyph 0 is the file's first bytes, and a drawing may begin with any of them.
+    const std::pair<const char *, std::string> signs[] = {
+        {"gzip", std::string("\x1F\x8B\x08\x00\x00", 5)},
+        {"compress", std::string("\x1F\x9D\x90\x00\x00", 5)},
+        {"psf1", std::string("\x36\x04\x02\x08\x00", 5)},
+        {"font5x8.bin", std::string("\x05\x08\x00\x00\x00", 5)},
+        {"png", std::string("\x89\x50\x4E\x47\x0D", 5)},
+    };
+    for (const auto &[name, bytes] : signs) {
+        SCOPED_TRACE(name);
+        FontModel font = scatteredFont();
+        std::copy(bytes.begin(), bytes.end(), font.GlyphTable.begin());
+        const CliRun exported = run({"export", "circuitpython", saveFont(font, "sign.qgx")});
+        EXPECT_EQ(exported.status, 0);
+        EXPECT_EQ(exported.err, "");
+        EXPECT_EQ(exported.out.substr(0, 7), "\x05\x08" + bytes);
+    }
+}
+
 TEST_F(CliExports, NamesBesideTheRefusedOnesCompileWithTheHeadersInScope)
 {
     // Each refused name (in the table above) has neighbours that gcc and g++ take, with
