@@ -380,10 +380,8 @@ TEST_F(CliImport, HostileFontsAreRefusedQuicklyInLittleMemory)
          "line 2056: #if: more than 4194304 bytes of expressions, macros expanded"},
         {"elifs.c", elifs + "#endif\n" + fiveNumbers,
          "line 1029: #elif: more than 4194304 bytes of expressions, macros expanded"},
-        {"tables.c", tables,
-         "line 2: 1 numbers make no whole glyphs of 5 or 6 columns or of 8 rows (--skip N: a "
-         "header of N numbers)"},
-        {"lists.py", pythonLists, "line 2: A holds 1 numbers, not whole glyphs of 5 column bytes"},
+        {"tables.c", tables, "line 65538: more than 65536 tables of numbers"},
+        {"lists.py", pythonLists, "line 65538: more than 65536 tables of numbers"},
         {"glyphs.u8g2.h", u8g2, "the glyphs run past the font's 33000024 bytes with no end mark"},
         {"numbers.u8x8.h", u8x8, "line 1: 256 is above 255"},
         {"number.c", "char f[] = {1, 2, 3, 4, " + std::string(large, '9') + "};\n",

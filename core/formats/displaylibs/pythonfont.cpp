@@ -2,6 +2,7 @@
 
 #include "core/formats/displaylibs/pythonlexer.h"
 #include "core/formats/fontfiles/glyphplacer.h"
+#include "core/formats/sourcetables/tablescanner.h"
 #include "core/model/description.h"
 #include "core/model/visibletext.h"
 
@@ -178,6 +179,7 @@ private:
     std::string mReason;
     std::string mWanted;
     std::size_t mSkip;
+    std::size_t mTableCount = 0;
 };
 
 Parsed ModuleReader::number(ValueSink &sink)
@@ -460,6 +462,10 @@ Result<void> ModuleReader::read()
                         return failure(goesOn(line, name));
                     constants[name] = *value;
                 } else if (opensData(mToken)) {
+                    // Reading them all would take seconds on a file of millions of little ones.
+                    if (++mTableCount > kTableCountLimit)
+                        return failure(lineText(line) + "more than " +
+                                       std::to_string(kTableCountLimit) + " tables of numbers");
                     table(name, line);
                 }
             }

@@ -25,6 +25,12 @@ public:
     void open(std::string name, int line)
     {
         close();
+        // Counting them all would take seconds on a file of millions of little ones.
+        if (++mOpened > kTableCountLimit && mTooMany.empty()) {
+            mTooMany = lineText(line) + "more than " + std::to_string(kTableCountLimit) +
+                       " tables of numbers";
+            mDone = true;
+        }
         mCurrent = SourceTable();
         mCurrent.name = std::move(name);
         mCurrent.line = line;
@@ -111,10 +117,14 @@ public:
         handOut();
     }
 
-    void end()
+    /// Fails when there were too many tables to read.
+    Result<void> end()
     {
         close();
         lineEnded();
+        if (!mTooMany.empty())
+            return failure(mTooMany);
+        return {};
     }
 
 private:
@@ -150,6 +160,8 @@ private:
     bool mDone = false;
     std::optional<SourceTable> mFinished;
     std::vector<std::pair<int, std::string>> mComments;
+    std::size_t mOpened = 0;
+    std::string mTooMany;
 };
 
 bool isPunctuation(const Token &token, char c)
@@ -290,8 +302,7 @@ Result<void> scanC(Lexer &lexer, TableCollector &tables)
         tables.fault(tables.current().line,
                      "the array " + quotedToken(tables.current().name) + " does not end");
     }
-    tables.end();
-    return {};
+    return tables.end();
 }
 
 bool isDataDirective(const Token &token)
@@ -448,8 +459,7 @@ Result<void> scanAssembler(Lexer &lexer, TableCollector &tables, std::string_vie
         }
         line.add(token);
     }
-    tables.end();
-    return {};
+    return tables.end();
 }
 
 } // namespace

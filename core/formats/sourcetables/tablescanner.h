@@ -53,6 +53,9 @@ struct SourceTable
 /// More numbers than any table of 256 glyphs holds; later ones are counted, not kept.
 constexpr std::size_t kTableValueLimit = std::size_t(kGlyphPositions) * kGlyphRows;
 
+/// More tables than a source file of fonts holds; a file of more is refused, unread.
+constexpr std::size_t kTableCountLimit = 65536;
+
 /// Takes a table the scan found; false when the scan should end there, as what it has found
 /// already decides the read.
 using TableSink = std::function<bool(SourceTable &&)>;
@@ -60,8 +63,8 @@ using TableSink = std::function<bool(SourceTable &&)>;
 /**
  * Finds the tables of a source file, in file order, and hands each to `found` once it ends,
  * until `found` returns false. With `conditionals`, only the lines a C compiler compiles count
- * (see Lexer). Fails only on a comment that does not end or a directive the conditionals
- * refuse, with its line, before the scan was ended.
+ * (see Lexer). Fails only on a comment that does not end, a directive the conditionals refuse
+ * or a table beyond the first kTableCountLimit, with its line, before the scan was ended.
  */
 Result<void> scanSourceTables(std::string_view text, SourceLanguage language,
                               const TableSink &found, Conditionals *conditionals = nullptr);
