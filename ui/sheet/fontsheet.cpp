@@ -4,7 +4,7 @@
 #include "ui/appearance.h"
 #include "ui/help/helpwindow.h"
 #include "ui/qtcompat.h"
-#include "ui/sheet/exportmemory.h"
+#include "ui/sheet/dialogmemory.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -347,25 +347,33 @@ bool FontSheet::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
+bool FontSheet::runFromLastChoice(FormatDialog &dialog)
+{
+    std::optional<FileChoice> &last =
+        dialog.use() == FormatDialog::Import ? mLastImport : mLastExport;
+    if (!last)
+        last = rememberedChoice(dialog.use());
+    if (last)
+        dialog.restore(*last);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    last = dialog.choice();
+    rememberChoice(dialog.use(), *last);
+    return true;
+}
+
 void FontSheet::importFont()
 {
     FormatDialog dialog(FormatDialog::Import, this);
-    if (dialog.exec() == QDialog::Accepted)
+    if (runFromLastChoice(dialog))
         emit importRequested(dialog.path(), dialog.values());
 }
 
 void FontSheet::exportFont()
 {
     FormatDialog dialog(FormatDialog::Export, this);
-    if (!mLastExport)
-        mLastExport = rememberedExport();
-    if (mLastExport)
-        dialog.restore(*mLastExport);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    mLastExport = dialog.choice();
-    rememberExport(*mLastExport);
-    emit exportRequested(dialog.path(), *dialog.format(), dialog.values());
+    if (runFromLastChoice(dialog))
+        emit exportRequested(dialog.path(), *dialog.format(), dialog.values());
 }
 
 } // namespace quillgrid

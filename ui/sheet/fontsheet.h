@@ -81,9 +81,9 @@ private:
  * The font sheet: a window beside the main window with the whole font in a SheetTable and
  * the menu "Font": Import..., New from LCD ROM (A00 or A02), Export... and Count to last used.
  * It is owned by the main
- * window, closes with it, and asks it for every change through its signals. Export... starts
- * from the file, format and options of the last export, kept in the settings file for the
- * next run too.
+ * window, closes with it, and asks it for every change through its signals. Import... and
+ * Export... start from the file, format and options of the last import or export, kept in the
+ * settings file for the next run too.
  */
 class FontSheet : public QMainWindow
 {
@@ -112,9 +112,12 @@ protected:
 private:
     void importFont();
     void exportFont();
+    /// Runs `dialog` from the last choice of its use, and keeps the new one if it is accepted.
+    bool runFromLastChoice(FormatDialog &dialog);
 
     SheetTable *mTable;
-    std::optional<FormatDialog::Choice> mLastExport;
+    std::optional<FileChoice> mLastImport;
+    std::optional<FileChoice> mLastExport;
 };
 
 } // namespace quillgrid
