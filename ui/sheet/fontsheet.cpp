@@ -13,6 +13,9 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QToolTip>
 
 namespace quillgrid {
@@ -75,7 +78,7 @@ void SheetTable::refresh()
 {
     if (mModel.CurrentPosition != mCurrent) {
         mCurrent = mModel.CurrentPosition;
-        mCursor = mCurrent;
+        moveCursor(mCurrent);
     }
     update();
 }
@@ -84,6 +87,7 @@ void SheetTable::moveCursor(int position)
 {
     mCursor = std::clamp(position, 0, kLastPosition);
     update();
+    emit cursorMoved(mCursor);
 }
 
 void SheetTable::paintEvent(QPaintEvent *)
@@ -279,9 +283,19 @@ FontSheet::FontSheet(const FontModel &model, QWidget *mainWindow)
     addHelpKey(this);
 
     mTable = new SheetTable(model, this);
-    setCentralWidget(mTable);
+    mScroll = new QScrollArea(this);
+    mScroll->setObjectName(QStringLiteral("SheetScroll"));
+    mScroll->setFrameShape(QFrame::NoFrame);
+    mScroll->setFocusPolicy(Qt::NoFocus);
+    mScroll->setWidget(mTable);
+    setCentralWidget(mScroll);
     connect(mTable, &SheetTable::positionChosen, this, &FontSheet::positionChosen);
     connect(mTable, &SheetTable::copyRequested, this, &FontSheet::copyRequested);
+    connect(mTable, &SheetTable::cursorMoved, this, [this](int position) {
+        const QPoint centre = SheetTable::centreOf(position);
+        mScroll->ensureVisible(centre.x(), centre.y(), SheetTable::kCellWidth / 2 + 2,
+                               SheetTable::kCellHeight / 2 + 2);
+    });
 
     QMenu *menu = menuBar()->addMenu(QStringLiteral("&Font"));
     menu->setObjectName(QStringLiteral("FontMenu"));
@@ -332,6 +346,26 @@ FontSheet::FontSheet(const FontModel &model, QWidget *mainWindow)
     // Closing the main window ends the program; the sheet must not stay behind meanwhile.
     mainWindow->installEventFilter(this);
     mTable->setFocus();
+    fitToScreen(mainWindow);
+}
+
+void FontSheet::fitToScreen(const QWidget *mainWindow)
+{
+    // The sheet's frame is not known before it is shown; the main window's is the same.
+    const QSize frame = mainWindow->frameGeometry().size() - mainWindow->size();
+    const int menu = menuBar()->sizeHint().height();
+    const QSize room = mainWindow->screen()->availableSize() - frame - QSize(0, menu);
+    const QSize table = mTable->sizeHint();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, mScroll);
+    // A scroll bar for one side takes room from the other, which may need one then too.
+    bool tall = table.height() > room.height();
+    const bool wide = table.width() + (tall ? bar : 0) > room.width();
+    tall = tall || table.height() + (wide ? bar : 0) > room.height();
+    const QSize view(table.width() + (tall ? bar : 0), table.height() + (wide ? bar : 0));
+    // Never larger than the table and its scroll bars: where the screen has room, the sheet is
+    // the table's size, and no larger.
+    mScroll->setMaximumSize(view);
+    resize(view.boundedTo(room) + QSize(0, menu));
 }
 
 void FontSheet::refresh()
