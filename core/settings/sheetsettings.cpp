@@ -72,22 +72,19 @@ struct PartLines
     bool empty() const { return !format && !path && options.empty(); }
 };
 
-/// The options that may take `name` in a choice of `format` (nullptr for "auto": any reader).
-std::vector<const FormatOption *> optionsNamed(const std::string &name, const FontFormat *format,
-                                               bool import)
+/// The option `name` of the writer of `format`, or for an import of its reader; for "auto"
+/// (nullptr) of the first reader that takes one so named (readers agree on what it allows).
+const FormatOption *optionNamed(const std::string &name, const FontFormat *format, bool import)
 {
-    std::vector<const FormatOption *> found;
     for (const FontFormat &candidate : fontFormats()) {
-        if (format && &candidate != format)
-            continue;
-        if (import && !candidate.canRead())
+        if ((format && &candidate != format) || (import && !candidate.canRead()))
             continue;
         for (const FormatOption &option : import ? candidate.readOptions : candidate.options) {
             if (option.name == name)
-                found.push_back(&option);
+                return &option;
         }
     }
-    return found;
+    return nullptr;
 }
 
 /// The choice `lines` hold, checked as parseSettings() says; nothing for no lines at all.
@@ -106,12 +103,10 @@ Result<std::optional<FileChoice>> checkedChoice(const PartLines &lines, bool imp
         return failure("No format that " + std::string(import ? "reads" : "writes") +
                        " is called \"" + choice.format + '"');
     for (const auto &[name, value] : lines.options) {
-        const std::vector<const FormatOption *> options = optionsNamed(name, format, import);
-        if (options.empty())
+        const FormatOption *option = optionNamed(name, format, import);
+        if (!option)
             return failure((format ? format->name : choice.format) + " takes no option " + name);
-        Result<std::string> checked = checkedOption(*options.front(), value);
-        for (std::size_t i = 1; i < options.size() && !checked; ++i)
-            checked = checkedOption(*options[i], value);
+        const Result<std::string> checked = checkedOption(*option, value);
         if (!checked)
             return failure(name + ": " + checked.error());
         choice.options[name] = checked.value();

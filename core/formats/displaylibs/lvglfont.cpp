@@ -29,11 +29,17 @@ constexpr char32_t kCmapReach = 0xFFFF - kGlyphPositions;
 /// "// U+0041 0x41 description\n": the character, the position and its description.
 std::string glyphComment(const FontModel &font, const LvglGlyph &glyph)
 {
-    std::string comment =
-        "// " + codePointName(glyph.codePoint) + " 0x" + hexDigits(std::uint8_t(glyph.position));
     const std::string &description = font.Descriptions[std::size_t(glyph.position)];
-    if (!description.empty())
-        comment += ' ' + commentText(description, SpliceRules::BackslashOrTrigraph);
+    std::string comment;
+    comment.reserve(20 + description.size());
+    comment += "// ";
+    comment += codePointName(glyph.codePoint);
+    comment += " 0x";
+    comment += hexDigits(std::uint8_t(glyph.position));
+    if (!description.empty()) {
+        comment += ' ';
+        comment += commentText(description, SpliceRules::BackslashOrTrigraph);
+    }
     comment += '\n';
     return comment;
 }
