@@ -73,11 +73,12 @@ struct PartLines
 };
 
 /// The option `name` of the writer of `format`, or for an import of its reader; for "auto"
-/// (nullptr) of the first reader that takes one so named (readers agree on what it allows).
+/// (nullptr) of the first reader that takes one so named (readers agree on what it allows;
+/// only readers have read options).
 const FormatOption *optionNamed(const std::string &name, const FontFormat *format, bool import)
 {
     for (const FontFormat &candidate : fontFormats()) {
-        if ((format && &candidate != format) || (import && !candidate.canRead()))
+        if (format && &candidate != format)
             continue;
         for (const FormatOption &option : import ? candidate.readOptions : candidate.options) {
             if (option.name == name)

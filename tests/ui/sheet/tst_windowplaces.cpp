@@ -17,6 +17,7 @@
 #include <QFrame>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -136,7 +137,9 @@ void tst_WindowPlaces::theSheetReachesEveryPosition()
         QCOMPARE(view->size(), QSize(397, 533));
         QCOMPARE(sheet->size(), QSize(397, 533 + sheet->menuBar()->height()));
     } else {
+        // Only the height scrolls: the screen is wide enough for the table and its scroll bar.
         QVERIFY(scroll->verticalScrollBar()->isVisible());
+        QVERIFY(!scroll->horizontalScrollBar()->isVisible());
     }
     const auto inSight = [&](int position) {
         const QSize cell(SheetTable::kCellWidth, SheetTable::kCellHeight);
@@ -166,6 +169,14 @@ void tst_WindowPlaces::theSheetReachesEveryPosition()
     QVERIFY(inSight(255));
     QTest::keyClick(table, Qt::Key_Return);
     QCOMPARE(mWindow->model().CurrentPosition, 255);
+
+    // Stepped to from the main window, a position comes into sight too.
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    auto *back = child<QPushButton>(mWindow.get(), "BtnDown");
+    for (int steps = 0; steps < 16 * 11; ++steps)
+        QTest::mouseClick(back, Qt::LeftButton);
+    QCOMPARE(mWindow->model().CurrentPosition, 255 - 16 * 11);
+    QVERIFY(inSight(255 - 16 * 11));
 
     // By the mouse: the scroll bars dragged to their ends, a click on each corner position.
     for (const int position : {0, 15, 240, 255}) {

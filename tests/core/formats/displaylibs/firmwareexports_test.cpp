@@ -205,10 +205,13 @@ TEST(LvglFont, GlyphsGoToTheCharacterTheirDescriptionNames)
     font.setGlyph(0xE9, {0x20, 0, 0, 0, 0});
     font.Descriptions[0xE9] = "\xC3\xA9";         // é, its own
     font.Descriptions[0x10] = "\xF0\x9F\x98\x80"; // 😀 U+1F600, blank
+    font.setGlyph('B', {0x40, 0, 0, 0, 0});
+    font.setGlyph(0xC0, {0x80, 0, 0, 0, 0});
+    font.Descriptions[0xC0] = "B"; // takes U+0042 from the position before it
     const LvglFont lvgl = lvglFontOf(font, latin1(), {0, 255});
 
-    const std::pair<char32_t, int> expected[] = {{0x05, 5},    {0x06, 6},   {0x41, 3},
-                                                 {0xE9, 0xE9}, {0x25AE, 2}, {0x1F600, 0x10}};
+    const std::pair<char32_t, int> expected[] = {
+        {0x05, 5}, {0x06, 6}, {0x41, 3}, {0x42, 0xC0}, {0xE9, 0xE9}, {0x25AE, 2}, {0x1F600, 0x10}};
     ASSERT_EQ(lvgl.glyphs.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(lvgl.glyphs[i].codePoint, expected[i].first) << i;
