@@ -357,10 +357,9 @@ void FontSheet::fitToScreen(const QWidget *mainWindow)
     const QSize room = mainWindow->screen()->availableSize() - frame - QSize(0, menu);
     const QSize table = mTable->sizeHint();
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, mScroll);
-    // A scroll bar for one side takes room from the other, which may need one then too.
-    bool tall = table.height() > room.height();
+    // The scroll bar of a table taller than the screen takes room across.
+    const bool tall = table.height() > room.height();
     const bool wide = table.width() + (tall ? bar : 0) > room.width();
-    tall = tall || table.height() + (wide ? bar : 0) > room.height();
     const QSize view(table.width() + (tall ? bar : 0), table.height() + (wide ? bar : 0));
     // Never larger than the table and its scroll bars: where the screen has room, the sheet is
     // the table's size, and no larger.
