@@ -129,6 +129,7 @@ void tst_WindowPlaces::theSheetReachesEveryPosition()
     SheetTable *table = sheet->table();
     QVERIFY(sheet->screen()->availableGeometry().contains(sheet->frameGeometry()));
     auto *scroll = child<QScrollArea>(sheet, "SheetScroll");
+    QVERIFY(scroll);
     QWidget *view = scroll->viewport();
     if (!scaled()) {
         // The whole table, as the sheet always showed it, and no larger.
