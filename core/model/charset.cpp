@@ -1,6 +1,7 @@
 #include "core/model/charset.h"
 
 #include "core/model/description.h"
+#include "core/model/utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -181,6 +182,18 @@ std::string describeCharacter(char32_t codePoint)
                 char(0x80 | (codePoint & 0x3F))};
     return {char(0xF0 | (codePoint >> 18)), char(0x80 | ((codePoint >> 12) & 0x3F)),
             char(0x80 | ((codePoint >> 6) & 0x3F)), char(0x80 | (codePoint & 0x3F))};
+}
+
+std::optional<char32_t> describedCharacter(const std::string &description)
+{
+    // No character takes more than four bytes.
+    if (description.empty() || description.size() > 4)
+        return std::nullopt;
+    std::size_t offset = 0;
+    const std::optional<char32_t> codePoint = decodeUtf8(description, offset);
+    if (!codePoint || offset != description.size() || describeCharacter(*codePoint).empty())
+        return std::nullopt;
+    return codePoint;
 }
 
 } // namespace quillgrid

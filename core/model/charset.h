@@ -54,4 +54,8 @@ private:
 /// that is no character (a surrogate, beyond U+10FFFF).
 std::string describeCharacter(char32_t codePoint);
 
+/// The character a description names when it is that one character as describeCharacter()
+/// writes it ("A", "é", "▮", " "); nothing for any other description.
+std::optional<char32_t> describedCharacter(const std::string &description);
+
 } // namespace quillgrid

@@ -155,7 +155,8 @@ TEST_F(CliExports, FirstAndLastChooseThePositionsAndContradictionsAreUsageErrors
         {{"lvgl", "--first", "65", "--last", "65", "--name", "lcd"},
          0,
          "    {.bitmap_index = 0, .adv_w = 96, .box_w = 5, .box_h = 7, .ofs_x = 0, .ofs_y = 0}, "
-         "// U+0041 0x41 A\n};\n\nstatic const lv_font_fmt_txt_cmap_t lcd_cmaps[] = {\n"
+         "// U+0041 0x41 A\n};\n\nstatic const uint16_t lcd_unicode_list_0[] = {\n    0,\n};\n\n"
+         "static const lv_font_fmt_txt_cmap_t lcd_cmaps[] = {\n"
          "    {.range_start = 65, .range_length = 1, .glyph_id_start = 1,\n"},
         // KOI8-R: position 200 holds U+0445, 150 (described, blank) U+221A.
         {{"lvgl", "--charset", "koi8-r", "--first", "150"},

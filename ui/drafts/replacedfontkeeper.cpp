@@ -147,8 +147,9 @@ void ReplacedFontKeeper::showNote(const std::string &path, const std::string &re
         mNote->setObjectName(QStringLiteral("KeptFontNote"));
         mNote->setWindowModality(Qt::NonModal);
         mNote->setAttribute(Qt::WA_DeleteOnClose);
-        // Drawing goes on where it was: the note takes no keyboard.
+        // Drawing goes on where it was: the note takes no keyboard, nor the grid's place.
         mNote->setAttribute(Qt::WA_ShowWithoutActivating);
+        mForm.openBesideGrid(mNote);
     }
     mNote->setInformativeText(
         QStringLiteral("Replaced by %1. Its draft: %2")

@@ -404,6 +404,11 @@ void TForm1::countToLastUsed()
     emit modelChanged();
 }
 
+void TForm1::openBesideGrid(QWidget *window) const
+{
+    openBeside(window, Panel1);
+}
+
 void TForm1::showFontSheet()
 {
     if (!mSheet) {
@@ -416,6 +421,7 @@ void TForm1::showFontSheet()
                 qOverload<const QString &, const OptionValues &>(&TForm1::importFontFile));
         connect(mSheet, &FontSheet::lcdRomRequested, this, &TForm1::newFromLcdRom);
         connect(mSheet, &FontSheet::exportRequested, this, &TForm1::exportFontFile);
+        openBesideGrid(mSheet);
     }
     mSheet->show();
     mSheet->raise();

@@ -105,6 +105,9 @@ public:
 
     /// The font sheet, made on first use and kept while the window lives.
     void showFontSheet();
+    /// Opens `window`, when it is first shown, beside the main window on its screen, leaving
+    /// the grid in sight (see quillgrid::openBeside).
+    void openBesideGrid(QWidget *window) const;
 
 signals:
     /// The font or its editing state changed: a glyph, a description, the position, the

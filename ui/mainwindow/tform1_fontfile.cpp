@@ -115,7 +115,7 @@ QString failureText(const char *action, const QString &path, const QString &reas
 
 /// What an import took and left out (a header, tables not read, glyphs moved), in a note
 /// beside the main window that leaves the drawing where it was.
-void showImportNotes(QWidget *owner, const QString &path, const std::vector<std::string> &lines)
+void showImportNotes(TForm1 *owner, const QString &path, const std::vector<std::string> &lines)
 {
     if (lines.empty())
         return;
@@ -127,6 +127,7 @@ void showImportNotes(QWidget *owner, const QString &path, const std::vector<std:
         note->setWindowModality(Qt::NonModal);
         note->setAttribute(Qt::WA_DeleteOnClose);
         note->setAttribute(Qt::WA_ShowWithoutActivating);
+        owner->openBesideGrid(note);
     }
     note->setText(QStringLiteral("What the import of \"%1\" took and left out:")
                       .arg(QDir::toNativeSeparators(path)));

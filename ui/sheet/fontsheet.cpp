@@ -4,7 +4,7 @@
 #include "ui/appearance.h"
 #include "ui/help/helpwindow.h"
 #include "ui/qtcompat.h"
-#include "ui/sheet/exportmemory.h"
+#include "ui/sheet/dialogmemory.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -13,6 +13,9 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QToolTip>
 
 namespace quillgrid {
@@ -75,7 +78,7 @@ void SheetTable::refresh()
 {
     if (mModel.CurrentPosition != mCurrent) {
         mCurrent = mModel.CurrentPosition;
-        mCursor = mCurrent;
+        moveCursor(mCurrent);
     }
     update();
 }
@@ -84,6 +87,7 @@ void SheetTable::moveCursor(int position)
 {
     mCursor = std::clamp(position, 0, kLastPosition);
     update();
+    emit cursorMoved(mCursor);
 }
 
 void SheetTable::paintEvent(QPaintEvent *)
@@ -279,9 +283,19 @@ FontSheet::FontSheet(const FontModel &model, QWidget *mainWindow)
     addHelpKey(this);
 
     mTable = new SheetTable(model, this);
-    setCentralWidget(mTable);
+    mScroll = new QScrollArea(this);
+    mScroll->setObjectName(QStringLiteral("SheetScroll"));
+    mScroll->setFrameShape(QFrame::NoFrame);
+    mScroll->setFocusPolicy(Qt::NoFocus);
+    mScroll->setWidget(mTable);
+    setCentralWidget(mScroll);
     connect(mTable, &SheetTable::positionChosen, this, &FontSheet::positionChosen);
     connect(mTable, &SheetTable::copyRequested, this, &FontSheet::copyRequested);
+    connect(mTable, &SheetTable::cursorMoved, this, [this](int position) {
+        const QPoint centre = SheetTable::centreOf(position);
+        mScroll->ensureVisible(centre.x(), centre.y(), SheetTable::kCellWidth / 2 + 2,
+                               SheetTable::kCellHeight / 2 + 2);
+    });
 
     QMenu *menu = menuBar()->addMenu(QStringLiteral("&Font"));
     menu->setObjectName(QStringLiteral("FontMenu"));
@@ -332,6 +346,25 @@ FontSheet::FontSheet(const FontModel &model, QWidget *mainWindow)
     // Closing the main window ends the program; the sheet must not stay behind meanwhile.
     mainWindow->installEventFilter(this);
     mTable->setFocus();
+    fitToScreen(mainWindow);
+}
+
+void FontSheet::fitToScreen(const QWidget *mainWindow)
+{
+    // The sheet's frame is not known before it is shown; the main window's is the same.
+    const QSize frame = mainWindow->frameGeometry().size() - mainWindow->size();
+    const int menu = menuBar()->sizeHint().height();
+    const QSize room = mainWindow->screen()->availableSize() - frame - QSize(0, menu);
+    const QSize table = mTable->sizeHint();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, mScroll);
+    // The scroll bar of a table taller than the screen takes room across.
+    const bool tall = table.height() > room.height();
+    const bool wide = table.width() + (tall ? bar : 0) > room.width();
+    const QSize view(table.width() + (tall ? bar : 0), table.height() + (wide ? bar : 0));
+    // Never larger than the table and its scroll bars: where the screen has room, the sheet is
+    // the table's size, and no larger.
+    mScroll->setMaximumSize(view);
+    resize(view.boundedTo(room) + QSize(0, menu));
 }
 
 void FontSheet::refresh()
@@ -347,25 +380,33 @@ bool FontSheet::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
+bool FontSheet::runFromLastChoice(FormatDialog &dialog)
+{
+    std::optional<FileChoice> &last =
+        dialog.use() == FormatDialog::Import ? mLastImport : mLastExport;
+    if (!last)
+        last = rememberedChoice(dialog.use());
+    if (last)
+        dialog.restore(*last);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    last = dialog.choice();
+    rememberChoice(dialog.use(), *last);
+    return true;
+}
+
 void FontSheet::importFont()
 {
     FormatDialog dialog(FormatDialog::Import, this);
-    if (dialog.exec() == QDialog::Accepted)
+    if (runFromLastChoice(dialog))
         emit importRequested(dialog.path(), dialog.values());
 }
 
 void FontSheet::exportFont()
 {
     FormatDialog dialog(FormatDialog::Export, this);
-    if (!mLastExport)
-        mLastExport = rememberedExport();
-    if (mLastExport)
-        dialog.restore(*mLastExport);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    mLastExport = dialog.choice();
-    rememberExport(*mLastExport);
-    emit exportRequested(dialog.path(), *dialog.format(), dialog.values());
+    if (runFromLastChoice(dialog))
+        emit exportRequested(dialog.path(), *dialog.format(), dialog.values());
 }
 
 } // namespace quillgrid

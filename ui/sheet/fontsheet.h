@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class QScrollArea;
+
 namespace quillgrid {
 
 struct FontModel;
@@ -52,6 +54,8 @@ public:
 signals:
     void positionChosen(int position);
     void copyRequested(int from, int to);
+    /// The keyboard cursor went to `position`.
+    void cursorMoved(int position);
 
 protected:
     bool event(QEvent *event) override;
@@ -81,9 +85,12 @@ private:
  * The font sheet: a window beside the main window with the whole font in a SheetTable and
  * the menu "Font": Import..., New from LCD ROM (A00 or A02), Export... and Count to last used.
  * It is owned by the main
- * window, closes with it, and asks it for every change through its signals. Export... starts
- * from the file, format and options of the last export, kept in the settings file for the
- * next run too.
+ * window, closes with it, and asks it for every change through its signals. Import... and
+ * Export... start from the file, format and options of the last import or export, kept in the
+ * settings file for the next run too.
+ *
+ * It opens as large as the table, and scrolls it where the screen is smaller: then it takes
+ * the screen's height (or width) and keeps the keyboard cursor in sight.
  */
 class FontSheet : public QMainWindow
 {
@@ -112,9 +119,15 @@ protected:
 private:
     void importFont();
     void exportFont();
+    /// Runs `dialog` from the last choice of its use, and keeps the new one if it is accepted.
+    bool runFromLastChoice(FormatDialog &dialog);
+    /// As large as the table where the screen of `mainWindow` has room, else as large as it.
+    void fitToScreen(const QWidget *mainWindow);
 
+    QScrollArea *mScroll;
     SheetTable *mTable;
-    std::optional<FormatDialog::Choice> mLastExport;
+    std::optional<FileChoice> mLastImport;
+    std::optional<FileChoice> mLastExport;
 };
 
 } // namespace quillgrid

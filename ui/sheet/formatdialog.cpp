@@ -204,20 +204,24 @@ const FormatDialog::Page &FormatDialog::shownPage() const
     return mPages[std::size_t(format() ? mFormat->currentIndex() : mRecognised)];
 }
 
-FormatDialog::Choice FormatDialog::choice() const
+FileChoice FormatDialog::choice() const
 {
-    return {mPath->text(), format() ? format()->name : std::string(kAutoFormat), values()};
+    OptionValues options = values();
+    options.erase("format");
+    return {qt::toBytes(mPath->text()), format() ? format()->name : std::string(kAutoFormat),
+            std::move(options)};
 }
 
-void FormatDialog::restore(const Choice &choice)
+void FormatDialog::restore(const FileChoice &choice)
 {
     // The file first: its suffix must not overrule the format chosen with it.
-    mPath->setText(choice.path);
+    mPath->setText(qt::toQString(choice.path));
     const int index = mFormat->findData(qt::toQString(choice.format));
     if (index < 0)
         return;
     mFormat->setCurrentIndex(index);
-    for (const Field &field : mPages[std::size_t(index)].fields) {
+    // With "auto", the page of the format the file is recognised as.
+    for (const Field &field : shownPage().fields) {
         const auto given = choice.options.find(field.option.name);
         if (given == choice.options.end())
             continue;

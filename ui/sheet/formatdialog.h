@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/formats/fontformat.h"
+#include "core/settings/sheetsettings.h"
 
 #include <QDialog>
 
@@ -35,19 +36,14 @@ class FormatDialog : public QDialog
 public:
     enum Use { Import, Export };
 
-    /// What was given, to start the next dialog of the same use with.
-    struct Choice
-    {
-        QString path;
-        std::string format;
-        OptionValues options;
-    };
-
     FormatDialog(Use use, QWidget *parent = nullptr);
 
-    Choice choice() const;
+    Use use() const { return mUse; }
+    /// What was given, to start the next dialog of the same use with; for an import with
+    /// "auto", the options of the format the file was recognised as.
+    FileChoice choice() const;
     /// Starts from an earlier choice: its file, format and options.
-    void restore(const Choice &choice);
+    void restore(const FileChoice &choice);
     /// Asks first when the file's suffix belongs to other formats only.
     void accept() override;
 

@@ -9,6 +9,8 @@
 #include "core/model/usage.h"
 
 #include <algorithm>
+#include <charconv>
+#include <tuple>
 
 namespace quillgrid {
 
@@ -22,20 +24,34 @@ constexpr int kBaseLine = 1;
 constexpr int kAdvanceUnits = 16;
 /// The bytes of a text in which recognisesLvglFont() looks for a declaration.
 constexpr std::size_t kLvglSearchLimit = std::size_t(1) << 20;
+/// How far from its first character a cmap takes a character that does not follow the one
+/// before it. Runs of consecutive characters are at most 256 long, so no distance, nor the
+/// range_length after the last, passes the 16 bits of a cmap's list and range_length.
+constexpr char32_t kCmapReach = 0xFFFF - kGlyphPositions;
 
 /// "// U+0041 0x41 description\n": the character, the position and its description.
-void putGlyphComment(BlockOutput &out, const FontModel &font, const LvglGlyph &glyph)
+std::string glyphComment(const FontModel &font, const LvglGlyph &glyph)
 {
-    out.put("// ");
-    out.put(codePointName(glyph.codePoint));
-    out.put(" 0x");
-    out.put(hexDigits(std::uint8_t(glyph.position)));
     const std::string &description = font.Descriptions[std::size_t(glyph.position)];
+    std::string comment;
+    comment.reserve(20 + description.size());
+    comment += "// ";
+    comment += codePointName(glyph.codePoint);
+    comment += " 0x";
+    comment += hexDigits(std::uint8_t(glyph.position));
     if (!description.empty()) {
-        out.put(' ');
-        out.put(commentText(description, SpliceRules::BackslashOrTrigraph));
+        comment += ' ';
+        comment += commentText(description, SpliceRules::BackslashOrTrigraph);
     }
-    out.put('\n');
+    comment += '\n';
+    return comment;
+}
+
+void putNumber(BlockOutput &out, long value)
+{
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+    out.put(std::string_view(digits, std::size_t(end.ptr - digits)));
 }
 
 } // namespace
@@ -43,21 +59,34 @@ void putGlyphComment(BlockOutput &out, const FontModel &font, const LvglGlyph &g
 LvglFont lvglFontOf(const FontModel &font, const Charset &charset, PositionRange range,
                     Spacing spacing)
 {
-    LvglFont lvgl;
+    struct Claim
+    {
+        char32_t codePoint;
+        bool described;
+        int position;
+    };
+    std::vector<Claim> claims;
     for (int p = range.first; p <= range.last; ++p) {
-        const std::optional<char32_t> codePoint = charset.codePoint(p);
-        if (!isUsed(font, p) || !codePoint)
+        if (!isUsed(font, p))
             continue;
-        LvglGlyph glyph;
-        glyph.codePoint = *codePoint;
-        glyph.position = p;
-        lvgl.glyphs.push_back(glyph);
+        if (const std::optional<char32_t> named =
+                describedCharacter(font.Descriptions[std::size_t(p)]))
+            claims.push_back({*named, true, p});
+        else if (const std::optional<char32_t> held = charset.codePoint(p))
+            claims.push_back({*held, false, p});
     }
-    std::sort(lvgl.glyphs.begin(), lvgl.glyphs.end(),
-              [](const LvglGlyph &a, const LvglGlyph &b) { return a.codePoint < b.codePoint; });
+    std::sort(claims.begin(), claims.end(), [](const Claim &a, const Claim &b) {
+        return std::tie(a.codePoint, b.described, a.position) <
+               std::tie(b.codePoint, a.described, b.position);
+    });
 
-    for (std::size_t i = 0; i < lvgl.glyphs.size(); ++i) {
-        LvglGlyph &glyph = lvgl.glyphs[i];
+    LvglFont lvgl;
+    for (const Claim &claim : claims) {
+        if (!lvgl.glyphs.empty() && lvgl.glyphs.back().codePoint == claim.codePoint)
+            continue;
+        LvglGlyph &glyph = lvgl.glyphs.emplace_back();
+        glyph.codePoint = claim.codePoint;
+        glyph.position = claim.position;
         const Glyph cell = font.glyph(glyph.position);
         const LitBox box = litBox(cell);
         const GlyphSpacing spaced = glyphSpacing(cell, spacing);
@@ -78,11 +107,18 @@ LvglFont lvglFontOf(const FontModel &font, const Charset &charset, PositionRange
                 }
             }
         }
-        const int id = int(i) + 1;
-        if (lvgl.ranges.empty() ||
-            lvgl.ranges.back().start + char32_t(lvgl.ranges.back().length) != glyph.codePoint)
-            lvgl.ranges.push_back({glyph.codePoint, 0, id});
-        ++lvgl.ranges.back().length;
+    }
+
+    // A new cmap only where a character does not follow the one before, so that the one past
+    // each cmap is a character the font lacks.
+    char32_t previous = 0;
+    for (std::size_t i = 0; i < lvgl.glyphs.size(); ++i) {
+        const char32_t codePoint = lvgl.glyphs[i].codePoint;
+        if (lvgl.cmaps.empty() ||
+            (codePoint != previous + 1 && codePoint - lvgl.cmaps.back().start > kCmapReach))
+            lvgl.cmaps.push_back({codePoint, {}, int(i) + 1});
+        lvgl.cmaps.back().offsets.push_back(std::uint16_t(codePoint - lvgl.cmaps.back().start));
+        previous = codePoint;
     }
     return lvgl;
 }
@@ -101,6 +137,10 @@ bool writeLvglSource(std::ostream &out, const FontModel &font, const LvglFont &l
 
     // Each glyph cropped to its lit pixels, rows packed from the most significant bit. The
     // tables go out in blocks: a stream's own insertions cost more than the rest.
+    std::vector<std::string> comments;
+    comments.reserve(lvgl.glyphs.size());
+    for (const LvglGlyph &glyph : lvgl.glyphs)
+        comments.push_back(glyphComment(font, glyph));
     BlockOutput block(out);
     block.put("static LV_ATTRIBUTE_LARGE_CONST const uint8_t " + name + "_bitmap[] = {\n");
     for (std::size_t i = 0; i < lvgl.glyphs.size(); ++i) {
@@ -117,7 +157,7 @@ bool writeLvglSource(std::ostream &out, const FontModel &font, const LvglFont &l
             block.put(',');
         }
         block.put(' ');
-        putGlyphComment(block, font, glyph);
+        block.put(comments[i]);
     }
     // C has no empty initialiser.
     if (lvgl.bitmap.empty())
@@ -127,7 +167,8 @@ bool writeLvglSource(std::ostream &out, const FontModel &font, const LvglFont &l
     block.put("static const lv_font_fmt_txt_glyph_dsc_t " + name + "_glyph_dsc[] = {\n");
     block.put("    {.bitmap_index = 0, .adv_w = 0, .box_w = 0, .box_h = 0, .ofs_x = 0, .ofs_y = 0},"
               " // id 0: no glyph\n");
-    for (const LvglGlyph &glyph : lvgl.glyphs) {
+    for (std::size_t i = 0; i < lvgl.glyphs.size(); ++i) {
+        const LvglGlyph &glyph = lvgl.glyphs[i];
         const std::pair<const char *, int> fields[] = {
             {"    {.bitmap_index = ", glyph.bitmapIndex},
             {", .adv_w = ", glyph.advance},
@@ -138,22 +179,42 @@ bool writeLvglSource(std::ostream &out, const FontModel &font, const LvglFont &l
         };
         for (const auto &[label, value] : fields) {
             block.put(label);
-            block.put(std::to_string(value));
+            putNumber(block, value);
         }
         block.put("}, ");
-        putGlyphComment(block, font, glyph);
+        block.put(comments[i]);
+    }
+    block.put("};\n\n");
+
+    // Each cmap's characters as their distances from its first, 16 a line.
+    for (std::size_t m = 0; m < lvgl.cmaps.size(); ++m) {
+        const std::vector<std::uint16_t> &offsets = lvgl.cmaps[m].offsets;
+        block.put("static const uint16_t " + name + "_unicode_list_" + std::to_string(m) +
+                  "[] = {");
+        for (std::size_t i = 0; i < offsets.size(); ++i) {
+            block.put(i % 16 == 0 ? "\n   " : "");
+            block.put(' ');
+            putNumber(block, offsets[i]);
+            block.put(',');
+        }
+        block.put("\n};\n\n");
+    }
+    block.put("static const lv_font_fmt_txt_cmap_t " + name + "_cmaps[] = {\n");
+    for (std::size_t m = 0; m < lvgl.cmaps.size(); ++m) {
+        const LvglCmap &cmap = lvgl.cmaps[m];
+        block.put("    {.range_start = ");
+        putNumber(block, long(cmap.start));
+        block.put(", .range_length = ");
+        putNumber(block, long(cmap.offsets.back()) + 1);
+        block.put(", .glyph_id_start = ");
+        putNumber(block, cmap.firstGlyphId);
+        block.put(",\n     .unicode_list = " + name + "_unicode_list_" + std::to_string(m) +
+                  ", .glyph_id_ofs_list = NULL,\n     .list_length = ");
+        putNumber(block, long(cmap.offsets.size()));
+        block.put(", .type = LV_FONT_FMT_TXT_CMAP_SPARSE_TINY},\n");
     }
     block.put("};\n\n");
     block.flush();
-
-    out << "static const lv_font_fmt_txt_cmap_t " << name << "_cmaps[] = {\n";
-    for (const LvglRange &cmap : lvgl.ranges) {
-        out << "    {.range_start = " << cmap.start << ", .range_length = " << cmap.length
-            << ", .glyph_id_start = " << cmap.firstGlyphId << ",\n"
-            << "     .unicode_list = NULL, .glyph_id_ofs_list = NULL, .list_length = 0,\n"
-            << "     .type = LV_FONT_FMT_TXT_CMAP_FORMAT0_TINY},\n";
-    }
-    out << "};\n\n";
 
     out << "#if LVGL_VERSION_MAJOR == 8\n"
         << "static lv_font_fmt_txt_glyph_cache_t " << name << "_cache;\n"
@@ -164,7 +225,7 @@ bool writeLvglSource(std::ostream &out, const FontModel &font, const LvglFont &l
         << "    .cmaps = " << name << "_cmaps,\n"
         << "    .kern_dsc = NULL,\n"
         << "    .kern_scale = 0,\n"
-        << "    .cmap_num = " << lvgl.ranges.size() << ",\n"
+        << "    .cmap_num = " << lvgl.cmaps.size() << ",\n"
         << "    .bpp = 1,\n"
         << "    .kern_classes = 0,\n"
         << "    .bitmap_format = 0,\n"

@@ -40,12 +40,21 @@ struct LvglGlyph
     int offsetY = 0;
 };
 
-/// A run of consecutive characters whose glyphs follow each other: one cmap of format
-/// LV_FONT_FMT_TXT_CMAP_FORMAT0_TINY.
-struct LvglRange
+/**
+ * One cmap of format LV_FONT_FMT_TXT_CMAP_SPARSE_TINY: characters from `start` on, each kept
+ * as its distance from `start`, whose glyphs follow each other from `firstGlyphId` on. Its
+ * range_length is the last distance + 1.
+ *
+ * LVGL 8.3 and 8.4 take a character one past a cmap's range as its own (their range test is
+ * `rcp > range_length`); a sparse cmap finds no such distance in its list and gives "no
+ * glyph", where one of consecutive glyphs (FORMAT0_TINY) would give the next cmap's first
+ * glyph, or one beyond the glyph table after the last cmap. So no cmap starts right after
+ * the one before it.
+ */
+struct LvglCmap
 {
     char32_t start = 0;
-    int length = 0;
+    std::vector<std::uint16_t> offsets;
     /// The glyph id of `start`; ids count from 1, as id 0 stands for no glyph.
     int firstGlyphId = 0;
 };
@@ -54,15 +63,18 @@ struct LvglFont
 {
     /// In the order of their characters: glyph i has id i + 1.
     std::vector<LvglGlyph> glyphs;
-    std::vector<LvglRange> ranges;
+    std::vector<LvglCmap> cmaps;
     std::vector<std::uint8_t> bitmap;
 };
 
 /**
- * The used positions in `range` that hold a character in `charset`, as an LVGL font of 1 bit a
- * pixel: each glyph cropped to the box of its lit pixels (a blank one has an empty box and no
- * bytes), advance and the shift of ofs_x by glyphSpacing() (fixed: 6 pixels, no shift). (No set
- * holds a character at two positions.)
+ * The used positions in `range` as an LVGL font of 1 bit a pixel, each glyph at the character
+ * its description names (describedCharacter()), else at the one its position holds in
+ * `charset`; a position with neither is left out. Where two positions come to one character,
+ * the described one has it, then the first: the glyph `lcd` takes for that character. Each
+ * glyph is cropped to the box of its lit pixels (a blank one has an empty box and no bytes),
+ * advance and the shift of ofs_x by glyphSpacing() (fixed: 6 pixels, no shift). The cmaps are
+ * sparse (LvglCmap), as few as their 16-bit distances allow.
  */
 LvglFont lvglFontOf(const FontModel &font, const Charset &charset, PositionRange range,
                     Spacing spacing = Spacing::Fixed);
@@ -70,7 +82,8 @@ LvglFont lvglFontOf(const FontModel &font, const Charset &charset, PositionRange
 /**
  * Writes lvglFontOf() as a C file for LVGL 8 declaring `const lv_font_t NAME`, after the
  * export banner: NAME_bitmap, one glyph's bytes a line; NAME_glyph_dsc, one glyph a line (id 0
- * reserved); NAME_cmaps, one FORMAT0_TINY cmap a range; the glyph cache LVGL 8 asks for, and
+ * reserved); NAME_unicode_list_N, the distances of cmap N; NAME_cmaps, one SPARSE_TINY cmap
+ * each; the glyph cache LVGL 8 asks for, and
  * the font with line_height 8 and base_line 1. Lines of glyphs end in a comment of the
  * character, the position and its description (as commentText() gives it). Returns false when
  * the stream failed.

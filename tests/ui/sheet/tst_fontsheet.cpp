@@ -86,6 +86,7 @@ private slots:
     void importShowsTheOptionsOfItsFormat();
     void menuItemsSayWhatTheyDo();
     void exportIsRememberedAcrossRuns();
+    void importIsRememberedBesideTheExport();
     void damagedSettingsAreIgnored_data();
     void damagedSettingsAreIgnored();
 
@@ -95,6 +96,9 @@ private:
     void restart();
     /// What the Export dialog starts from: its file, format and the options' texts by name.
     QStringList shownExport();
+    /// What the Import dialog starts from: its file, format and each option shown as
+    /// "name=text".
+    QStringList shownImport();
     SheetTable *table() { return sheet()->table(); }
     void run(const QString &step);
     void drag(int from, int to);
@@ -1085,6 +1089,78 @@ void tst_FontSheet::exportIsRememberedAcrossRuns()
     QVERIFY(QFile::exists(mTemp->filePath("other.h")));
 }
 
+QStringList tst_FontSheet::shownImport()
+{
+    QStringList shown;
+    whenModalOpens<FormatDialog>([&shown](FormatDialog *dialog) {
+        shown << child<QLineEdit>(dialog, "FilePath")->text()
+              << child<QComboBox>(dialog, "FormatChoice")->currentData().toString();
+        QWidget *page = child<QStackedWidget>(dialog, "FormatOptions")->currentWidget();
+        for (const QWidget *editor :
+             page->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            QString text;
+            if (const auto *box = qobject_cast<const QComboBox *>(editor))
+                text = box->currentText();
+            else if (const auto *spin = qobject_cast<const QSpinBox *>(editor))
+                text = spin->text();
+            else if (const auto *line = qobject_cast<const QLineEdit *>(editor))
+                text = line->text();
+            else
+                continue;
+            shown << editor->objectName() + '=' + text;
+        }
+        dialog->reject();
+    });
+    triggerMenu(sheet(), "ImportFont");
+    return shown;
+}
+
+void tst_FontSheet::importIsRememberedBesideTheExport()
+{
+    // A fresh editor starts on "auto", with no file.
+    QCOMPARE(shownImport(), QStringList({"", "auto"}));
+
+    const QString table = mTemp->filePath("table.txt");
+    write(table, "static const unsigned char f[] = {0x7C, 0x12, 0x12, 0x7C, 0x00};\n");
+    bool answered = false;
+    answerDialog(table, "c", {"first=65", "layout=columns", "table=f"}, &answered);
+    triggerMenu(sheet(), "ImportFont");
+    QVERIFY(answered);
+    QCOMPARE(mWindow->model().glyph(65), (Glyph{0x7C, 0x12, 0x12, 0x7C, 0x00}));
+    const QStringList remembered = {table,          "c",       "layout=columns", "first=65",
+                                    "skip=default", "table=f", "define="};
+    QCOMPARE(shownImport(), remembered);
+
+    // An export meanwhile keeps its own choices, and the import's stay.
+    const QString cPath = mTemp->filePath("tiny.h");
+    answerDialog(cPath, "c", {"name=tiny"}, &answered);
+    triggerMenu(sheet(), "ExportFont");
+    QVERIFY(answered);
+    restart();
+    QCOMPARE(shownImport(), remembered);
+    QCOMPARE(shownExport().mid(0, 3), QStringList({cPath, "c", "name=tiny"}));
+
+    // "auto" comes back with the options of the format its file is recognised as.
+    const QString pcf = "/usr/share/fonts/X11/misc/5x8.pcf.gz";
+    whenModalOpens<FormatDialog>([pcf](FormatDialog *dialog) {
+        auto *formats = child<QComboBox>(dialog, "FormatChoice");
+        formats->setCurrentIndex(formats->findData("auto"));
+        child<QLineEdit>(dialog, "FilePath")->setText(pcf);
+        QWidget *page = child<QStackedWidget>(dialog, "FormatOptions")->currentWidget();
+        auto *charset = child<QComboBox>(page, "charset");
+        charset->setCurrentIndex(charset->findData("cp437"));
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+    });
+    mWindow->model().SavedFlag = 1; // no question about the font drawn before
+    triggerMenu(sheet(), "ImportFont");
+    restart();
+    QCOMPARE(shownImport(), QStringList({pcf, "auto", "charset=cp437"}));
+    QVERIFY(contents(mTemp->filePath("config/quillgrid/export.conf"))
+                .contains("import.format=auto\nimport.path=" + QFile::encodeName(pcf) +
+                          "\nimport.option.charset=cp437\n"));
+}
+
 void tst_FontSheet::damagedSettingsAreIgnored_data()
 {
     QTest::addColumn<QByteArray>("settings");
@@ -1118,6 +1194,12 @@ void tst_FontSheet::damagedSettingsAreIgnored_data()
                                  << "qgx";
     QTest::newRow("an unknown key")
         << QByteArray("format=c\npath=/tmp/fonts.h\ncolour=red\n") << "qgx";
+    QTest::newRow("an import of a format that only writes")
+        << QByteArray("format=c\npath=/tmp/fonts.h\nimport.format=lvgl\n") << "qgx";
+    QTest::newRow("good beside an import, for comparison")
+        << QByteArray("format=c\npath=/tmp/fonts.h\noption.name=lcd\noption.first=0x20\n"
+                      "import.format=auto\nimport.path=/tmp/f.bdf\n")
+        << "c";
     QTest::newRow("a control character") << QByteArray("format=c\npath=/tmp/a\rb.h\n") << "qgx";
     QTest::newRow("too large") << "format=c\n" + QByteArray(70000, '#') << "qgx";
     QTest::newRow("a folder") << QByteArray() << "qgx";

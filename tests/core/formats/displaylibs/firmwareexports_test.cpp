@@ -7,6 +7,7 @@
 #include "core/model/usage.h"
 
 #include "hostilefonts.h"
+#include "lvglstandin.h"
 #include "spacedglyphs.h"
 #include "testfs.h"
 
@@ -15,7 +16,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -99,10 +102,14 @@ TEST(FirmwareExports, WriteTheirFilesByteForByte)
             "// U+0042 0x42 corners \\.\n"
             "};\n"
             "\n"
+            "static const uint16_t lcd_unicode_list_0[] = {\n"
+            "    0, 1,\n"
+            "};\n"
+            "\n"
             "static const lv_font_fmt_txt_cmap_t lcd_cmaps[] = {\n"
             "    {.range_start = 65, .range_length = 2, .glyph_id_start = 1,\n"
-            "     .unicode_list = NULL, .glyph_id_ofs_list = NULL, .list_length = 0,\n"
-            "     .type = LV_FONT_FMT_TXT_CMAP_FORMAT0_TINY},\n"
+            "     .unicode_list = lcd_unicode_list_0, .glyph_id_ofs_list = NULL,\n"
+            "     .list_length = 2, .type = LV_FONT_FMT_TXT_CMAP_SPARSE_TINY},\n"
             "};\n"
             "\n"
             "#if LVGL_VERSION_MAJOR == 8\n"
@@ -136,7 +143,7 @@ TEST(FirmwareExports, WriteTheirFilesByteForByte)
             "};\n");
 }
 
-TEST(LvglFont, GlyphsGoInTheOrderOfTheirCharactersOneCmapARun)
+TEST(LvglFont, GlyphsGoInTheOrderOfTheirCharacters)
 {
     // KOI8-R puts Cyrillic small letters (U+04xx) at 0xC0 .. 0xDF, capitals at 0xE0 .. 0xFF,
     // and the square root (U+221A) at 0x96.
@@ -175,16 +182,64 @@ TEST(LvglFont, GlyphsGoInTheOrderOfTheirCharactersOneCmapARun)
         EXPECT_EQ(glyph.offsetY, e.offsetY);
     }
     EXPECT_EQ(lvgl.bitmap, (std::vector<std::uint8_t>{0x80, 0x80, 0xC0}));
-    ASSERT_EQ(lvgl.ranges.size(), 3u);
-    EXPECT_EQ(lvgl.ranges[0].start, 0x410u);
-    EXPECT_EQ(lvgl.ranges[0].length, 1);
-    EXPECT_EQ(lvgl.ranges[0].firstGlyphId, 1);
-    EXPECT_EQ(lvgl.ranges[1].start, 0x430u);
-    EXPECT_EQ(lvgl.ranges[1].length, 2);
-    EXPECT_EQ(lvgl.ranges[1].firstGlyphId, 2);
-    EXPECT_EQ(lvgl.ranges[2].start, 0x221Au);
-    EXPECT_EQ(lvgl.ranges[2].length, 1);
-    EXPECT_EQ(lvgl.ranges[2].firstGlyphId, 4);
+    // One sparse cmap: each character as its distance from the first.
+    ASSERT_EQ(lvgl.cmaps.size(), 1u);
+    EXPECT_EQ(lvgl.cmaps[0].start, 0x410u);
+    EXPECT_EQ(lvgl.cmaps[0].offsets, (std::vector<std::uint16_t>{0, 0x20, 0x21, 0x1E0A}));
+    EXPECT_EQ(lvgl.cmaps[0].firstGlyphId, 1);
+}
+
+TEST(LvglFont, GlyphsGoToTheCharacterTheirDescriptionNames)
+{
+    FontModel font;
+    font.setGlyph(2, {0x7F, 0x7F, 0x7F, 0x7F, 0x00});
+    font.Descriptions[2] = "\xE2\x96\xAE"; // ▮ U+25AE
+    font.setGlyph(3, {0x01, 0, 0, 0, 0});
+    font.Descriptions[3] = "A"; // takes U+0041 from position 65
+    font.setGlyph('A', {0x02, 0, 0, 0, 0});
+    font.setGlyph(5, {0x04, 0, 0, 0, 0});
+    font.Descriptions[5] = "ab"; // two characters: U+0005, its position's
+    font.setGlyph(6, {0x08, 0, 0, 0, 0});
+    font.Descriptions[6] = "\x7F"; // no character a description shows: U+0006
+    font.setGlyph(7, {0x10, 0, 0, 0, 0});
+    font.Descriptions[7] = "A"; // the second "A": no character left
+    font.setGlyph(0xE9, {0x20, 0, 0, 0, 0});
+    font.Descriptions[0xE9] = "\xC3\xA9";         // é, its own
+    font.Descriptions[0x10] = "\xF0\x9F\x98\x80"; // 😀 U+1F600, blank
+    font.setGlyph('B', {0x40, 0, 0, 0, 0});
+    font.setGlyph(0xC0, {0x80, 0, 0, 0, 0});
+    font.Descriptions[0xC0] = "B"; // takes U+0042 from the position before it
+    const LvglFont lvgl = lvglFontOf(font, latin1(), {0, 255});
+
+    const std::pair<char32_t, int> expected[] = {
+        {0x05, 5}, {0x06, 6}, {0x41, 3}, {0x42, 0xC0}, {0xE9, 0xE9}, {0x25AE, 2}, {0x1F600, 0x10}};
+    ASSERT_EQ(lvgl.glyphs.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(lvgl.glyphs[i].codePoint, expected[i].first) << i;
+        EXPECT_EQ(lvgl.glyphs[i].position, expected[i].second) << i;
+    }
+}
+
+TEST(LvglFont, CmapsReachAsFarAsTheir16BitDistances)
+{
+    // Described by U+0020, U+FF1F (0xFEFF on: as far as a cmap takes a character that does not
+    // follow), U+FF20 (following it, further still), U+FF22 (no longer following: a new cmap)
+    // and U+2F800.
+    FontModel font;
+    const char *const descriptions[] = {" ", "\xEF\xBC\x9F", "\xEF\xBC\xA0", "\xEF\xBC\xA2",
+                                        "\xF0\xAF\xA0\x80"};
+    for (int p = 0; p < int(std::size(descriptions)); ++p)
+        font.Descriptions[std::size_t(p)] = descriptions[p];
+    const LvglFont lvgl = lvglFontOf(font, latin1(), {0, 255});
+    ASSERT_EQ(lvgl.cmaps.size(), 3u);
+    EXPECT_EQ(lvgl.cmaps[0].start, 0x20u);
+    EXPECT_EQ(lvgl.cmaps[0].offsets, (std::vector<std::uint16_t>{0, 0xFEFF, 0xFF00}));
+    EXPECT_EQ(lvgl.cmaps[0].firstGlyphId, 1);
+    EXPECT_EQ(lvgl.cmaps[1].start, 0xFF22u);
+    EXPECT_EQ(lvgl.cmaps[1].offsets, (std::vector<std::uint16_t>{0}));
+    EXPECT_EQ(lvgl.cmaps[1].firstGlyphId, 4);
+    EXPECT_EQ(lvgl.cmaps[2].start, 0x2F800u);
+    EXPECT_EQ(lvgl.cmaps[2].firstGlyphId, 5);
 }
 
 TEST(LvglFont, ImportRefusesAFileThatDeclaresOneAndReadsOtherFilesThatNameIt)
@@ -353,171 +408,8 @@ TEST_F(FirmwareToolchain, QmkBuildsEveryFontIntoSixBytesAPosition)
     }
 }
 
-/// The LVGL 8 declarations a font file uses, as lv_font.h and lv_font_fmt_txt.h give them;
-/// the bit-fields are unsigned int, which ISO C allows, so that -pedantic holds the font file
-/// to ISO C (an empty initialiser is an error there).
-const char kLvglHeader[] = R"(#include <stdbool.h>
-#include <stddef.h>
-#include <stdint.h>
-#define LVGL_VERSION_MAJOR 8
-#define LV_ATTRIBUTE_LARGE_CONST
-typedef int16_t lv_coord_t;
-typedef struct {
-    uint16_t adv_w;
-    uint16_t box_w;
-    uint16_t box_h;
-    int16_t ofs_x;
-    int16_t ofs_y;
-    uint8_t bpp;
-} lv_font_glyph_dsc_t;
-enum { LV_FONT_SUBPX_NONE, LV_FONT_SUBPX_HOR, LV_FONT_SUBPX_VER, LV_FONT_SUBPX_BOTH };
-typedef struct _lv_font_t {
-    bool (*get_glyph_dsc)(const struct _lv_font_t *, lv_font_glyph_dsc_t *, uint32_t letter,
-                          uint32_t letter_next);
-    const uint8_t *(*get_glyph_bitmap)(const struct _lv_font_t *, uint32_t letter);
-    lv_coord_t line_height;
-    lv_coord_t base_line;
-    unsigned subpx : 2;
-    int8_t underline_position;
-    int8_t underline_thickness;
-    const void *dsc;
-    const struct _lv_font_t *fallback;
-    void *user_data;
-} lv_font_t;
-#define LV_FONT_DECLARE(font_name) extern const lv_font_t font_name;
-typedef struct {
-    unsigned bitmap_index : 20;
-    unsigned adv_w : 12;
-    uint8_t box_w;
-    uint8_t box_h;
-    int8_t ofs_x;
-    int8_t ofs_y;
-} lv_font_fmt_txt_glyph_dsc_t;
-typedef enum {
-    LV_FONT_FMT_TXT_CMAP_FORMAT0_FULL,
-    LV_FONT_FMT_TXT_CMAP_SPARSE_FULL,
-    LV_FONT_FMT_TXT_CMAP_FORMAT0_TINY,
-    LV_FONT_FMT_TXT_CMAP_SPARSE_TINY,
-} lv_font_fmt_txt_cmap_type_t;
-typedef struct {
-    uint32_t range_start;
-    uint16_t range_length;
-    uint16_t glyph_id_start;
-    const uint16_t *unicode_list;
-    const void *glyph_id_ofs_list;
-    uint16_t list_length;
-    lv_font_fmt_txt_cmap_type_t type;
-} lv_font_fmt_txt_cmap_t;
-typedef struct {
-    uint32_t last_letter;
-    uint32_t last_glyph_id;
-} lv_font_fmt_txt_glyph_cache_t;
-typedef struct {
-    const uint8_t *glyph_bitmap;
-    const lv_font_fmt_txt_glyph_dsc_t *glyph_dsc;
-    const lv_font_fmt_txt_cmap_t *cmaps;
-    const void *kern_dsc;
-    uint16_t kern_scale;
-    unsigned cmap_num : 9;
-    unsigned bpp : 4;
-    unsigned kern_classes : 1;
-    unsigned bitmap_format : 2;
-    lv_font_fmt_txt_glyph_cache_t *cache;
-} lv_font_fmt_txt_dsc_t;
-bool lv_font_get_glyph_dsc_fmt_txt(const lv_font_t *font, lv_font_glyph_dsc_t *dsc,
-                                   uint32_t letter, uint32_t letter_next);
-const uint8_t *lv_font_get_bitmap_fmt_txt(const lv_font_t *font, uint32_t letter);
-)";
-
-/**
- * The two functions of LVGL's text font format, and a program that draws each letter of
- * letters.h with them as LVGL draws text: the glyph's box at ofs_x from the pen and its top
- * line_height - base_line - box_h - ofs_y rows under the line's top, its pixels bits from
- * bitmap_index on, most significant first, row after row. For each letter it prints 'N' when
- * the font has no glyph, else 'Y', the advance in whole pixels and the five columns of the
- * 5 x 8 cell drawn (bit 0 the top row); 'X' when a pixel falls outside the cell.
- */
-const char kLvglRenderer[] = R"(#include "lvgl.h"
-#include <stdio.h>
-#include "letters.h"
-LV_FONT_DECLARE(font5x8)
-static const lv_font_fmt_txt_glyph_dsc_t *find(const lv_font_t *font, uint32_t letter)
-{
-    const lv_font_fmt_txt_dsc_t *fdsc = font->dsc;
-    uint16_t i;
-    for (i = 0; i < fdsc->cmap_num; i++) {
-        const lv_font_fmt_txt_cmap_t *cmap = &fdsc->cmaps[i];
-        uint32_t rcp = letter - cmap->range_start;
-        if (letter < cmap->range_start || rcp >= cmap->range_length)
-            continue;
-        if (cmap->type != LV_FONT_FMT_TXT_CMAP_FORMAT0_TINY)
-            return NULL;
-        return &fdsc->glyph_dsc[cmap->glyph_id_start + rcp];
-    }
-    return NULL;
-}
-bool lv_font_get_glyph_dsc_fmt_txt(const lv_font_t *font, lv_font_glyph_dsc_t *dsc,
-                                   uint32_t letter, uint32_t letter_next)
-{
-    const lv_font_fmt_txt_glyph_dsc_t *g = find(font, letter);
-    const lv_font_fmt_txt_dsc_t *fdsc = font->dsc;
-    (void)letter_next;
-    if (!g || fdsc->bpp != 1 || fdsc->bitmap_format != 0)
-        return false;
-    dsc->adv_w = (uint16_t)(g->adv_w >> 4);
-    dsc->box_w = g->box_w;
-    dsc->box_h = g->box_h;
-    dsc->ofs_x = g->ofs_x;
-    dsc->ofs_y = g->ofs_y;
-    dsc->bpp = 1;
-    return true;
-}
-const uint8_t *lv_font_get_bitmap_fmt_txt(const lv_font_t *font, uint32_t letter)
-{
-    const lv_font_fmt_txt_glyph_dsc_t *g = find(font, letter);
-    const lv_font_fmt_txt_dsc_t *fdsc = font->dsc;
-    return g ? &fdsc->glyph_bitmap[g->bitmap_index] : NULL;
-}
-int main(void)
-{
-    const lv_font_t *font = &font5x8;
-    size_t i;
-    if (font->line_height != 8 || font->base_line != 1)
-        return 1;
-    for (i = 0; i < sizeof letters / sizeof letters[0]; i++) {
-        lv_font_glyph_dsc_t g;
-        unsigned char columns[5] = {0};
-        const uint8_t *bits;
-        int x, y, top, bit = 0;
-        if (!font->get_glyph_dsc(font, &g, letters[i], 0)) {
-            putchar('N');
-            continue;
-        }
-        bits = font->get_glyph_bitmap(font, letters[i]);
-        top = font->line_height - font->base_line - g.box_h - g.ofs_y;
-        for (y = 0; y < g.box_h; y++) {
-            for (x = 0; x < g.box_w; x++, bit++) {
-                int column = g.ofs_x + x, row = top + y;
-                if (!((bits[bit / 8] >> (7 - bit % 8)) & 1))
-                    continue;
-                if (column < 0 || column >= 5 || row < 0 || row >= 8) {
-                    putchar('X');
-                    return 0;
-                }
-                columns[column] |= (unsigned char)(1u << row);
-            }
-        }
-        printf("Y%c", g.adv_w);
-        fwrite(columns, 1, 5, stdout);
-    }
-    return 0;
-}
-)";
-
 TEST_F(FirmwareToolchain, LvglDrawsEveryGlyphBackToTheFontsPixels)
 {
-    writeFile(mFolder / "lvgl.h", kLvglHeader);
-    writeFile(mFolder / "read.c", kLvglRenderer);
     // A few glyphs with gaps between them, a blank one (the space) among them.
     FontModel sparse;
     sparse.setGlyph('A', {0x7E, 0x11, 0x11, 0x11, 0x7E});
@@ -527,20 +419,52 @@ TEST_F(FirmwareToolchain, LvglDrawsEveryGlyphBackToTheFontsPixels)
     FontModel blank;
     blank.Descriptions[' '] = "space";
     blank.Descriptions['_'] = "blank too";
+    // Glyphs at the characters their descriptions name, beyond the positions' own too.
+    FontModel described;
+    described.setGlyph(2, {0x7F, 0x7F, 0x7F, 0x7F, 0x00});
+    described.Descriptions[2] = "\xE2\x96\xAE"; // ▮
+    described.setGlyph(3, {0x7E, 0x11, 0x11, 0x11, 0x7E});
+    described.Descriptions[3] = "A";
+    described.setGlyph('A', {0x01, 0x02, 0x04, 0x08, 0x10});
+    described.setGlyph(0x10, {0x14, 0x3E, 0x55, 0x41, 0x22});
+    described.Descriptions[0x10] = "\xE2\x82\xAC"; // €
+    described.setGlyph('~', {0x00, 0x0A, 0x00, 0x11, 0x0E});
+    described.Descriptions['~'] = "\xF0\x9F\x98\x80"; // 😀, a cmap of its own
+    described.Descriptions[' '] = " ";
+    described.setGlyph(0xE9, {0x38, 0x54, 0x56, 0x55, 0x18});
+    described.Descriptions[0xE9] = "\xC3\xA9"; // é, its own
+    // The hostile font's descriptions "\\" (at 1, 92 and 254) and "'" (at 12) are one
+    // character: the first of each takes it, and 1, 12, 39, 92 and 254 keep no character of
+    // their positions.
+    const std::map<char32_t, int> hostileNamed = {{U'\\', 1}, {U'\'', 12}};
+    const std::set<int> hostileMoved = {1, 12, 39, 92, 254};
     struct Case
     {
         const char *name;
         FontModel font;
         const char *charset;
         Spacing spacing = Spacing::Fixed;
+        /// The characters descriptions name, and the positions whose glyphs they draw.
+        std::map<char32_t, int> named = {};
+        /// The positions no longer at their own characters.
+        std::set<int> moved = {};
     };
     const Case cases[] = {
-        {"every byte, hostile descriptions", test::hostileFont(), "latin1"},
-        {"in KOI8-R, out of position order", test::hostileFont(), "koi8-r"},
+        {"every byte, hostile descriptions", test::hostileFont(), "latin1", Spacing::Fixed,
+         hostileNamed, hostileMoved},
+        {"in KOI8-R, out of position order", test::hostileFont(), "koi8-r", Spacing::Fixed,
+         hostileNamed, hostileMoved},
         {"gaps and a blank glyph", sparse, "latin1"},
         {"blank glyphs only", blank, "latin1"},
+        {"described glyphs",
+         described,
+         "latin1",
+         Spacing::Fixed,
+         {{0x25AE, 2}, {'A', 3}, {0x20AC, 0x10}, {0x1F600, '~'}, {' ', ' '}, {0xE9, 0xE9}},
+         {2, 3, 0x10, 'A', '~'}},
         // Drawn from the first lit column, advancing its lit width and a blank column.
-        {"every byte, proportional", test::hostileFont(), "latin1", Spacing::Proportional},
+        {"every byte, proportional", test::hostileFont(), "latin1", Spacing::Proportional,
+         hostileNamed, hostileMoved},
         {"gaps and a blank glyph, proportional", sparse, "latin1", Spacing::Proportional},
     };
     for (const Case &c : cases) {
@@ -548,20 +472,25 @@ TEST_F(FirmwareToolchain, LvglDrawsEveryGlyphBackToTheFontsPixels)
         const Charset charset = Charset::named(c.charset).value();
         std::ostringstream text;
         writeLvglFont(text, c.font, charset, {0, 255}, "font5x8", c.spacing);
-        writeFile(mFolder / "font.c", text.str());
-        // Every character of the set, then a few beside the used ones and one beyond the set.
+        // Every character of the set and every one a description names, each followed by the
+        // one after it (past the end of its run, where it ends one), and a few more.
         std::vector<char32_t> letters;
         for (int p = 0; p < kGlyphPositions; ++p) {
             if (const std::optional<char32_t> codePoint = charset.codePoint(p))
-                letters.push_back(*codePoint);
+                letters.insert(letters.end(), {*codePoint, *codePoint + 1});
         }
-        letters.insert(letters.end(), {0x1F, 0x21, 0x43, 0x7F, 0x100});
-        std::string list = "static const uint32_t letters[] = {";
+        for (const auto &[codePoint, position] : c.named)
+            letters.insert(letters.end(), {codePoint, codePoint + 1});
+        letters.insert(letters.end(), {0x1F, 0x43, 0x7F, 0x100});
         std::string expected;
         for (const char32_t letter : letters) {
-            list += std::to_string(letter) + ", ";
-            const std::optional<int> p = charset.position(letter);
-            if (!p || !isUsed(c.font, *p)) {
+            const auto named = c.named.find(letter);
+            std::optional<int> p = named != c.named.end() ? std::optional<int>(named->second)
+                                                          : charset.position(letter);
+            if (named == c.named.end() && p && c.moved.count(*p))
+                p.reset();
+            // LVGL looks up no glyph for 0.
+            if (letter == 0 || !p || !isUsed(c.font, *p)) {
                 expected += 'N';
                 continue;
             }
@@ -572,11 +501,11 @@ TEST_F(FirmwareToolchain, LvglDrawsEveryGlyphBackToTheFontsPixels)
             for (const std::uint8_t column : proportional ? test::leftAligned(glyph) : glyph)
                 expected += char(column);
         }
-        writeFile(mFolder / "letters.h", list + "};\n");
-        for (const std::string mode : {"-x c -std=c99 -pedantic -DLV_LVGL_H_INCLUDE_SIMPLE",
-                                       "-x c -std=c11 -DLV_LVGL_H_INCLUDE_SIMPLE"}) {
-            SCOPED_TRACE(mode);
-            EXPECT_TRUE(run("font.c read.c", mode) == expected);
+        // LVGL 8.3's lookup in ISO C99, LVGL 9's in C11.
+        for (const int version : test::kLvglVersions) {
+            SCOPED_TRACE("LVGL " + std::to_string(version));
+            const std::string mode = version == 8 ? "-x c -std=c99 -pedantic" : "-x c -std=c11";
+            EXPECT_TRUE(test::lvglDrawn(mFolder, text.str(), letters, version, mode) == expected);
         }
     }
 }

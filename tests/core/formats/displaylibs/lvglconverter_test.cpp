@@ -1,17 +1,20 @@
 // LVGL's own converter, lv_font_conv, fed with the TrueType export at 8 pixels and 1 bit a
-// pixel, makes the glyphs and metrics the LVGL export writes: the pixel font goes through a
-// scalable-font pipeline exactly. The converter is installed from npm into the build tree on
-// the first run (a pinned version); without npm or the registry the test fails, saying why.
+// pixel, makes the glyphs and metrics the LVGL export writes, and LVGL draws the same from
+// both: the pixel font goes through a scalable-font pipeline exactly. The converter is
+// installed from npm into the build tree on the first run (a pinned version); without npm or
+// the registry the test fails, saying why.
 #include "core/formats/displaylibs/lvglfont.h"
 #include "core/formats/fontfiles/ttffont.h"
 #include "core/model/usage.h"
 
 #include "hostilefonts.h"
+#include "lvglstandin.h"
 #include "spacedglyphs.h"
 #include "testfs.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -174,6 +177,9 @@ TEST_F(LvglConverter, MakesTheGlyphsAndMetricsOfTheLvglExportFromTheTrueTypeExpo
     }
     font.setGlyph(' ', {});
     font.Descriptions[' '] = "space";
+    // A description of one character puts the LVGL export's glyph at that character, where the
+    // TrueType export keeps the position's: position 254's "\\" would go to U+005C.
+    font.Descriptions[254] = "thorn";
     const Charset latin1 = Charset::named("latin1").value();
 
     const std::string program = converter();
@@ -189,7 +195,7 @@ TEST_F(LvglConverter, MakesTheGlyphsAndMetricsOfTheLvglExportFromTheTrueTypeExpo
         const bool proportional = spacing == Spacing::Proportional;
         SCOPED_TRACE(proportional ? "proportional" : "fixed");
         writeFile(mFolder / "font.ttf", ttfFont(font, latin1, "Quillgrid Fonts", spacing));
-        const std::string output = mFolder / "converted.c";
+        const std::string output = mFolder / "font5x8.c";
         const std::string log = mFolder / "convert.log";
         const std::string command = shellQuoted(program) + " --font " +
                                     shellQuoted(mFolder / "font.ttf") +
@@ -228,6 +234,31 @@ TEST_F(LvglConverter, MakesTheGlyphsAndMetricsOfTheLvglExportFromTheTrueTypeExpo
             EXPECT_EQ(theirs.offsetX, mine.offsetX);
             EXPECT_EQ(theirs.offsetY, mine.offsetY);
             EXPECT_EQ(converted.bytesOf(theirs), ours.bytesOf(mine));
+        }
+
+        // Drawn by LVGL: the same glyphs. U+007F, one past the first run, has none in ours;
+        // the converter's map of consecutive glyphs gives LVGL 8 the first of the next run
+        // there, U+00A0's, as LVGL 8.3 and 8.4 look up.
+        std::vector<char32_t> letters;
+        for (const int position : positions)
+            letters.push_back(char32_t(position));
+        letters.push_back(0x7F);
+        for (const int version : test::kLvglVersions) {
+            SCOPED_TRACE("LVGL " + std::to_string(version));
+            const std::string mode = "-x c -std=c11";
+            const std::string theirDrawing =
+                test::lvglDrawn(mFolder, readFile(output), letters, version, mode);
+            const std::string ourDrawing =
+                test::lvglDrawn(mFolder, written.str(), letters, version, mode);
+            // 'Y', the advance and five columns a glyph.
+            const std::size_t glyphs = positions.size() * 7;
+            ASSERT_EQ(ourDrawing.size(), glyphs + 1);
+            EXPECT_TRUE(theirDrawing.substr(0, glyphs) == ourDrawing.substr(0, glyphs));
+            EXPECT_EQ(ourDrawing.back(), 'N');
+            const std::size_t a0 = std::size_t(std::find(positions.begin(), positions.end(), 0xA0) -
+                                               positions.begin());
+            EXPECT_EQ(theirDrawing.substr(glyphs),
+                      version == 8 ? ourDrawing.substr(a0 * 7, 7) : std::string("N"));
         }
     }
 }
