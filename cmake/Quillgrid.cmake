@@ -31,7 +31,12 @@
 #   find_program(quillgrid-cli) on the host, whose result is cached in QUILLGRID_CLI
 include_guard(GLOBAL)
 
-set(QUILLGRID_CLI "" CACHE FILEPATH "quillgrid-cli that quillgrid_add_font_table runs (the build host's)")
+# Declared only when unset: under policy CMP0126's old behaviour, declaring it would drop a
+# variable of the same name that the project set before it included this file.
+if(NOT DEFINED QUILLGRID_CLI)
+    set(QUILLGRID_CLI "" CACHE FILEPATH
+        "quillgrid-cli that quillgrid_add_font_table runs (the build host's)")
+endif()
 
 function(_quillgrid_cli_command out)
     if(QUILLGRID_CLI)
