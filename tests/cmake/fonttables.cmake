@@ -73,13 +73,16 @@ file(COPY_FILE "${SOURCE}/icons.qgx" "${PROBE}/source/int.qgx")
 # A gzipped BDF font, named after its name without either suffix.
 run_step(bdf "${CLI}" export bdf "${SOURCE}/icons.qgx" -o "${PROBE}/source/tiny.bdf")
 run_step(gzip gzip -n "${PROBE}/source/tiny.bdf")
-function(configure_probe calls)
+function(write_probe calls)
     file(WRITE "${PROBE}/source/CMakeLists.txt" "cmake_minimum_required(VERSION 3.22)
 project(Probe LANGUAGES C)
 include(Quillgrid)
 add_executable(probe main.c)
 ${calls}
 ")
+endfunction()
+function(configure_probe calls)
+    write_probe("${calls}")
     execute_process(COMMAND ${CMAKE_COMMAND} -S "${PROBE}/source" -B "${PROBE}/build"
                             -G "${GENERATOR}" "-DCMAKE_MODULE_PATH=${MODULE_DIR}"
                             "-DQUILLGRID_CLI=${CLI}"
@@ -148,4 +151,29 @@ if(GENERATOR STREQUAL "Ninja")
     if(NOT EXISTS "${generated}/icons.raw" OR NOT EXISTS "${PROBE}/build/glyphs.raw")
         message(FATAL_ERROR "A rebuild did not make the removed images again:\n${step_output}")
     endif()
+endif()
+
+# In a cross build whose toolchain file confines programs to the target's root, quillgrid-cli
+# is still found on the build host's PATH.
+find_program(compiler cc REQUIRED)
+if(GENERATOR STREQUAL "Ninja")
+    find_program(make_program ninja REQUIRED)
+else()
+    find_program(make_program make REQUIRED)
+endif()
+file(MAKE_DIRECTORY "${PROBE}/sysroot")
+file(WRITE "${PROBE}/toolchain.cmake" "set(CMAKE_C_COMPILER ${compiler})
+set(CMAKE_MAKE_PROGRAM ${make_program} CACHE FILEPATH \"\")
+set(CMAKE_FIND_ROOT_PATH ${PROBE}/sysroot)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM ONLY)
+")
+write_probe("quillgrid_add_font_table(probe icons.qgx)")
+file(REMOVE_RECURSE "${PROBE}/build")
+get_filename_component(cli_dir "${CLI}" DIRECTORY)
+run_step(cross ${CMAKE_COMMAND} -E env "PATH=${cli_dir}:$ENV{PATH}"
+    ${CMAKE_COMMAND} -S "${PROBE}/source" -B "${PROBE}/build" -G "${GENERATOR}"
+    "-DCMAKE_MODULE_PATH=${MODULE_DIR}" "-DCMAKE_TOOLCHAIN_FILE=${PROBE}/toolchain.cmake")
+file(STRINGS "${PROBE}/build/CMakeCache.txt" cached REGEX "^QUILLGRID_CLI:")
+if(NOT cached STREQUAL "QUILLGRID_CLI:FILEPATH=${CLI}")
+    message(FATAL_ERROR "The cross build did not find the host's quillgrid-cli: ${cached}")
 endif()
