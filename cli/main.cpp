@@ -222,11 +222,14 @@ private:
 int listExportFormats(const std::vector<const FontFormat *> &formats)
 {
     for (const FontFormat *format : formats) {
-        std::string line = format->name + ' ' + format->exportFileName();
+        std::string line = format->name + ' ' + format->exportFileName("*");
         if (format->hasCompanion())
             line += ' ' + format->companion.suffix;
-        for (const FormatOption &option : format->options)
+        for (const FormatOption &option : format->options) {
             line += ' ' + option.name;
+            if (!option.afterFont.empty())
+                line += '=' + option.afterFont;
+        }
         std::printf("%s\n", line.c_str());
     }
     return std::fflush(stdout) == 0 ? 0 : 1;
@@ -430,13 +433,14 @@ int main(int argc, char **argv)
     }
 
     // One line per export format, as the CMake function reads it: its name, the file it
-    // writes by default, the suffix of the second file it writes beside it (".raw") if any,
-    // and its options.
+    // writes by default (`*` the font file's name), the suffix of the second file it writes
+    // beside it (".raw") if any, and its options, those it names after the font with the
+    // value it gives them ("name=u8g2_font_*_tf").
     if (declared.declares("formats")) {
         CLI::App *formatsCommand = addCommand(
             app, "formats",
-            "List the export formats, one a line: name, file written, second file's suffix, "
-            "options");
+            "List the export formats, one a line: name, file written (* the font's name), "
+            "second file's suffix, options (name=VALUE: its value after the font's name)");
         formatsCommand->callback([&] { run = [&] { return listExportFormats(exports); }; });
     }
 

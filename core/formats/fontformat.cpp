@@ -17,6 +17,12 @@ Result<std::string> FontFormat::write(const FontModel &font, const OptionValues 
     return text;
 }
 
+std::string FontFormat::exportFileName(const std::string &stem) const
+{
+    std::string name = fileName.empty() ? "*" + suffixes.front() : fileName;
+    return name.replace(name.find('*'), 1, stem);
+}
+
 std::string fileStem(const std::string &path)
 {
     const std::size_t slash = path.find_last_of('/');

@@ -39,6 +39,10 @@ struct FormatOption
     char letter = '\0';
     /// Given more than once, its values travel as one, joined by kRepeatedOptionSeparator.
     bool repeatable = false;
+    /// For an option that names what the output declares: its value in a table named after
+    /// its font file, `*` standing for the file's name made a C identifier ("u8g2_font_*_tf"),
+    /// as the CMake function names them; empty for an option that takes no such name.
+    std::string afterFont = {};
 
     bool isInteger() const { return maximum > 0; }
 };
@@ -149,8 +153,9 @@ struct FontFormat
     std::string description;
     /// File name suffixes with their dot, the usual one first.
     std::vector<std::string> suffixes;
-    /// The file an export is written to when none is named (the CMake function's default
-    /// output); empty for "fonts" and the usual suffix.
+    /// The file an export of a font is written to when none is named (the CMake function's
+    /// default output), `*` standing for the font file's name ("*_gfx.h"); empty for `*` and
+    /// the usual suffix.
     std::string fileName;
     unsigned uses = 0;
     /// What the writer takes, in the order the command line lists them.
@@ -189,10 +194,8 @@ struct FontFormat
     };
     Companion companion;
 
-    std::string exportFileName() const
-    {
-        return fileName.empty() ? "fonts" + suffixes.front() : fileName;
-    }
+    /// fileName for the font named `stem`: "icons_gfx.h".
+    std::string exportFileName(const std::string &stem = "fonts") const;
     /// What writeTo() writes, held as one string.
     Result<std::string> write(const FontModel &font, const OptionValues &options) const;
     bool canRead() const { return read != nullptr; }

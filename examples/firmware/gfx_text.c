@@ -1,10 +1,10 @@
 /* Draws the generated Adafruit GFX font the way Adafruit_GFX::drawChar draws a custom font and
- * checks each glyph against symbols.qgx. On a board: display.setFont(&fonts). */
+ * checks each glyph against symbols.qgx. On a board: display.setFont(&symbols_gfx). */
 #include <stdio.h>
 #include <string.h>
 
 #include "gfxfont.h"
-#include "fonts_gfx.h"
+#include "symbols_gfx.h"
 
 static const unsigned char expectedColumns[] = {
     0x10, 0x22, 0x20, 0x22, 0x10, /* smiley */
@@ -20,8 +20,8 @@ static char canvas[Height][Width + 1];
  * xOffset, yOffset from the cursor. False when a pixel lands outside the line. */
 static int drawChar(int x, int y, unsigned c)
 {
-    const GFXglyph *glyph = &fonts.glyph[c - fonts.first];
-    const uint8_t *bitmap = fonts.bitmap + glyph->bitmapOffset;
+    const GFXglyph *glyph = &symbols_gfx.glyph[c - symbols_gfx.first];
+    const uint8_t *bitmap = symbols_gfx.bitmap + glyph->bitmapOffset;
     uint8_t bits = 0, bit = 0;
     int xx, yy;
     for (yy = 0; yy < glyph->height; ++yy) {
@@ -48,19 +48,19 @@ int main(void)
         memset(canvas[row], '.', Width);
         canvas[row][Width] = '\0';
     }
-    for (c = fonts.first; c <= fonts.last; ++c) {
+    for (c = symbols_gfx.first; c <= symbols_gfx.last; ++c) {
         if (!drawChar(x, Baseline, c)) {
             printf("glyph %u leaves its cell\n", c);
             return 1;
         }
-        x += fonts.glyph[c - fonts.first].xAdvance;
+        x += symbols_gfx.glyph[c - symbols_gfx.first].xAdvance;
     }
     for (row = 0; row < Height; ++row)
         printf("%s\n", canvas[row]);
     for (column = 0; column < Width; ++column) {
         for (row = 0; row < Height; ++row) {
             const int lit = column % 6 < 5 && (expectedColumns[column / 6 * 5 + column % 6] >> row) & 1;
-            if (lit != (canvas[row][column] == '#') || fonts.last - fonts.first + 1 != Glyphs) {
+            if (lit != (canvas[row][column] == '#') || symbols_gfx.last - symbols_gfx.first + 1 != Glyphs) {
                 printf("the GFX font differs from the font\n");
                 return 1;
             }

@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "cgram.h"
-#include "fonts.h"
+#include "symbols.h"
 
 static const unsigned char expectedColumns[] = {
     0x10, 0x22, 0x20, 0x22, 0x10, /* smiley */
@@ -28,11 +28,11 @@ static void print(const char *name, const unsigned char *bytes, size_t size)
 
 int main(void)
 {
-    print("fonts", fonts, sizeof fonts);
+    print("symbols", symbols, sizeof symbols);
     print("cgram", cgram, sizeof cgram);
-    if (sizeof fonts != sizeof expectedColumns ||
-        memcmp(fonts, expectedColumns, sizeof fonts) != 0 || sizeof cgram != sizeof expectedRows ||
-        memcmp(cgram, expectedRows, sizeof cgram) != 0) {
+    if (sizeof symbols != sizeof expectedColumns ||
+        memcmp(symbols, expectedColumns, sizeof symbols) != 0 ||
+        sizeof cgram != sizeof expectedRows || memcmp(cgram, expectedRows, sizeof cgram) != 0) {
         printf("tables differ from the font\n");
         return 1;
     }

@@ -428,6 +428,26 @@ TEST_F(CliExports, CircuitPythonIsAlwaysTheWhole256Glyphs)
     EXPECT_EQ(result.out.substr(2 + 5 * 200, 5), std::string("\xFF\x00\xAB\x00\xFF", 5));
 }
 
+// The CMake function names each file and declared name after the font from this list.
+TEST_F(CliExports, FormatsListsEachExportsFileAndTheNamesItTakesAfterTheFont)
+{
+    const CliRun result = run({"formats"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "c *.h name=* count first last layout type\n"
+                          "asm *.asm name=* count first last layout directive numbers\n"
+                          "gfx *_gfx.h name=*_gfx first last spacing\n"
+                          "u8g2 *_u8g2.h name=u8g2_font_*_tf first last spacing\n"
+                          "u8x8 *_u8x8.h name=u8x8_font_*_f first last\n"
+                          "bdf *.bdf charset first last spacing\n"
+                          "ttf *.ttf name charset spacing\n"
+                          "circuitpython *.bin\n"
+                          "micropython *.py first last\n"
+                          "zephyr *_zephyr.c name=*_zephyr first last\n"
+                          "qmk *_qmk.c first last\n"
+                          "lvgl *_lvgl.c name=*_lvgl charset first last spacing\n"
+                          "embedded-graphics *.rs .raw first last\n");
+}
+
 TEST_F(CliExports, ShowPrintsOneBlockPerUsedGlyph)
 {
     FontModel font;

@@ -55,7 +55,6 @@ FontFormat circuitPythonFormat()
     format.title = "CircuitPython";
     format.description = "The font5x8.bin of CircuitPython's adafruit_framebuf (256 glyphs)";
     format.suffixes = {".bin"};
-    format.fileName = "font5x8.bin";
     format.uses = ExportUse | ImportUse;
     format.writeTo = writeMade<writeCircuitPythonFont>;
     format.read = readCircuitPythonFont;

@@ -153,11 +153,11 @@ FontFormat gfxFormat()
     format.description = "An Adafruit GFX font header (GFXfont)";
     // A C header by its name; the text decides.
     format.suffixes = {".h"};
-    // Beside a C table's fonts.h in the same build.
-    format.fileName = "fonts_gfx.h";
+    // Beside the C table of the same font in one build.
+    format.fileName = "*_gfx.h";
     format.uses = ExportUse | ImportUse;
     format.options = namedUsedRangeOptions(
-        sourceNameOption(kDefaultName, "Font name: NAME, NAMEBitmaps, NAMEGlyphs"));
+        sourceNameOption(kDefaultName, "Font name: NAME, NAMEBitmaps, NAMEGlyphs", "*_gfx"));
     format.options.push_back(spacingOption());
     format.writeTo = writeGfxFontText;
     format.read = readGfxFont;

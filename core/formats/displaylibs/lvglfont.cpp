@@ -312,10 +312,10 @@ FontFormat lvglFormat()
     format.title = "LVGL";
     format.description = "An LVGL 8 C font (lv_font_t) of the used positions, 1 bit a pixel";
     format.suffixes = {".c"};
-    format.fileName = "fonts_lvgl.c";
+    format.fileName = "*_lvgl.c";
     format.uses = ExportUse;
-    format.options = namedUsedRangeOptions(
-        sourceNameOption(kDefaultName, "Font name: LV_FONT_DECLARE(NAME), NAME_bitmap, ..."));
+    format.options = namedUsedRangeOptions(sourceNameOption(
+        kDefaultName, "Font name: LV_FONT_DECLARE(NAME), NAME_bitmap, ...", "*_lvgl"));
     format.options.insert(format.options.begin() + 1, charsetOption());
     format.options.push_back(spacingOption());
     format.writeTo = writeLvglText;

@@ -40,7 +40,7 @@ FontFormat qmkFormat()
     format.title = "QMK";
     format.description = "A keyboard firmware's OLED font (glcdfont.c)";
     format.suffixes = {".c"};
-    format.fileName = "glcdfont.c";
+    format.fileName = "*_qmk.c";
     format.uses = ExportUse;
     FormatOption first = firstPositionOption("First position to write (OLED_FONT_START)");
     first.defaultValue = std::to_string(kQmkPositions.first);

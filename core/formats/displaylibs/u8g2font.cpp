@@ -489,9 +489,9 @@ FontFormat u8g2Format()
     format.title = "u8g2";
     format.description = "A u8g2 font (U8G2_FONT_SECTION string), as u8g2's bdfconv writes one";
     format.suffixes = {".h"};
-    format.fileName = "fonts_u8g2.h";
+    format.fileName = "*_u8g2.h";
     format.uses = ExportUse | ImportUse;
-    format.options = namedUsedRangeOptions(tableNameOption(kDefaultName));
+    format.options = namedUsedRangeOptions(tableNameOption(kDefaultName, "u8g2_font_*_tf"));
     format.options.push_back(spacingOption());
     format.readOptions = {tableChoiceOption(), macroDefinitionOption()};
     format.read = readU8g2Font;

@@ -48,9 +48,9 @@ FontFormat u8x8Format()
     format.title = "u8x8";
     format.description = "A u8x8 font of 8 x 8 tiles (U8X8_FONT_SECTION string)";
     format.suffixes = {".h"};
-    format.fileName = "fonts_u8x8.h";
+    format.fileName = "*_u8x8.h";
     format.uses = ExportUse | ImportUse;
-    format.options = namedUsedRangeOptions(tableNameOption(kDefaultName));
+    format.options = namedUsedRangeOptions(tableNameOption(kDefaultName, "u8x8_font_*_f"));
     format.readOptions = {tableChoiceOption(), macroDefinitionOption()};
     format.read = readU8x8Font;
     format.recognises = recognisesU8x8Font;

@@ -48,10 +48,10 @@ FontFormat zephyrFormat()
     format.title = "Zephyr";
     format.description = "A font for Zephyr's character frame buffer (FONT_ENTRY_DEFINE)";
     format.suffixes = {".c"};
-    format.fileName = "fonts_zephyr.c";
+    format.fileName = "*_zephyr.c";
     format.uses = ExportUse;
-    format.options =
-        namedUsedRangeOptions(sourceNameOption(kDefaultName, "Font name: NAME, NAME_data"));
+    format.options = namedUsedRangeOptions(
+        sourceNameOption(kDefaultName, "Font name: NAME, NAME_data", "*_zephyr"));
     format.writeTo = writeZephyrText;
     return format;
 }

@@ -31,9 +31,9 @@ int tableGlyphCount(const FontModel &font, int count)
     return std::clamp(count > 0 ? count : font.GlyphCount, 1, kGlyphPositions);
 }
 
-FormatOption tableNameOption(const std::string &defaultName)
+FormatOption tableNameOption(const std::string &defaultName, const std::string &afterFont)
 {
-    return sourceNameOption(defaultName, "Table name");
+    return sourceNameOption(defaultName, "Table name", afterFont);
 }
 
 FormatOption tableCountOption()

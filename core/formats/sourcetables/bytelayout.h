@@ -42,7 +42,7 @@ std::string tableFileName(const std::string &suffix);
 int tableGlyphCount(const FontModel &font, int count);
 
 // The options every table format has, in the command line's order: name, count, layout.
-FormatOption tableNameOption(const std::string &defaultName);
+FormatOption tableNameOption(const std::string &defaultName, const std::string &afterFont = "*");
 FormatOption tableCountOption();
 FormatOption tableLayoutOption(ByteLayout defaultLayout);
 

@@ -208,11 +208,13 @@ Result<void> checkCType(const std::string &type)
     return {};
 }
 
-FormatOption sourceNameOption(const std::string &defaultName, const std::string &help)
+FormatOption sourceNameOption(const std::string &defaultName, const std::string &help,
+                              const std::string &afterFont)
 {
     FormatOption option{
         "name", help + " (a C identifier, not a C or C++ keyword)", defaultName, {}};
     option.check = checkSourceName;
+    option.afterFont = afterFont;
     return option;
 }
 

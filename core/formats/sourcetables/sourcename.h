@@ -25,8 +25,9 @@ Result<void> checkSourceName(const std::string &name);
 Result<void> checkCType(const std::string &type);
 
 /// The option "name" of an export that declares a table or font under it, checked by
-/// checkSourceName().
-FormatOption sourceNameOption(const std::string &defaultName, const std::string &help);
+/// checkSourceName(); `afterFont` is its FormatOption::afterFont.
+FormatOption sourceNameOption(const std::string &defaultName, const std::string &help,
+                              const std::string &afterFont = "*");
 
 /// The value of option "name", or `fallback` when it was left out; a failure when
 /// checkSourceName() refuses it.
