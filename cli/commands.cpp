@@ -109,7 +109,7 @@ int emit(const std::string &input, const std::string &output, const Maker &make,
     };
     const Result<void> written = namesStandardOutput(output)
                                      ? writeToDescriptor(STDOUT_FILENO, write)
-                                     : writeFileSafely(output, write);
+                                     : writeFileSafely(output, write, SameBytes::Keep);
     if (!made)
         return fail(makerFile, made.error());
     return written ? 0 : fail(outputName, written.error());
@@ -148,7 +148,7 @@ int emitFiles(const std::string &input, const ExportPlan &plan, const FontModel 
                                return made.ok();
                            }});
     }
-    const Result<void> written = writeFilesSafely(outputs);
+    const Result<void> written = writeFilesSafely(outputs, SameBytes::Keep);
     if (!made)
         return fail(input, made.error());
     return written ? 0 : fail(plan.files.front().path, written.error());

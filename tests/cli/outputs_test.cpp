@@ -2,6 +2,8 @@
 // hands over as they are, and a reader that leaves early is an error like any other.
 #include "clirun.h"
 
+#include <chrono>
+#include <map>
 #include <thread>
 
 #include <fcntl.h>
@@ -196,3 +198,63 @@ TEST_F(CliOutputs, ALegalFontAtTheSizeLimitIsReadWithoutCopiesAndOneByteMoreIsRe
 }
 
 } // namespace
+
+namespace {
+
+/// The inode and modification time of the file at `path`.
+std::pair<ino_t, std::int64_t> stampOf(const fs::path &path)
+{
+    struct stat info = {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return {info.st_ino, std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+/// Puts the file's time an hour back, so that a rewrite, however soon, shows in it.
+void ageFile(const fs::path &path)
+{
+    fs::last_write_time(path, fs::last_write_time(path) - std::chrono::hours(1));
+}
+
+} // namespace
+
+TEST_F(CliOutputs, AnOutputOfTheSameBytesIsLeftAsItIsAndAChangedOneReplaced)
+{
+    // A character the module's ROM lacks, so that the LCD code carries its glyph.
+    FontModel font = loadFont(mFont);
+    font.setGlyph(1, {0x0E, 0x15, 0x1F, 0x11, 0x0E});
+    font.Descriptions[1] = "\u263A";
+    saveFont(font);
+    const std::vector<std::vector<std::string>> commands = {
+        {"export", "c", "font.qgx", "-o", "out.h"},
+        {"export", "embedded-graphics", "font.qgx", "-o", "out.rs"},
+        {"render", "font.qgx", "--text", "A", "-o", "out.png"},
+        {"lcd", "font.qgx", "--rom", "a00", "--text", "A\u263A", "--emit", "arduino", "-o", "out.ino"},
+        {"import", "font.qgx", "-o", "out.qgx"},
+    };
+    for (const std::vector<std::string> &command : commands)
+        ASSERT_EQ(run(command).status, 0) << testing::PrintToString(command);
+    const std::vector<std::string> outputs = {"out.h", "out.rs", "out.raw", "out.png", "out.ino",
+                                              "out.qgx"};
+    std::map<std::string, std::pair<ino_t, std::int64_t>> stamps;
+    for (const std::string &output : outputs) {
+        ageFile(mDir / output);
+        stamps[output] = stampOf(mDir / output);
+    }
+    for (const std::vector<std::string> &command : commands)
+        ASSERT_EQ(run(command).status, 0) << testing::PrintToString(command);
+    for (const std::string &output : outputs)
+        EXPECT_EQ(stampOf(mDir / output), stamps[output]) << output << " was rewritten";
+    for (const fs::directory_entry &entry : fs::directory_iterator(mDir))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << "left " << entry.path();
+
+    // A glyph's byte changed: every output changes but the embedded-graphics source, whose
+    // text names only its image.
+    font.setGlyph(65, {0x7E, 0x11, 0x11, 0x11, 0x7F});
+    font.setGlyph(1, {0x0E, 0x15, 0x1F, 0x11, 0x0F});
+    saveFont(font);
+    for (const std::vector<std::string> &command : commands)
+        ASSERT_EQ(run(command).status, 0) << testing::PrintToString(command);
+    for (const std::string &output : outputs) {
+        EXPECT_EQ(stampOf(mDir / output) == stamps[output], output == "out.rs") << output;
+    }
+}
