@@ -454,8 +454,10 @@ TEST_F(CliExports, ShowPrintsOneBlockPerUsedGlyph)
                                                  "9 \\x1B[2J\\x0D\\x1B]52;c;eA==\\x07 "
                                                  "\\x7F\xC3\xA9\\\n"
                                                  ".....\n.....\n.....\n.....\n"
-                                                 ".....\n.....\n.....\n.....\n");
-    EXPECT_EQ(run({"show", saveFont(FontModel())}).out, "");
+                                                 ".....\n.....\n.....\n.....\n"
+                                                 "\n"
+                                                 "# 3 glyphs\n");
+    EXPECT_EQ(run({"show", saveFont(FontModel())}).out, "# 0 glyphs\n");
 }
 
 TEST_F(CliExports, RowLayoutCompilesToTheTransposedGlyphs)

@@ -176,7 +176,8 @@ TEST_F(CliOutputs, ALegalFontAtTheSizeLimitIsReadWithoutCopiesAndOneByteMoreIsRe
     };
     const Case cases[] = {
         {"render huge.qgx --sheet -o sheet.png", "0"},
-        {"show huge.qgx", "268429387"}, // "0 ", 4 x 67 107 334, the line feed and 8 rows of 6
+        // "0 ", 4 x 67 107 334, the line feed, 8 rows of 6 and "\n# 1 glyph\n"
+        {"show huge.qgx", "268429398"},
         {"export micropython huge.qgx", "268429648"}, // and 312 bytes of module around them
         {"export c huge.qgx", ""},
         {"export asm huge.qgx", ""},
