@@ -184,6 +184,7 @@ bool TForm1::openFontFile(const std::string &localPath, FontSource source)
 {
     // Read beside the font being edited, which the guard may still keep.
     FontModel opened = mModel;
+    const ImportNotes notes;
     // Regular files only: opening a FIFO or a device could block or never end.
     const Result<void> loaded = loadFontFile(localPath, opened, FileKinds::Regular);
     if (!loaded) {
@@ -198,6 +199,7 @@ bool TForm1::openFontFile(const std::string &localPath, FontSource source)
     ShowGlyph();
     mEditing->clearHistories();
     emit modelChanged();
+    showImportNotes(this, qt::toQString(localPath), notes.lines());
     return true;
 }
 
