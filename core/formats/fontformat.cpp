@@ -25,6 +25,17 @@ std::string fileStem(const std::string &path)
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
+std::string FontFormat::exportFileNameFor(const std::string &fontPath) const
+{
+    std::string name = fontPath;
+    if (name.size() > 3 && name.compare(name.size() - 3, 3, ".gz") == 0)
+        name.resize(name.size() - 3);
+    const std::string usual = exportFileName();
+    const std::string kDefaultStem = "fonts";
+    const bool named = usual.compare(0, kDefaultStem.size(), kDefaultStem) == 0;
+    return fileStem(name) + (named ? usual.substr(kDefaultStem.size()) : suffixes.front());
+}
+
 Result<ExportPlan> planExport(const FontFormat &format, const std::string &path,
                               OptionValues options)
 {

@@ -193,6 +193,13 @@ struct FontFormat
     {
         return fileName.empty() ? "fonts" + suffixes.front() : fileName;
     }
+    /**
+     * The file an export of the font at `fontPath` is named after it, as `--output-dir` names
+     * it: the font's name without its folder and its suffix (a ".gz" first), in the place of
+     * "fonts" in exportFileName(): "icons.qgx" gives "icons.h", "icons_gfx.h"; the font's name
+     * and the usual suffix for a format whose file has a name of its own ("icons.bin").
+     */
+    std::string exportFileNameFor(const std::string &fontPath) const;
     /// What writeTo() writes, held as one string.
     Result<std::string> write(const FontModel &font, const OptionValues &options) const;
     bool canRead() const { return read != nullptr; }
