@@ -10,8 +10,8 @@ namespace {
 /// them all: files that name each other many times over end soon, empty or not.
 constexpr std::size_t kCostOfAFile = 256;
 
-Result<void> expandInto(std::vector<std::string> &expanded, const std::string &argument,
-                        int depth, std::size_t &budget)
+Result<void> expandInto(std::vector<std::string> &expanded, const std::string &argument, int depth,
+                        std::size_t &budget)
 {
     if (argument.size() < 2 || argument.front() != '@') {
         expanded.push_back(argument);
@@ -20,16 +20,14 @@ Result<void> expandInto(std::vector<std::string> &expanded, const std::string &a
     if (depth >= kArgumentFileDepth)
         return failure(argument + ": argument files nested more than " +
                        std::to_string(kArgumentFileDepth) + " deep");
-    const std::string tooMany = argument + ": more than " +
-                                std::to_string(kArgumentFileByteLimit) +
+    const std::string tooMany = argument + ": more than " + std::to_string(kArgumentFileByteLimit) +
                                 " bytes in the argument files";
     if (budget < kCostOfAFile)
         return failure(tooMany);
     budget -= kCostOfAFile;
     const Result<std::string> text = readFileBytes(argument.substr(1), budget);
     if (!text)
-        return failure(text.error() == "File too large" ? tooMany
-                                                        : argument + ": " + text.error());
+        return failure(text.error() == "File too large" ? tooMany : argument + ": " + text.error());
     budget -= text.value().size();
     const std::string &lines = text.value();
     for (std::size_t at = 0; at < lines.size();) {

@@ -304,8 +304,8 @@ std::variant<FontModel, int> importInputFont(const ImportOptions &options)
     const Result<std::string> file = readFileBytes(inputPath(options.input), kInputByteLimit);
     if (!file)
         return fail(name, file.error());
-    const Result<ImportInput> input = importInput(file.value(), inputPath(options.input),
-                                                  options.values);
+    const Result<ImportInput> input =
+        importInput(file.value(), inputPath(options.input), options.values);
     if (!input)
         return fail(name, input.error());
     // The options are those of the reader the bytes chose: which it is, only reading tells.
@@ -326,9 +326,9 @@ int importFontFile(const ImportOptions &options)
     if (const int *status = std::get_if<int>(&read))
         return *status;
     const FontModel &imported = std::get<FontModel>(read);
-    if (const int status = emit(options.input, options.output,
-                                formatMaker(*findFormat("qgx"), imported, {}),
-                                inputName(options.input));
+    if (const int status =
+            emit(options.input, options.output, formatMaker(*findFormat("qgx"), imported, {}),
+                 inputName(options.input));
         status != 0)
         return status;
     sayNotes(options.input, notes.lines());
@@ -370,9 +370,7 @@ int lcdCode(const LcdOptions &options)
         const Result<LcdCodeKind> kind = lcdCodeKindNamed(options.emit);
         const std::string name = inputName(options.font);
         if (!rom || !charset || !kind)
-            return fail(name, !rom       ? rom.error()
-                              : !charset ? charset.error()
-                                         : kind.error());
+            return fail(name, !rom ? rom.error() : !charset ? charset.error() : kind.error());
         const Result<CgramPlan> plan = planCgram(rom.value(), font, charset.value(), options.texts);
         if (!plan)
             return fail(name, plan.error());

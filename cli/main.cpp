@@ -265,7 +265,7 @@ int main(int argc, char **commandLine)
                std::to_string(kArgumentFileDepth) + " deep, " +
                std::to_string(kArgumentFileByteLimit >> 20) +
                " MiB in all); write ./@name for a file whose name begins with @, and --text=@... "
-               "for a text.");
+               "for a text.\n");
     app.set_version_flag("--version", kVersion);
     app.require_subcommand(1);
     // The error may quote an argument: its controls are written as \xNN, as in every message.

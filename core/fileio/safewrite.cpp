@@ -188,8 +188,8 @@ protected:
     std::streamsize xsputn(const char *bytes, std::streamsize count) override
     {
         const auto size = std::size_t(count);
-        mSame = mSame && mEarlier.compare(std::min(mCount, mEarlier.size()), size,
-                                          bytes, size) == 0;
+        mSame =
+            mSame && mEarlier.compare(std::min(mCount, mEarlier.size()), size, bytes, size) == 0;
         mCount += size;
         return count;
     }
@@ -264,8 +264,8 @@ bool holdsSameBytes(int fd, const std::string &path)
         return false;
     struct stat made;
     struct stat held;
-    bool same = ::fstat(fd, &made) == 0 && ::fstat(earlier, &held) == 0 &&
-                S_ISREG(held.st_mode) && made.st_size == held.st_size;
+    bool same = ::fstat(fd, &made) == 0 && ::fstat(earlier, &held) == 0 && S_ISREG(held.st_mode) &&
+                made.st_size == held.st_size;
     constexpr std::size_t kBlock = 65536;
     std::vector<char> ours(same ? kBlock : 0);
     std::vector<char> theirs(ours.size());
@@ -427,8 +427,8 @@ int fillTemporary(int fd, const Target &target, const ByteWriter &write, SameByt
     int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
     if (!error)
         error = writeMade(fd, write);
-    unchanged = !error && same == SameBytes::Keep && target.exists &&
-                holdsSameBytes(fd, target.path);
+    unchanged =
+        !error && same == SameBytes::Keep && target.exists && holdsSameBytes(fd, target.path);
     if (!error && !unchanged)
         error = sync(fd);
     return closeKeepingFirstError(fd, error);

@@ -610,8 +610,8 @@ TEST(SafeWriteSameBytes, AFileHoldingTheNewBytesIsKeptAndAnyOtherReplaced)
         {"empty, both", "", "", SameBytes::Keep, true},
         {"the same bytes, rewritten when asked", kEarlier, kEarlier, SameBytes::Rewrite, false},
         {"one byte differs", kEarlier, kEarlier.substr(0, 1549) + 'F', SameBytes::Keep, false},
-        {"one byte differs in a later block", big, big.substr(0, 150000) + 'C' +
-                                                       big.substr(150001), SameBytes::Keep, false},
+        {"one byte differs in a later block", big, big.substr(0, 150000) + 'C' + big.substr(150001),
+         SameBytes::Keep, false},
         {"a byte more", kEarlier, kEarlier + 'E', SameBytes::Keep, false},
         {"a byte fewer", kEarlier, kEarlier.substr(1), SameBytes::Keep, false},
     };
@@ -626,11 +626,11 @@ TEST(SafeWriteSameBytes, AFileHoldingTheNewBytesIsKeptAndAnyOtherReplaced)
             ageFile(dir / "fonts.raw");
             const FileStamp before = stampOf(dir / "fonts.rs");
             const FileStamp imageBefore = stampOf(dir / "fonts.raw");
-            const Result<void> result =
-                together ? writeFilesSafely({made(dir / "fonts.rs", c.bytes),
-                                             made(dir / "fonts.raw", "image")},
-                                            c.same)
-                         : writeFileSafely(dir / "fonts.rs", c.bytes, c.same);
+            const Result<void> result = together
+                                            ? writeFilesSafely({made(dir / "fonts.rs", c.bytes),
+                                                                made(dir / "fonts.raw", "image")},
+                                                               c.same)
+                                            : writeFileSafely(dir / "fonts.rs", c.bytes, c.same);
             ASSERT_TRUE(result.ok()) << result.error();
             EXPECT_EQ(readFile(dir / "fonts.rs"), c.bytes);
             EXPECT_EQ(stampOf(dir / "fonts.rs") == before, c.kept);

@@ -184,10 +184,12 @@ TEST(FontFileRead, DescriptionsThatEndEarlyAreNoted)
         std::vector<std::string> notes;
     } cases[] = {
         {"whole", glyphSection() + all255, {}},
-        {"glyphs only", glyphSection(),
+        {"glyphs only",
+         glyphSection(),
          {"the file ends after 0 of its 255 description lines: the later descriptions are "
           "empty"}},
-        {"no final line feed", glyphSection() + all255.substr(0, all255.size() - 1),
+        {"no final line feed",
+         glyphSection() + all255.substr(0, all255.size() - 1),
          {"the file ends after 254 of its 255 description lines: the later descriptions are "
           "empty"}},
     };

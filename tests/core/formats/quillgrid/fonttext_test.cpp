@@ -97,8 +97,7 @@ TEST(FontText, ATextWithoutItsCountLineIsReadWithANote)
         {block + "\n# 1 glyph\n", {}},
         {block + "\r\n# 1 glyph\r\n\r\n", {}},
         // As older texts are, or one cut between blocks.
-        {block,
-         {"the text has no count line (# 1 glyph) at its end: it may have been cut short"}},
+        {block, {"the text has no count line (# 1 glyph) at its end: it may have been cut short"}},
         {block + "\n66 B\n" + block.substr(5),
          {"the text has no count line (# 2 glyphs) at its end: it may have been cut short"}},
     };
@@ -150,7 +149,7 @@ TEST(FontText, RefusesABrokenBlockWithItsLine)
         {"1 a\n" + rows + "\n2 b\n" + rows + "\n# 1 glyph\n",
          "line 21: the text counts 1 glyph but holds 2: a part of it is lost or was added"},
         {"# 0 glyphs\n", "No glyph in the text: a position and a description, then 8 lines of 5 "
-                          "characters # (lit) and . (unlit)"},
+                         "characters # (lit) and . (unlit)"},
         {"1 a\n" + rows + "\n# 1 glyph\n\n2 b\n" + rows,
          "line 13: the text goes on after its count line (# 1 glyph), which ends it"},
         // Not a count line: it takes the form show writes.
