@@ -6,6 +6,7 @@
 #include "core/formats/characterlcd/cgramplan.h"
 #include "core/formats/characterlcd/lcdcode.h"
 #include "core/formats/characterlcd/lcdrom.h"
+#include "core/formats/charsetoption.h"
 #include "core/formats/fontimport.h"
 #include "core/formats/formatregistry.h"
 #include "core/formats/importnotes.h"
@@ -219,6 +220,19 @@ std::string outputInFolder(const FontFormat &format, const ExportOptions &option
     return folder + (folder.back() == '/' ? "" : "/") + format.exportFileNameFor(font);
 }
 
+const char kProgram[] = "quillgrid-cli " QUILLGRID_VERSION;
+
+/// The options the writers of `format` take for the font named `font`: those given, and the
+/// generated-by line that opens the output.
+OptionValues writerOptions(const FontFormat &format, const std::string &font,
+                           const OptionValues &given)
+{
+    OptionValues values = given;
+    values[kGeneratedByOption] =
+        generatedByText(kProgram, font == "-" ? "" : font, format.options, given);
+    return values;
+}
+
 /// Every font read, then all their files written together, each font's to the file that
 /// `outputOf` names.
 int exportToFiles(const FontFormat &format, const ExportOptions &options,
@@ -232,7 +246,8 @@ int exportToFiles(const FontFormat &format, const ExportOptions &options,
         if (!loaded)
             return fail(inputName(font), loaded.error());
         const std::string output = outputOf(font);
-        Result<ExportPlan> plan = planExport(format, output, options.values);
+        Result<ExportPlan> plan =
+            planExport(format, output, writerOptions(format, font, options.values));
         if (!plan)
             return fail(output, plan.error());
         exports.push_back({font, std::move(loaded).value(), std::move(plan).value()});
@@ -282,7 +297,8 @@ int exportFont(const FontFormat &format, const ExportOptions &options)
         return exportToFiles(format, options, [&](const std::string &) { return options.output; });
     const std::string &input = options.fonts.front();
     return withFont(input, [&](const FontModel &font) {
-        return emit(input, options.output, formatMaker(format, font, options.values),
+        return emit(input, options.output,
+                    formatMaker(format, font, writerOptions(format, input, options.values)),
                     inputName(input));
     });
 }
@@ -374,8 +390,16 @@ int lcdCode(const LcdOptions &options)
         const Result<CgramPlan> plan = planCgram(rom.value(), font, charset.value(), options.texts);
         if (!plan)
             return fail(name, plan.error());
+        const std::vector<FormatOption> lcdOptions = {
+            {"rom", ""}, {"text", ""}, {"emit", ""}, charsetOption()};
+        OptionValues given = {
+            {"rom", options.rom}, {"emit", options.emit}, {"charset", options.charset}};
+        for (const std::string &text : options.texts)
+            given["text"] += (given["text"].empty() ? "" : "\n") + text;
+        const std::string generatedBy =
+            generatedByText(kProgram, options.font == "-" ? "" : options.font, lcdOptions, given);
         const Maker make = [&](std::ostream &out) {
-            return writeLcdCode(out, plan.value(), kind.value());
+            return writeLcdCode(out, plan.value(), kind.value(), generatedBy);
         };
         return emit(options.font, options.output, make, name);
     });

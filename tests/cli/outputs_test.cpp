@@ -179,7 +179,9 @@ TEST_F(CliOutputs, ALegalFontAtTheSizeLimitIsReadWithoutCopiesAndOneByteMoreIsRe
         {"render huge.qgx --sheet -o sheet.png", "0"},
         // "0 ", 4 x 67 107 334, the line feed, 8 rows of 6 and "\n# 1 glyph\n"
         {"show huge.qgx", "268429398"},
-        {"export micropython huge.qgx", "268429648"}, // and 312 bytes of module around them
+        // and 312 bytes of module around them, and the 68 of the line saying where it comes from
+        {"export micropython huge.qgx",
+         std::to_string(268429648 + 68 + sizeof QUILLGRID_VERSION - 4)},
         {"export c huge.qgx", ""},
         {"export asm huge.qgx", ""},
         {"export gfx huge.qgx", ""},

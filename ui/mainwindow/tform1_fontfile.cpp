@@ -249,9 +249,12 @@ void TForm1::newFromLcdRom(LcdRom rom)
 }
 
 bool TForm1::exportFontFile(const QString &path, const FontFormat &format,
-                            const OptionValues &options)
+                            const OptionValues &given)
 {
     StoreGlyph();
+    OptionValues options = given;
+    options[kGeneratedByOption] =
+        generatedByText("quillgrid " QUILLGRID_VERSION, {}, format.options, given);
     if (!format.hasCompanion()) {
         const Result<std::string> bytes = format.write(mModel, options);
         if (!bytes) {
