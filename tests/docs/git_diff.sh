@@ -21,10 +21,10 @@ grep -E "^ *git config diff\.quillgrid\.|^ *echo '\*\.qgx diff=quillgrid'" "$rea
 [ "$(wc -l <setup.sh)" -eq 3 ] || { echo "FAIL: the README's git set-up is not 3 lines"; exit 1; }
 bash setup.sh
 rm setup.sh
-{ block 64 at .....; block 65 A .....; block 66 B .....; } | quillgrid-cli import - -o font.qgx
+{ block 64 at .....; block 65 A .....; block 66 B .....; echo '# 3 glyphs'; } | quillgrid-cli import - -o font.qgx
 git add .gitattributes font.qgx
 git commit -qm font
-{ block 64 at .....; block 65 A '#...#'; block 66 B .....; } | quillgrid-cli import - -o font.qgx
+{ block 64 at .....; block 65 A '#...#'; block 66 B .....; echo '# 3 glyphs'; } | quillgrid-cli import - -o font.qgx
 diff=$(git diff font.qgx)
 header=$(grep '^@@' <<<"$diff")
 case "$header" in
