@@ -377,6 +377,20 @@ TEST_F(CliOutputs, AnArgumentFileHoldsArgumentsOneALine)
     EXPECT_EQ(run({"export", "c", "@more"}).out,
               run({"export", "c", "font.qgx", "--name", "glyphs"}).out);
 
+    // Eight deep is taken, nine is not.
+    for (int depth = 1; depth <= 9; ++depth)
+        writeFile(mDir / ("deep" + std::to_string(depth)),
+                  depth < 9 ? "@deep" + std::to_string(depth + 1) + "\n" : "font.qgx\n");
+    EXPECT_EQ(run({"export", "c", "@deep2"}).out, table);
+    // Each file read counts: one of 4 000 bytes named 300 times is more than 1 MiB.
+    std::string half;
+    while (half.size() < 4000)
+        half += "--name\nx\n";
+    writeFile(mDir / "half", half);
+    std::string wide = "font.qgx\n";
+    for (int i = 0; i < 300; ++i)
+        wide += "@half\n";
+    writeFile(mDir / "wide", wide);
     writeFile(mDir / "self", "@self\n");
     writeFile(mDir / "twice", "@twice\n@twice\n");
     writeFile(mDir / "big", std::string(1100000, 'x'));
@@ -389,6 +403,8 @@ TEST_F(CliOutputs, AnArgumentFileHoldsArgumentsOneALine)
         {"@self", "@self: argument files nested more than 8 deep"},
         {"@twice", "@twice: argument files nested more than 8 deep"},
         {"@big", "@big: more than 1048576 bytes in the argument files"},
+        {"@deep1", "@deep9: argument files nested more than 8 deep"},
+        {"@wide", "@half: more than 1048576 bytes in the argument files"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.argument);
