@@ -650,17 +650,24 @@ TEST(SafeWriteSameBytes, AnInPlaceRewriteOfTheSameBytesLeavesTheFileAlone)
     ageFile(dir / "fonts.h");
     const FileStamp before = stampOf(dir / "fonts.h");
     ::chmod(dir.path().c_str(), 0555);
-    const auto writeAsNobody = [&](const std::string &bytes) {
+    const auto writeAsNobody = [&](const std::string &bytes, SameBytes same = SameBytes::Keep) {
         return runInChild([&] {
             if (!becomeNobody() || ::access(dir.path().c_str(), W_OK) == 0)
                 return 2;
-            return writeFileSafely(dir / "fonts.h", bytes, SameBytes::Keep).ok() ? 0 : 1;
+            return writeFileSafely(dir / "fonts.h", bytes, same).ok() ? 0 : 1;
         });
     };
     EXPECT_EQ(writeAsNobody(kEarlier), 0);
     EXPECT_EQ(stampOf(dir / "fonts.h"), before);
-    EXPECT_EQ(writeAsNobody(kEarlier.substr(0, 1549) + 'F'), 0);
-    EXPECT_EQ(readFile(dir / "fonts.h"), kEarlier.substr(0, 1549) + 'F');
+    // Rewritten when asked, in place: a new time.
+    EXPECT_EQ(writeAsNobody(kEarlier, SameBytes::Rewrite), 0);
+    EXPECT_FALSE(stampOf(dir / "fonts.h") == before);
+    ageFile(dir / "fonts.h");
+    // The earlier bytes' beginning alone is not the same.
+    EXPECT_EQ(writeAsNobody(kEarlier.substr(0, 1000)), 0);
+    EXPECT_EQ(readFile(dir / "fonts.h"), kEarlier.substr(0, 1000));
+    EXPECT_EQ(writeAsNobody(kEarlier.substr(0, 999) + 'F'), 0);
+    EXPECT_EQ(readFile(dir / "fonts.h"), kEarlier.substr(0, 999) + 'F');
     EXPECT_FALSE(stampOf(dir / "fonts.h") == before);
 }
 
