@@ -220,7 +220,14 @@ std::string outputInFolder(const FontFormat &format, const ExportOptions &option
     return folder + (folder.back() == '/' ? "" : "/") + format.exportFileNameFor(font);
 }
 
-const char kProgram[] = "quillgrid-cli " QUILLGRID_VERSION;
+/// The line that opens an output of the font named `font`, made with the `given` values of
+/// `options`: this program, the font's name (none for standard input) and the options.
+std::string generatedBy(const std::string &font, const std::vector<FormatOption> &options,
+                        const OptionValues &given)
+{
+    return generatedByText("quillgrid-cli " QUILLGRID_VERSION, font == "-" ? "" : font, options,
+                           given);
+}
 
 /// The options the writers of `format` take for the font named `font`: those given, and the
 /// generated-by line that opens the output.
@@ -228,8 +235,7 @@ OptionValues writerOptions(const FontFormat &format, const std::string &font,
                            const OptionValues &given)
 {
     OptionValues values = given;
-    values[kGeneratedByOption] =
-        generatedByText(kProgram, font == "-" ? "" : font, format.options, given);
+    values[kGeneratedByOption] = generatedBy(font, format.options, given);
     return values;
 }
 
@@ -396,10 +402,9 @@ int lcdCode(const LcdOptions &options)
             {"rom", options.rom}, {"emit", options.emit}, {"charset", options.charset}};
         for (const std::string &text : options.texts)
             given["text"] += (given["text"].empty() ? "" : "\n") + text;
-        const std::string generatedBy =
-            generatedByText(kProgram, options.font == "-" ? "" : options.font, lcdOptions, given);
+        const std::string line = generatedBy(options.font, lcdOptions, given);
         const Maker make = [&](std::ostream &out) {
-            return writeLcdCode(out, plan.value(), kind.value(), generatedBy);
+            return writeLcdCode(out, plan.value(), kind.value(), line);
         };
         return emit(options.font, options.output, make, name);
     });
