@@ -6,6 +6,7 @@
 #include "core/formats/characterlcd/cgramplan.h"
 #include "core/formats/characterlcd/lcdcode.h"
 #include "core/formats/characterlcd/lcdrom.h"
+#include "core/formats/charsetoption.h"
 #include "core/formats/fontimport.h"
 #include "core/formats/formatregistry.h"
 #include "core/formats/importnotes.h"
@@ -50,23 +51,46 @@ int usageError(const std::string &text)
     return 2;
 }
 
-/**
- * Runs `use` on the font at `path`, of any format `import` reads, counted up to its last used
- * position as a table of the whole font counts it; once `use` has succeeded, says what the
- * reader noted. Pipes and devices are read too: the command line may be given /dev/stdin.
- */
-int withFont(const std::string &path, const std::function<int(const FontModel &font)> &use)
+/// The file a font named on the command line is read from: "-" is standard input.
+std::string inputPath(const std::string &font)
+{
+    return font == "-" ? "/dev/stdin" : font;
+}
+
+/// What messages call a font named on the command line.
+std::string inputName(const std::string &font)
+{
+    return font == "-" ? "standard input" : font;
+}
+
+/// The font named `font` on the command line, of any format `import` reads, counted up to its
+/// last used position as a table of the whole font counts it; what its reader noted goes to
+/// the ImportNotes alive. Pipes and devices are read too.
+Result<FontModel> loadCommandFont(const std::string &font)
+{
+    Result<FontModel> loaded = loadAnyFont(inputPath(font));
+    if (loaded)
+        loaded.value().GlyphCount = usedGlyphCount(loaded.value());
+    return loaded;
+}
+
+void sayNotes(const std::string &font, const std::vector<std::string> &notes)
+{
+    for (const std::string &note : notes)
+        say(inputName(font), note);
+}
+
+/// Runs `use` on the font named `font` (see loadCommandFont()); once `use` has succeeded,
+/// says what the reader noted.
+int withFont(const std::string &font, const std::function<int(const FontModel &font)> &use)
 {
     const ImportNotes notes;
-    Result<FontModel> font = loadAnyFont(path);
-    if (!font)
-        return fail(path, font.error());
-    font.value().GlyphCount = usedGlyphCount(font.value());
-    const int status = use(font.value());
-    if (status == 0) {
-        for (const std::string &note : notes.lines())
-            say(path, note);
-    }
+    const Result<FontModel> loaded = loadCommandFont(font);
+    if (!loaded)
+        return fail(inputName(font), loaded.error());
+    const int status = use(loaded.value());
+    if (status == 0)
+        sayNotes(font, notes.lines());
     return status;
 }
 
@@ -92,15 +116,15 @@ bool isSameFile(const std::string &input, const std::string &output)
 using Maker = std::function<Result<void>(std::ostream &out)>;
 
 /**
- * What `make` makes of `input`, to `output` through the safe writer or to standard output,
- * as it is made; never over `input` itself. A failure of `make` is reported against
- * `makerFile`, one of the output against the output.
+ * What `make` makes of the font named `input`, to `output` through the safe writer or to
+ * standard output, as it is made; never over `input` itself. A failure of `make` is reported
+ * against `makerFile`, one of the output against the output.
  */
 int emit(const std::string &input, const std::string &output, const Maker &make,
          const std::string &makerFile)
 {
     const std::string outputName = namesStandardOutput(output) ? "standard output" : output;
-    if (isSameFile(input, output))
+    if (isSameFile(inputPath(input), output))
         return fail(outputName, "Output and input are the same file");
     Result<void> made;
     const ByteWriter write = [&](std::ostream &out) {
@@ -109,7 +133,7 @@ int emit(const std::string &input, const std::string &output, const Maker &make,
     };
     const Result<void> written = namesStandardOutput(output)
                                      ? writeToDescriptor(STDOUT_FILENO, write)
-                                     : writeFileSafely(output, write);
+                                     : writeFileSafely(output, write, SameBytes::Keep);
     if (!made)
         return fail(makerFile, made.error());
     return written ? 0 : fail(outputName, written.error());
@@ -132,26 +156,42 @@ std::string localTime(std::int64_t seconds)
     return text;
 }
 
-/// What the writers of `plan` make of `font`, into its files together, whole or not at all;
-/// never over `input`.
-int emitFiles(const std::string &input, const ExportPlan &plan, const FontModel &font)
+/// One font's export to files: the font named `input` on the command line, and its plan.
+struct PlannedExport
 {
-    for (const ExportFile &file : plan.files) {
-        if (isSameFile(input, file.path))
-            return fail(file.path, "Output and input are the same file");
+    std::string input;
+    FontModel font;
+    ExportPlan plan;
+};
+
+/// What the writers of each plan make of its font, into all their files together, whole or
+/// not at all; never over an input.
+int emitFiles(const std::vector<PlannedExport> &exports)
+{
+    for (const PlannedExport &each : exports) {
+        for (const ExportFile &file : each.plan.files) {
+            for (const PlannedExport &other : exports) {
+                if (isSameFile(inputPath(other.input), file.path))
+                    return fail(file.path, "Output and input are the same file");
+            }
+        }
     }
     Result<void> made;
+    std::string maker;
     std::vector<FileOutput> outputs;
-    for (const ExportFile &file : plan.files) {
-        outputs.push_back({file.path, [&, writeTo = file.writeTo](std::ostream &out) {
-                               made = writeTo(out, font, plan.options);
-                               return made.ok();
-                           }});
+    for (const PlannedExport &each : exports) {
+        for (const ExportFile &file : each.plan.files) {
+            outputs.push_back({file.path, [&, writeTo = file.writeTo](std::ostream &out) {
+                                   made = writeTo(out, each.font, each.plan.options);
+                                   maker = each.input;
+                                   return made.ok();
+                               }});
+        }
     }
-    const Result<void> written = writeFilesSafely(outputs);
+    const Result<void> written = writeFilesSafely(outputs, SameBytes::Keep);
     if (!made)
-        return fail(input, made.error());
-    return written ? 0 : fail(plan.files.front().path, written.error());
+        return fail(inputName(maker), made.error());
+    return written ? 0 : fail(outputs.front().path, written.error());
 }
 
 } // namespace
@@ -170,17 +210,102 @@ Result<void> checkExportOutput(const FontFormat &format, const std::string &outp
     return {};
 }
 
+namespace {
+
+/// Where --output-dir puts the export of the font named `font`.
+std::string outputInFolder(const FontFormat &format, const ExportOptions &options,
+                           const std::string &font)
+{
+    const std::string &folder = options.outputDir;
+    return folder + (folder.back() == '/' ? "" : "/") + format.exportFileNameFor(font);
+}
+
+/// The line that opens an output of the font named `font`, made with the `given` values of
+/// `options`: this program, the font's name (none for standard input) and the options.
+std::string generatedBy(const std::string &font, const std::vector<FormatOption> &options,
+                        const OptionValues &given)
+{
+    return generatedByText("quillgrid-cli " QUILLGRID_VERSION, font == "-" ? "" : font, options,
+                           given);
+}
+
+/// The options the writers of `format` take for the font named `font`: those given, and the
+/// generated-by line that opens the output.
+OptionValues writerOptions(const FontFormat &format, const std::string &font,
+                           const OptionValues &given)
+{
+    OptionValues values = given;
+    values[kGeneratedByOption] = generatedBy(font, format.options, given);
+    return values;
+}
+
+/// Every font read, then all their files written together, each font's to the file that
+/// `outputOf` names.
+int exportToFiles(const FontFormat &format, const ExportOptions &options,
+                  const std::function<std::string(const std::string &font)> &outputOf)
+{
+    std::vector<PlannedExport> exports;
+    std::vector<std::vector<std::string>> notes;
+    for (const std::string &font : options.fonts) {
+        const ImportNotes noted;
+        Result<FontModel> loaded = loadCommandFont(font);
+        if (!loaded)
+            return fail(inputName(font), loaded.error());
+        const std::string output = outputOf(font);
+        Result<ExportPlan> plan =
+            planExport(format, output, writerOptions(format, font, options.values));
+        if (!plan)
+            return fail(output, plan.error());
+        exports.push_back({font, std::move(loaded).value(), std::move(plan).value()});
+        notes.push_back(noted.lines());
+    }
+    if (const int status = emitFiles(exports); status != 0)
+        return status;
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        sayNotes(options.fonts[i], notes[i]);
+    return 0;
+}
+
+} // namespace
+
+Result<void> checkExportFonts(const FontFormat &format, const ExportOptions &options)
+{
+    if (options.outputDir.empty()) {
+        if (options.fonts.size() > 1)
+            return failure("several fonts are written with --output-dir, each to a file named "
+                           "after it");
+        return {};
+    }
+    std::vector<std::string> outputs;
+    for (const std::string &font : options.fonts) {
+        if (font == "-")
+            return failure("--output-dir names each file after its font, and standard input "
+                           "has no name: give it with --output");
+        const std::string output = outputInFolder(format, options, font);
+        for (std::size_t k = 0; k < outputs.size(); ++k) {
+            if (outputs[k] == output)
+                return failure(options.fonts[k] + " and " + font + " would both be written to " +
+                               output);
+        }
+        outputs.push_back(output);
+    }
+    return {};
+}
+
 int exportFont(const FontFormat &format, const ExportOptions &options)
 {
-    return withFont(options.font, [&](const FontModel &font) {
-        if (format.hasCompanion()) {
-            const Result<ExportPlan> plan = planExport(format, options.output, options.values);
-            if (!plan)
-                return fail(options.output, plan.error());
-            return emitFiles(options.font, plan.value(), font);
-        }
-        return emit(options.font, options.output, formatMaker(format, font, options.values),
-                    options.font);
+    if (!options.outputDir.empty()) {
+        return exportToFiles(format, options, [&](const std::string &font) {
+            return outputInFolder(format, options, font);
+        });
+    }
+    if (format.hasCompanion())
+        return exportToFiles(format, options, [&](const std::string &) { return options.output; });
+    const std::string &input = options.fonts.front();
+    return withFont(input, [&](const FontModel &font) {
+        return emit(input, options.output,
+                    formatMaker(format, font, writerOptions(format, input, options.values)),
+                    inputName(input));
     });
 }
 
@@ -197,18 +322,20 @@ std::variant<FontModel, int> importInputFont(const ImportOptions &options)
             return fail(options.input, rom.error());
         return lcdRomFont(rom.value());
     }
-    const Result<std::string> file = readFileBytes(options.input, kInputByteLimit);
+    const std::string name = inputName(options.input);
+    const Result<std::string> file = readFileBytes(inputPath(options.input), kInputByteLimit);
     if (!file)
-        return fail(options.input, file.error());
-    const Result<ImportInput> input = importInput(file.value(), options.input, options.values);
+        return fail(name, file.error());
+    const Result<ImportInput> input =
+        importInput(file.value(), inputPath(options.input), options.values);
     if (!input)
-        return fail(options.input, input.error());
+        return fail(name, input.error());
     // The options are those of the reader the bytes chose: which it is, only reading tells.
     if (const Result<void> taken = checkReadOptions(input.value().format(), options.values); !taken)
         return usageError(taken.error());
     Result<FontModel> font = input.value().read(options.values);
     if (!font)
-        return fail(options.input, font.error());
+        return fail(name, font.error());
     return std::move(font).value();
 }
 
@@ -221,15 +348,15 @@ int importFontFile(const ImportOptions &options)
     if (const int *status = std::get_if<int>(&read))
         return *status;
     const FontModel &imported = std::get<FontModel>(read);
-    if (const int status = emit(options.input, options.output,
-                                formatMaker(*findFormat("qgx"), imported, {}), options.input);
+    if (const int status =
+            emit(options.input, options.output, formatMaker(*findFormat("qgx"), imported, {}),
+                 inputName(options.input));
         status != 0)
         return status;
-    for (const std::string &note : notes.lines())
-        say(options.input, note);
+    sayNotes(options.input, notes.lines());
     // A table from --first 255, or of all 256 positions, reaches the last one.
     if (isUsed(imported, kLastPosition))
-        say(options.input,
+        say(inputName(options.input),
             "position 255 is not written: a font file holds positions 0 to 254 only");
     return 0;
 }
@@ -245,7 +372,7 @@ int render(const RenderOptions &options)
         // The picture is made: the note cannot fail where it did not.
         const Result<std::string> note = lcdPictureNote(font, options.values);
         if (note && !note.value().empty())
-            say(options.font, note.value());
+            say(inputName(options.font), note.value());
         return 0;
     });
 }
@@ -253,7 +380,7 @@ int render(const RenderOptions &options)
 int show(const std::string &fontPath)
 {
     return withFont(fontPath, [&](const FontModel &font) {
-        return emit(fontPath, {}, formatMaker(*findFormat("text"), font, {}), fontPath);
+        return emit(fontPath, {}, formatMaker(*findFormat("text"), font, {}), inputName(fontPath));
     });
 }
 
@@ -263,17 +390,23 @@ int lcdCode(const LcdOptions &options)
         const Result<LcdRom> rom = lcdRomOfInput(kLcdRomPrefix + options.rom);
         const Result<Charset> charset = Charset::named(options.charset);
         const Result<LcdCodeKind> kind = lcdCodeKindNamed(options.emit);
+        const std::string name = inputName(options.font);
         if (!rom || !charset || !kind)
-            return fail(options.font, !rom       ? rom.error()
-                                      : !charset ? charset.error()
-                                                 : kind.error());
+            return fail(name, !rom ? rom.error() : !charset ? charset.error() : kind.error());
         const Result<CgramPlan> plan = planCgram(rom.value(), font, charset.value(), options.texts);
         if (!plan)
-            return fail(options.font, plan.error());
+            return fail(name, plan.error());
+        const std::vector<FormatOption> lcdOptions = {
+            {"rom", ""}, {"text", ""}, {"emit", ""}, charsetOption()};
+        OptionValues given = {
+            {"rom", options.rom}, {"emit", options.emit}, {"charset", options.charset}};
+        for (const std::string &text : options.texts)
+            given["text"] += (given["text"].empty() ? "" : "\n") + text;
+        const std::string line = generatedBy(options.font, lcdOptions, given);
         const Maker make = [&](std::ostream &out) {
-            return writeLcdCode(out, plan.value(), kind.value());
+            return writeLcdCode(out, plan.value(), kind.value(), line);
         };
-        return emit(options.font, options.output, make, options.font);
+        return emit(options.font, options.output, make, name);
     });
 }
 

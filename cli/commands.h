@@ -9,9 +9,12 @@ namespace quillgrid::cli {
 
 struct ExportOptions
 {
-    std::string font;
+    /// One, or several with `outputDir`; "-" is standard input.
+    std::vector<std::string> fonts;
     /// Standard output when empty or "-".
     std::string output;
+    /// Where each font's file goes, named after it, when not empty.
+    std::string outputDir;
     /// The format's own options, as given; those left out take the format's defaults.
     OptionValues values;
 };
@@ -48,8 +51,15 @@ struct LcdOptions
 /// written to: standard output, or a file name its companion file rules out.
 Result<void> checkExportOutput(const FontFormat &format, const std::string &output);
 
+/// Refuses, as a usage error, fonts that `--output-dir` cannot name files after: standard
+/// input, two fonts whose files would have one name, several fonts without --output-dir.
+Result<void> checkExportFonts(const FontFormat &format, const ExportOptions &options);
+
 // Each command returns the exit status: 0 done, 1 an input or output failed (reported on
-// standard error as "quillgrid-cli: FILE: reason").
+// standard error as "quillgrid-cli: FILE: reason"). A font "-" is standard input.
+
+/// Exports one font, or with --output-dir each font into its own file, all or none of them:
+/// a font that fails to read or write leaves every output as it was.
 int exportFont(const FontFormat &format, const ExportOptions &options);
 int importFontFile(const ImportOptions &options);
 int render(const RenderOptions &options);

@@ -1,4 +1,5 @@
 // quillgrid-cli: the font editor's exports, imports and pictures on the command line.
+#include "cli/argumentfiles.h"
 #include "cli/commands.h"
 #include "core/formats/characterlcd/lcdcode.h"
 #include "core/formats/characterlcd/lcdrom.h"
@@ -34,12 +35,12 @@ CLI::App *addCommand(CLI::App &parent, const std::string &name, const std::strin
     return command;
 }
 
+const char kFontHelp[] =
+    "Quillgrid font file (.qgx), or a font of any format import reads; - for standard input";
+
 void addFont(CLI::App *command, std::string &font)
 {
-    command
-        ->add_option("FONT", font,
-                     "Quillgrid font file (.qgx), or a font of any format import reads")
-        ->required();
+    command->add_option("FONT", font, kFontHelp)->required();
 }
 
 /// Takes an integer option's value in decimal (a leading zero too) or in hexadecimal after
@@ -237,15 +238,37 @@ int listExportFormats(const std::vector<const FontFormat *> &formats)
 
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char **commandLine)
 {
     // Beyond a file-size limit, or into a pipe whose reader has gone, a write should fail with
     // a reason, not kill the program.
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
 
+    // @FILE stands for the arguments in FILE: CLI11 has no such files of its own.
+    const Result<std::vector<std::string>> arguments =
+        expandArgumentFiles({commandLine, commandLine + argc});
+    if (!arguments) {
+        const std::string line = "quillgrid-cli: " + visibleText(arguments.error()) +
+                                 "\nRun with --help for more information.\n";
+        std::fputs(line.c_str(), stderr);
+        return kUsageError;
+    }
+    std::vector<char *> expanded;
+    for (const std::string &argument : arguments.value())
+        expanded.push_back(const_cast<char *>(argument.c_str()));
+    expanded.push_back(nullptr);
+    argc = int(arguments.value().size());
+    char **argv = expanded.data();
+
     CLI::App app{"Converts Quillgrid fonts: source tables, BDF, imports, pictures and text.",
                  "quillgrid-cli"};
+    app.footer("An argument @FILE stands for the arguments in FILE, one a line, which may be "
+               "@FILE again (up to " +
+               std::to_string(kArgumentFileDepth) + " deep, " +
+               std::to_string(kArgumentFileByteLimit >> 20) +
+               " MiB in all); write ./@name for a file whose name begins with @, and --text=@... "
+               "for a text.\n");
     app.set_version_flag("--version", kVersion);
     app.require_subcommand(1);
     // The error may quote an argument: its controls are written as \xNN, as in every message.
@@ -282,9 +305,22 @@ int main(int argc, char **argv)
             if (!declared.declares("export", format->name))
                 continue;
             CLI::App *command = addCommand(*exportCommand, format->name, format->description);
-            addFont(command, exportOptions.font);
-            command->add_option("-o,--output", exportOptions.output,
-                                "File to write (standard output without it, or with -)");
+            command
+                ->add_option("FONT", exportOptions.fonts,
+                             std::string(kFontHelp) + " (several with --output-dir)")
+                ->required();
+            CLI::Option *output =
+                command->add_option("-o,--output", exportOptions.output,
+                                    "File to write (standard output without it, or with -)");
+            command
+                ->add_option("--output-dir", exportOptions.outputDir,
+                             "Folder to write each font's file to, named after the font: "
+                             "icons.qgx gives " +
+                                 format->exportFileNameFor("icons.qgx") +
+                                 "; all of them or, should one fail, none")
+                ->type_name("DIR")
+                ->check(CLI::ExistingDirectory)
+                ->excludes(output);
             FormatArguments &arguments = exportArguments.emplace_back();
             arguments.addOptions(command, format->options);
             command->callback([&, format] {
@@ -292,8 +328,10 @@ int main(int argc, char **argv)
                 if (const Result<void> positions = checkPositionOptions(exportOptions.values);
                     !positions)
                     throw CLI::ValidationError(positions.error());
+                if (const Result<void> fonts = checkExportFonts(*format, exportOptions); !fonts)
+                    throw CLI::ValidationError(fonts.error());
                 if (const Result<void> output = checkExportOutput(*format, exportOptions.output);
-                    !output)
+                    exportOptions.outputDir.empty() && !output)
                     throw CLI::ValidationError("--output", output.error());
                 run = [&, format] { return exportFont(*format, exportOptions); };
             });
@@ -307,8 +345,9 @@ int main(int argc, char **argv)
             addCommand(app, "import", "Make a Quillgrid font of a " + imports + " font");
         importCommand
             ->add_option("FONT", importOptions.input,
-                         imports + " font, gzipped or not; or rom:a00 or rom:a02, the character "
-                                   "ROMs of HD44780 LCD controllers (./rom:a00 is a file)")
+                         imports + " font, gzipped or not; - for standard input; or rom:a00 or "
+                                   "rom:a02, the character ROMs of HD44780 LCD controllers "
+                                   "(./rom:a00 is a file)")
             ->required();
         importCommand->add_option("-o,--output", importOptions.output, "Quillgrid font to write")
             ->required();

@@ -166,27 +166,38 @@ private:
     int mError = 0;
 };
 
-/// A stream buffer that only counts the bytes written to it.
+/// A stream buffer that only counts the bytes written to it, and tells whether they are
+/// `earlier`'s.
 class CountingOutput : public std::streambuf
 {
 public:
+    explicit CountingOutput(const std::string &earlier) : mEarlier(earlier) {}
+
     std::size_t count() const { return mCount; }
+    bool madeEarlier() const { return mSame && mCount == mEarlier.size(); }
 
 protected:
     int_type overflow(int_type ch) override
     {
-        if (!traits_type::eq_int_type(ch, traits_type::eof()))
-            ++mCount;
+        if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+            const char byte = traits_type::to_char_type(ch);
+            xsputn(&byte, 1);
+        }
         return traits_type::not_eof(ch);
     }
-    std::streamsize xsputn(const char *, std::streamsize count) override
+    std::streamsize xsputn(const char *bytes, std::streamsize count) override
     {
-        mCount += std::size_t(count);
+        const auto size = std::size_t(count);
+        mSame =
+            mSame && mEarlier.compare(std::min(mCount, mEarlier.size()), size, bytes, size) == 0;
+        mCount += size;
         return count;
     }
 
 private:
+    const std::string &mEarlier;
     std::size_t mCount = 0;
+    bool mSame = true;
 };
 
 /// Writes what `write` makes to `fd` from `offset` on (or at its own offset); 0 or the error,
@@ -229,6 +240,44 @@ int closeKeepingFirstError(int fd, int error)
     return error;
 }
 
+/// Reads `size` bytes at `offset`; false when the file holds fewer or a read fails.
+bool readAt(int fd, char *bytes, std::size_t size, off_t offset)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, bytes + done, size - done, offset + off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+/// Whether the open file `fd` holds the bytes of the file at `path`: their sizes first, then
+/// block by block, so that neither is ever held whole.
+bool holdsSameBytes(int fd, const std::string &path)
+{
+    const int earlier = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (earlier < 0)
+        return false;
+    struct stat made;
+    struct stat held;
+    bool same = ::fstat(fd, &made) == 0 && ::fstat(earlier, &held) == 0 && S_ISREG(held.st_mode) &&
+                made.st_size == held.st_size;
+    constexpr std::size_t kBlock = 65536;
+    std::vector<char> ours(same ? kBlock : 0);
+    std::vector<char> theirs(ours.size());
+    for (off_t at = 0; same && at < made.st_size; at += off_t(kBlock)) {
+        const auto size = std::size_t(std::min(off_t(kBlock), made.st_size - at));
+        same = readAt(fd, ours.data(), size, at) && readAt(earlier, theirs.data(), size, at) &&
+               std::memcmp(ours.data(), theirs.data(), size) == 0;
+    }
+    ::close(earlier);
+    return same;
+}
+
 int readAll(int fd, std::string &bytes)
 {
     char buffer[65536];
@@ -260,20 +309,24 @@ Result<void> writeDeviceOrPipe(const std::string &path, const ByteWriter &write)
 /// Rewrites a regular file in place, for when no temporary file can be made beside it. The
 /// new size is counted and reserved before a byte changes, so a full disk or a size limit
 /// fails first; should a write still fail, the bytes it overwrote are put back.
-Result<void> rewriteInPlace(const std::string &path, const ByteWriter &write)
+Result<void> rewriteInPlace(const std::string &path, const ByteWriter &write, SameBytes same)
 {
-    CountingOutput counter;
-    std::ostream counted(&counter);
-    if (!write(counted))
-        return resultOf(ECANCELED);
-    const std::size_t size = counter.count();
-
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return resultOf(errno);
     std::string earlier;
     int error = readAll(fd, earlier);
-    if (!error && size > earlier.size())
+    if (error)
+        return resultOf(closeKeepingFirstError(fd, error));
+    CountingOutput counter(earlier);
+    std::ostream counted(&counter);
+    if (!write(counted))
+        return resultOf(closeKeepingFirstError(fd, ECANCELED));
+    if (same == SameBytes::Keep && counter.madeEarlier())
+        return resultOf(closeKeepingFirstError(fd, 0));
+    const std::size_t size = counter.count();
+
+    if (size > earlier.size())
         error = ::posix_fallocate(fd, 0, off_t(size));
     if (error) {
         // A reservation may have grown the file before failing.
@@ -364,33 +417,39 @@ mode_t newFileMode()
 }
 
 /// Gives the temporary file `fd` the target's permission bits (a new file's where there is no
-/// target), writes it, syncs it to disk and closes it: the first error, or 0.
-int fillTemporary(int fd, const Target &target, const ByteWriter &write)
+/// target), writes it, syncs it to disk and closes it: the first error, or 0. With
+/// SameBytes::Keep, `unchanged` tells whether the target already holds those bytes, and such
+/// a temporary file, which is not to be used, is not synced.
+int fillTemporary(int fd, const Target &target, const ByteWriter &write, SameBytes same,
+                  bool &unchanged)
 {
     const mode_t mode = target.exists ? target.info.st_mode & 07777 : newFileMode();
     int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
     if (!error)
         error = writeMade(fd, write);
-    if (!error)
+    unchanged =
+        !error && same == SameBytes::Keep && target.exists && holdsSameBytes(fd, target.path);
+    if (!error && !unchanged)
         error = sync(fd);
     return closeKeepingFirstError(fd, error);
 }
 
-Result<void> replaceRegularFile(const Target &target, const ByteWriter &write)
+Result<void> replaceRegularFile(const Target &target, const ByteWriter &write, SameBytes same)
 {
     std::string temporary = folderOf(target.path) + "/." + baseNameOf(target.path) + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
         const int error = errno;
         if (error == EACCES && target.exists && ::access(target.path.c_str(), W_OK) == 0)
-            return rewriteInPlace(target.path, write);
+            return rewriteInPlace(target.path, write, same);
         return resultOf(error);
     }
 
-    int error = fillTemporary(fd, target, write);
-    if (!error && ::rename(temporary.c_str(), target.path.c_str()) != 0)
+    bool unchanged = false;
+    int error = fillTemporary(fd, target, write, same, unchanged);
+    if (!error && !unchanged && ::rename(temporary.c_str(), target.path.c_str()) != 0)
         error = errno;
-    if (error)
+    if (error || unchanged)
         ::unlink(temporary.c_str());
     return resultOf(error);
 }
@@ -440,7 +499,7 @@ Result<void> writeFileInFolder(int folder, const std::string &name, const std::s
     return resultOf(error);
 }
 
-Result<void> writeFileSafely(const std::string &path, const ByteWriter &write)
+Result<void> writeFileSafely(const std::string &path, const ByteWriter &write, SameBytes same)
 {
     if (path.empty())
         return resultOf(ENOENT);
@@ -455,7 +514,7 @@ Result<void> writeFileSafely(const std::string &path, const ByteWriter &write)
     if (target.exists && !S_ISREG(target.info.st_mode))
         return writeDeviceOrPipe(target.path, write);
 
-    const Result<void> result = replaceRegularFile(target, write);
+    const Result<void> result = replaceRegularFile(target, write, same);
     if (!result && target.createdEmpty)
         ::unlink(target.path.c_str());
     return result;
@@ -471,9 +530,11 @@ struct Staged
     /// The target is in place; `temporary` now names what it held before, if anything.
     bool committed = false;
     bool swapped = false;
+    /// The target already holds the new bytes: it stays, and `temporary` goes.
+    bool unchanged = false;
 };
 
-int stage(Staged &staged, const ByteWriter &write)
+int stage(Staged &staged, const ByteWriter &write, SameBytes same)
 {
     const Target &target = staged.target;
     std::string temporary = folderOf(target.path) + "/." + baseNameOf(target.path) + ".XXXXXX";
@@ -481,12 +542,14 @@ int stage(Staged &staged, const ByteWriter &write)
     if (fd < 0)
         return errno;
     staged.temporary = temporary;
-    return fillTemporary(fd, target, write);
+    return fillTemporary(fd, target, write, same, staged.unchanged);
 }
 
 /// Puts the staged file in its target's place, swapping an existing target out.
 int commit(Staged &staged)
 {
+    if (staged.unchanged)
+        return 0;
     const bool existing = staged.target.exists || staged.target.createdEmpty;
     if (existing && ::renameat2(AT_FDCWD, staged.temporary.c_str(), AT_FDCWD,
                                 staged.target.path.c_str(), RENAME_EXCHANGE) == 0) {
@@ -515,7 +578,7 @@ void rollBack(Staged &staged)
 
 } // namespace
 
-Result<void> writeFilesSafely(const std::vector<FileOutput> &files)
+Result<void> writeFilesSafely(const std::vector<FileOutput> &files, SameBytes same)
 {
     std::vector<Staged> staged(files.size());
     const auto failed = [&](std::size_t i, const std::string &reason) -> Result<void> {
@@ -551,7 +614,7 @@ Result<void> writeFilesSafely(const std::vector<FileOutput> &files)
         }
     }
     for (std::size_t i = 0; i < files.size(); ++i) {
-        if (const int error = stage(staged[i], files[i].write))
+        if (const int error = stage(staged[i], files[i].write, same))
             return failedWith(i, error);
     }
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -561,17 +624,18 @@ Result<void> writeFilesSafely(const std::vector<FileOutput> &files)
             return failedWith(i, error);
         }
     }
-    // The earlier files, swapped out, go now that every new one is in.
+    // The earlier files, swapped out, go now that every new one is in, and the new files
+    // that were not needed go too.
     for (const Staged &each : staged) {
-        if (each.swapped)
+        if (each.swapped || each.unchanged)
             ::unlink(each.temporary.c_str());
     }
     return {};
 }
 
-Result<void> writeFileSafely(const std::string &path, const std::string &bytes)
+Result<void> writeFileSafely(const std::string &path, const std::string &bytes, SameBytes same)
 {
-    return writeFileSafely(path, bytesWriter(bytes));
+    return writeFileSafely(path, bytesWriter(bytes), same);
 }
 
 } // namespace quillgrid

@@ -16,6 +16,14 @@ namespace quillgrid {
  */
 using ByteWriter = std::function<bool(std::ostream &out)>;
 
+/// What becomes of an existing regular file whose new bytes are the ones it holds.
+enum class SameBytes {
+    /// Replaced all the same: a new file, a new time.
+    Rewrite,
+    /// Left as it is, its inode and times untouched, so that a build sees nothing changed.
+    Keep,
+};
+
 /**
  * Writes what `write` makes to the file at `path`, whole or not at all; a failure gives the
  * system's reason ("No space left on device"), or "Operation canceled" when `write` gave up.
@@ -31,9 +39,13 @@ using ByteWriter = std::function<bool(std::ostream &out)>;
  *   it is written in place, opened without blocking, so a pipe without a reader fails at once.
  * - A path that names one of this process's open descriptors (`/dev/stdout`, `/dev/fd/N`,
  *   `/proc/self/fd/N`) is written to that descriptor, at its offset and in its append mode.
+ * - With SameBytes::Keep, a regular file that already holds exactly the new bytes is left as
+ *   it is: they are compared with it block by block once written, never held whole.
  */
-Result<void> writeFileSafely(const std::string &path, const ByteWriter &write);
-Result<void> writeFileSafely(const std::string &path, const std::string &bytes);
+Result<void> writeFileSafely(const std::string &path, const ByteWriter &write,
+                             SameBytes same = SameBytes::Rewrite);
+Result<void> writeFileSafely(const std::string &path, const std::string &bytes,
+                             SameBytes same = SameBytes::Rewrite);
 
 /// One file of several written together: where, and what writes it.
 struct FileOutput
@@ -51,9 +63,11 @@ struct FileOutput
  * refuses temporary files, and two paths that end at the same file fail before any file
  * changes. A failure of a file after the first is prefixed with its path ("x.raw: reason").
  * Where the file system cannot swap files, a target is replaced by a plain rename, which a
- * later failure cannot undo.
+ * later failure cannot undo. With SameBytes::Keep, each file that already holds its new bytes
+ * is left as it is, the others replaced.
  */
-Result<void> writeFilesSafely(const std::vector<FileOutput> &files);
+Result<void> writeFilesSafely(const std::vector<FileOutput> &files,
+                              SameBytes same = SameBytes::Rewrite);
 
 /**
  * Writes `bytes` as the file `name` in the folder open as `folder`, whole or not at all: a new

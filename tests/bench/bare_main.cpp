@@ -23,7 +23,7 @@ int main(int argc, char *argv[])
         contents.push_back(bytes.value());
     }
     if (argc == 3)
-        return quillgrid::writeFileSafely(argv[2], contents[0]) ? 0 : 1;
+        return quillgrid::writeFileSafely(argv[2], contents[0], quillgrid::SameBytes::Keep) ? 0 : 1;
     for (std::size_t k = 0; k < contents.size(); ++k) {
         const std::string &bytes = contents[k];
         files.push_back({argv[2 + 2 * k], [&bytes](std::ostream &out) {
@@ -31,5 +31,5 @@ int main(int argc, char *argv[])
                              return true;
                          }});
     }
-    return quillgrid::writeFilesSafely(files) ? 0 : 1;
+    return quillgrid::writeFilesSafely(files, quillgrid::SameBytes::Keep) ? 0 : 1;
 }

@@ -401,7 +401,7 @@ TEST_F(CliImport, HostileFontsAreRefusedQuicklyInLittleMemory)
          "(1282 bytes in all)"},
         // Read: the comment or the header line describes the glyph, whole.
         {"comment.py", "x = [1, 2, 3, 4, 5]  # " + std::string(large, 'x') + "\n", ""},
-        {"long.txt", "0 " + std::string(large, 'x') + "\n" + rows, ""},
+        {"long.txt", "0 " + std::string(large, 'x') + "\n" + rows + "\n# 1 glyph\n", ""},
         {"comment.c.gz",
          gzipped("char f[] = {\n1, 2, 3, 4, 5, /* " + std::string(large, 'x') + " */\n};\n"), ""},
     };
@@ -570,7 +570,7 @@ TEST_F(CliImport, PythonTextAndBinaryExportsImportBackToTheSameFont)
                   .status,
               0);
     imported(path("a.py"));
-    EXPECT_EQ(run({"show", path("out.qgx")}).out, blockOfA);
+    EXPECT_EQ(run({"show", path("out.qgx")}).out, blockOfA + "\n# 1 glyph\n");
     // The CircuitPython file, the same bytes read raw after its header, from --first.
     ASSERT_EQ(run({"export", "circuitpython", path("ascii.qgx"), "-o", path("font5x8.bin")}).status,
               0);

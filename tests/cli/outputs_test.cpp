@@ -2,6 +2,9 @@
 // hands over as they are, and a reader that leaves early is an error like any other.
 #include "clirun.h"
 
+#include <algorithm>
+#include <chrono>
+#include <map>
 #include <thread>
 
 #include <fcntl.h>
@@ -174,8 +177,11 @@ TEST_F(CliOutputs, ALegalFontAtTheSizeLimitIsReadWithoutCopiesAndOneByteMoreIsRe
     };
     const Case cases[] = {
         {"render huge.qgx --sheet -o sheet.png", "0"},
-        {"show huge.qgx", "268429387"}, // "0 ", 4 x 67 107 334, the line feed and 8 rows of 6
-        {"export micropython huge.qgx", "268429648"}, // and 312 bytes of module around them
+        // "0 ", 4 x 67 107 334, the line feed, 8 rows of 6 and "\n# 1 glyph\n"
+        {"show huge.qgx", "268429398"},
+        // and 312 bytes of module around them, and the 68 of the line saying where it comes from
+        {"export micropython huge.qgx",
+         std::to_string(268429648 + 68 + sizeof QUILLGRID_VERSION - 4)},
         {"export c huge.qgx", ""},
         {"export asm huge.qgx", ""},
         {"export gfx huge.qgx", ""},
@@ -196,3 +202,218 @@ TEST_F(CliOutputs, ALegalFontAtTheSizeLimitIsReadWithoutCopiesAndOneByteMoreIsRe
 }
 
 } // namespace
+
+namespace {
+
+/// The inode and modification time of the file at `path`.
+std::pair<ino_t, std::int64_t> stampOf(const fs::path &path)
+{
+    struct stat info = {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return {info.st_ino, std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+/// Puts the file's time an hour back, so that a rewrite, however soon, shows in it.
+void ageFile(const fs::path &path)
+{
+    fs::last_write_time(path, fs::last_write_time(path) - std::chrono::hours(1));
+}
+
+} // namespace
+
+TEST_F(CliOutputs, AnOutputOfTheSameBytesIsLeftAsItIsAndAChangedOneReplaced)
+{
+    // A character the module's ROM lacks, so that the LCD code carries its glyph.
+    FontModel font = loadFont(mFont);
+    font.setGlyph(1, {0x0E, 0x15, 0x1F, 0x11, 0x0E});
+    font.Descriptions[1] = "\u263A";
+    saveFont(font);
+    const std::vector<std::vector<std::string>> commands = {
+        {"export", "c", "font.qgx", "-o", "out.h"},
+        {"export", "embedded-graphics", "font.qgx", "-o", "out.rs"},
+        {"render", "font.qgx", "--text", "A", "-o", "out.png"},
+        {"lcd", "font.qgx", "--rom", "a00", "--text", "A\u263A", "--emit", "arduino", "-o",
+         "out.ino"},
+        {"import", "font.qgx", "-o", "out.qgx"},
+    };
+    for (const std::vector<std::string> &command : commands)
+        ASSERT_EQ(run(command).status, 0) << testing::PrintToString(command);
+    const std::vector<std::string> outputs = {"out.h",   "out.rs",  "out.raw",
+                                              "out.png", "out.ino", "out.qgx"};
+    std::map<std::string, std::pair<ino_t, std::int64_t>> stamps;
+    for (const std::string &output : outputs) {
+        ageFile(mDir / output);
+        stamps[output] = stampOf(mDir / output);
+    }
+    for (const std::vector<std::string> &command : commands)
+        ASSERT_EQ(run(command).status, 0) << testing::PrintToString(command);
+    for (const std::string &output : outputs)
+        EXPECT_EQ(stampOf(mDir / output), stamps[output]) << output << " was rewritten";
+    for (const fs::directory_entry &entry : fs::directory_iterator(mDir))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << "left " << entry.path();
+
+    // A glyph's byte changed: every output changes but the embedded-graphics source, whose
+    // text names only its image.
+    font.setGlyph(65, {0x7E, 0x11, 0x11, 0x11, 0x7F});
+    font.setGlyph(1, {0x0E, 0x15, 0x1F, 0x11, 0x0F});
+    saveFont(font);
+    for (const std::vector<std::string> &command : commands)
+        ASSERT_EQ(run(command).status, 0) << testing::PrintToString(command);
+    for (const std::string &output : outputs) {
+        EXPECT_EQ(stampOf(mDir / output) == stamps[output], output == "out.rs") << output;
+    }
+}
+
+TEST_F(CliOutputs, OutputDirWritesEachFontToAFileNamedAfterItAllOrNone)
+{
+    FontModel second;
+    second.setGlyph(66, {0x7F, 0x49, 0x49, 0x49, 0x36});
+    second.Descriptions[66] = "B";
+    saveFont(second, "icons.qgx");
+    fs::create_directory(mDir / "out");
+    const struct
+    {
+        std::string format;
+        std::vector<std::string> files;
+        /// The file that holds what an export of font.qgx alone writes; none when empty.
+        std::string alone;
+    } cases[] = {
+        {"c", {"font.h", "icons.h"}, "font.h"},
+        {"gfx", {"font_gfx.h", "icons_gfx.h"}, "font_gfx.h"},
+        {"embedded-graphics", {"font.raw", "font.rs", "icons.raw", "icons.rs"}, ""},
+        {"qmk", {"font_qmk.c", "icons_qmk.c"}, "font_qmk.c"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.format);
+        fs::remove_all(mDir / "out");
+        fs::create_directory(mDir / "out");
+        const CliRun result =
+            run({"export", c.format, "font.qgx", "icons.qgx", "--output-dir", "out"});
+        EXPECT_EQ(result.status, 0) << result.err;
+        std::vector<std::string> names;
+        for (const fs::directory_entry &entry : fs::directory_iterator(mDir / "out"))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.files);
+        if (!c.alone.empty()) {
+            EXPECT_EQ(readFile(mDir / "out" / c.alone),
+                      run({"export", c.format, "font.qgx", "-o", "-"}).out);
+        }
+    }
+    // The glyphs of each font in a file of its own.
+    EXPECT_NE(readFile(mDir / "out/icons_qmk.c").find("0x7F, 0x49, 0x49, 0x49, 0x36"),
+              std::string::npos);
+
+    // One font that cannot be read: an error naming it, and no file written, nor replaced.
+    writeFile(mDir / "broken.qgx", "no font");
+    fs::remove_all(mDir / "out");
+    fs::create_directory(mDir / "out");
+    writeFile(mDir / "out/font.h", "earlier");
+    CliRun result =
+        run({"export", "c", "font.qgx", "broken.qgx", "icons.qgx", "--output-dir", "out"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err.substr(0, 27), "quillgrid-cli: broken.qgx: ");
+    EXPECT_EQ(readFile(mDir / "out/font.h"), "earlier");
+    EXPECT_FALSE(fs::exists(mDir / "out/icons.h"));
+
+    // Usage errors, before anything is read or written.
+    const struct
+    {
+        std::vector<std::string> arguments;
+        std::string error;
+    } usage[] = {
+        {{"export", "c", "font.qgx", "./font.qgx", "--output-dir", "out"},
+         "font.qgx and ./font.qgx would both be written to out/font.h"},
+        {{"export", "c", "font.qgx", "sub/font.qgx.gz", "--output-dir", "out/"},
+         "font.qgx and sub/font.qgx.gz would both be written to out/font.h"},
+        {{"export", "c", "font.qgx", "icons.qgx"},
+         "several fonts are written with --output-dir, each to a file named after it"},
+        {{"export", "c", "-", "--output-dir", "out"},
+         "--output-dir names each file after its font, and standard input has no name: give it "
+         "with --output"},
+        {{"export", "c", "font.qgx", "--output-dir", "out", "-o", "x.h"},
+         "--output excludes --output-dir"},
+        {{"export", "c", "font.qgx", "--output-dir", "missing"},
+         "--output-dir: Directory does not exist: missing"},
+    };
+    for (const auto &c : usage) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        result = run(c.arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err,
+                  "quillgrid-cli: " + c.error + "\nRun with --help for more information.\n");
+    }
+    EXPECT_EQ(readFile(mDir / "out/font.h"), "earlier");
+}
+
+TEST_F(CliOutputs, AFontFromStandardInput)
+{
+    const std::string table = run({"export", "c", mFont}).out;
+    ASSERT_FALSE(table.empty());
+    EXPECT_EQ(shell("\"$CLI\" export c - <font.qgx >out.h"), 0);
+    EXPECT_EQ(readFile(mDir / "out.h"), table);
+    EXPECT_EQ(shell("cat font.qgx | \"$CLI\" import - -o copy.qgx"), 0);
+    EXPECT_EQ(readFile(mDir / "copy.qgx"), readFile(mFont));
+    EXPECT_EQ(shell("\"$CLI\" show - <font.qgx | \"$CLI\" import - -o fromtext.qgx"), 0);
+    EXPECT_EQ(readFile(mDir / "fromtext.qgx"), readFile(mFont));
+    EXPECT_EQ(shell("\"$CLI\" render - --sheet -o sheet.png <font.qgx"), 0);
+    EXPECT_EQ(shell("\"$CLI\" lcd - --rom a00 --text A --emit json <font.qgx >lcd.json"), 0);
+    EXPECT_NE(readFile(mDir / "lcd.json").find('{'), std::string::npos);
+    // An error names standard input; ./- is a file.
+    EXPECT_EQ(shell("echo nothing | \"$CLI\" show - 2>err"), 1);
+    EXPECT_EQ(readFile(mDir / "err").substr(0, 31), "quillgrid-cli: standard input: ");
+    EXPECT_EQ(shell("cp font.qgx ./- && \"$CLI\" export c ./- </dev/null >dash.h"), 0);
+    EXPECT_EQ(readFile(mDir / "dash.h"), table);
+}
+
+TEST_F(CliOutputs, AnArgumentFileHoldsArgumentsOneALine)
+{
+    const std::string table = run({"export", "c", mFont}).out;
+    writeFile(mDir / "args", "export\r\nc\n\n@more\n");
+    writeFile(mDir / "more", "font.qgx\n--name\nglyphs\n");
+    CliRun result = run({"@args", "-o", "out.h"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(readFile(mDir / "out.h").find("char glyphs [] = {"), std::string::npos);
+    EXPECT_EQ(run({"export", "c", "@more"}).out,
+              run({"export", "c", "font.qgx", "--name", "glyphs"}).out);
+
+    // Eight deep is taken, nine is not.
+    for (int depth = 1; depth <= 9; ++depth)
+        writeFile(mDir / ("deep" + std::to_string(depth)),
+                  depth < 9 ? "@deep" + std::to_string(depth + 1) + "\n" : "font.qgx\n");
+    EXPECT_EQ(run({"export", "c", "@deep2"}).out, table);
+    // Each file read counts: one of 4 000 bytes named 300 times is more than 1 MiB.
+    std::string half;
+    while (half.size() < 4000)
+        half += "--name\nx\n";
+    writeFile(mDir / "half", half);
+    std::string wide = "font.qgx\n";
+    for (int i = 0; i < 300; ++i)
+        wide += "@half\n";
+    writeFile(mDir / "wide", wide);
+    writeFile(mDir / "self", "@self\n");
+    writeFile(mDir / "twice", "@twice\n@twice\n");
+    writeFile(mDir / "big", std::string(1100000, 'x'));
+    const struct
+    {
+        std::string argument;
+        std::string error;
+    } cases[] = {
+        {"@missing", "@missing: No such file or directory"},
+        {"@self", "@self: argument files nested more than 8 deep"},
+        {"@twice", "@twice: argument files nested more than 8 deep"},
+        {"@big", "@big: more than 1048576 bytes in the argument files"},
+        {"@deep1", "@deep9: argument files nested more than 8 deep"},
+        {"@wide", "@half: more than 1048576 bytes in the argument files"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.argument);
+        result = run({"export", "c", c.argument}, "ulimit -t 2; ");
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err,
+                  "quillgrid-cli: " + c.error + "\nRun with --help for more information.\n");
+    }
+    // A lone @ and one inside an option's value are arguments as they are.
+    result = run({"lcd", "font.qgx", "--rom", "a00", "--text=@", "--emit", "json"});
+    EXPECT_EQ(result.status, 0) << result.err;
+}

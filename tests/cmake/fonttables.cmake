@@ -55,14 +55,12 @@ run_step(rebuild ${CMAKE_COMMAND} --build "${BUILD}" -j8)
 if(NOT step_output MATCHES "Generating ${generated}/icons.h")
     message(FATAL_ERROR "Touching a font did not run its export again:\n${step_output}")
 endif()
-# Once an export leaves a file of the same bytes as it is, nothing that includes it is
-# compiled again: set KEPT_WHEN_SAME to check it.
-if(KEPT_WHEN_SAME)
-    modification_times(after)
-    if(NOT after STREQUAL before OR step_output MATCHES "Building")
-        message(FATAL_ERROR "Unchanged tables were written again:\n${before}\n${after}\n"
-                            "${step_output}")
-    endif()
+# An export leaves a file of the same bytes as it is, so nothing that includes it is compiled
+# again.
+modification_times(after)
+if(NOT after STREQUAL before OR step_output MATCHES "Building")
+    message(FATAL_ERROR "Unchanged tables were written again:\n${before}\n${after}\n"
+                        "${step_output}")
 endif()
 
 # The calls CMake takes or refuses as it configures, each in a probe project of its own.

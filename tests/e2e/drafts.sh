@@ -88,7 +88,8 @@ draw_three_cells() {
 three_cells_shown() {
     printf '%s\n' "0 " "#...." "....." "....." "....." "....." "....." "....." "....." "" \
         "1 " "....." ".#..." "....." "....." "....." "....." "....." "....." "" \
-        "2 three cells" "....." "....." "..#.." "....." "....." "....." "....." "....."
+        "2 three cells" "....." "....." "..#.." "....." "....." "....." "....." "....." "" \
+        "# 3 glyphs"
 }
 
 other_window() {
@@ -226,7 +227,7 @@ wait_until 10 draft_of "$pid" || fail "no draft once the folder could be made"
 [ -z "$(other_window)" ] || fail "a second error box"
 "$cli" drafts --restore "$(draft_of "$pid")" -o "$work/drawn.qgx"
 [ "$("$cli" show "$work/drawn.qgx")" = "$(printf '%s\n' "0 " "####." "....." "....." "....." \
-    "....." "....." "....." ".....")" ] || fail "drawing did not go on: $("$cli" show "$work/drawn.qgx")"
+    "....." "....." "....." "....." "" "# 1 glyph")" ] || fail "drawing did not go on: $("$cli" show "$work/drawn.qgx")"
 echo "unwritable draft folder: one error box, the drawing goes on, kept once possible: ok"
 stop_editor
 

@@ -109,7 +109,7 @@ xdotool key Down Return
 wait_until 10 own_draft_holds "$pid" "count 1" || fail "Restore did not bring a font back"
 "$cli" drafts --restore "$(own_draft_of "$pid")" -o "$work/restored.qgx"
 [ "$("$cli" show "$work/restored.qgx")" = "$(printf '%s\n' "0 " "#...." "....." "....." "....." \
-    "....." "....." "....." ".....")" ] || fail "Restore brought back: $("$cli" show "$work/restored.qgx")"
+    "....." "....." "....." "....." "" "# 1 glyph")" ] || fail "Restore brought back: $("$cli" show "$work/restored.qgx")"
 ! ls "$drafts/$first"-*-replaced-*.qgdraft >/dev/null 2>&1 || fail "the restored draft is still there"
 echo "started again: Recover restores the drawn pixel: ok"
 echo "2 passed, 0 failed"

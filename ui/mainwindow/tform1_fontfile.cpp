@@ -184,6 +184,7 @@ bool TForm1::openFontFile(const std::string &localPath, FontSource source)
 {
     // Read beside the font being edited, which the guard may still keep.
     FontModel opened = mModel;
+    const ImportNotes notes;
     // Regular files only: opening a FIFO or a device could block or never end.
     const Result<void> loaded = loadFontFile(localPath, opened, FileKinds::Regular);
     if (!loaded) {
@@ -198,6 +199,7 @@ bool TForm1::openFontFile(const std::string &localPath, FontSource source)
     ShowGlyph();
     mEditing->clearHistories();
     emit modelChanged();
+    showImportNotes(this, qt::toQString(localPath), notes.lines());
     return true;
 }
 
@@ -247,9 +249,12 @@ void TForm1::newFromLcdRom(LcdRom rom)
 }
 
 bool TForm1::exportFontFile(const QString &path, const FontFormat &format,
-                            const OptionValues &options)
+                            const OptionValues &given)
 {
     StoreGlyph();
+    OptionValues options = given;
+    options[kGeneratedByOption] =
+        generatedByText("quillgrid " QUILLGRID_VERSION, {}, format.options, given);
     if (!format.hasCompanion()) {
         const Result<std::string> bytes = format.write(mModel, options);
         if (!bytes) {

@@ -295,12 +295,16 @@ std::string lcdCString(const std::vector<int> &codes)
     return out + '"';
 }
 
-Result<void> writeLcdCode(std::ostream &out, const CgramPlan &plan, LcdCodeKind kind)
+Result<void> writeLcdCode(std::ostream &out, const CgramPlan &plan, LcdCodeKind kind,
+                          const std::string &generatedBy)
 {
     if (kind == LcdCodeKind::Esphome && !plan.sharedSlots)
         return failure("ESPHome defines its user characters once, and these screens need more "
                        "than " +
                        std::to_string(kCgramSlots) + " together");
+    // JSON has no comments.
+    if (!generatedBy.empty() && kind != LcdCodeKind::Json)
+        out << (kind == LcdCodeKind::Arduino ? "// " : "# ") << generatedBy << '\n';
     switch (kind) {
     case LcdCodeKind::Arduino:
         writeArduino(out, plan);

@@ -33,9 +33,12 @@ std::string lcdCodeSuffix(LcdCodeKind kind);
  * In C strings (Arduino, ESPHome) a slot is its code 8 to 15, which the module shows as the
  * slot 0 to 7 (code 0 would end the string); a code outside printable ASCII is a \xNN escape,
  * and the string literal is closed and reopened where a hex digit follows one. ESPHome defines
- * its user characters once, so it fails for screens that do not share their slots.
+ * its user characters once, so it fails for screens that do not share their slots. A
+ * `generatedBy` line (generatedByText()) opens the code as a comment; JSON, which has none,
+ * goes without it.
  */
-Result<void> writeLcdCode(std::ostream &out, const CgramPlan &plan, LcdCodeKind kind);
+Result<void> writeLcdCode(std::ostream &out, const CgramPlan &plan, LcdCodeKind kind,
+                          const std::string &generatedBy = {});
 
 /// `codes` as a C string literal, as writeLcdCode() writes them.
 std::string lcdCString(const std::vector<int> &codes);

@@ -131,6 +131,7 @@ Result<void> writeSource(std::ostream &out, const FontModel &font, const OptionV
     const std::string stem = exportStem(options);
     if (const Result<void> checked = checkMonoFontStem(stem); !checked)
         return failure("The output's name: " + checked.error());
+    out << generatedByComment(options, "// ");
     writeMonoFontSource(out, range.value(), upperCase(stem), stem + kRawSuffix);
     return {};
 }

@@ -139,6 +139,7 @@ Result<void> writeGfxFontText(std::ostream &out, const FontModel &font, const Op
     const Result<Spacing> spacing = spacingOf(options);
     if (!spacing)
         return failure(spacing.error());
+    out << generatedByComment(options, "// ");
     writeGfxFont(out, font, range.value(), name.value(), spacing.value());
     return {};
 }

@@ -275,6 +275,7 @@ Result<void> writeLvglText(std::ostream &out, const FontModel &font, const Optio
         return failure("No used position in " + std::to_string(range.value().first) + " .. " +
                        std::to_string(range.value().last) + " holds a character in " +
                        charset.value().name() + ": an LVGL font needs a glyph");
+    out << generatedByComment(options, "// ");
     writeLvglSource(out, font, lvgl, name.value());
     return {};
 }

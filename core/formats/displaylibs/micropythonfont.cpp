@@ -106,6 +106,7 @@ Result<void> writeMicroPythonText(std::ostream &out, const FontModel &font,
     const Result<PositionRange> range = usedRange(font, options);
     if (!range)
         return failure(range.error());
+    out << generatedByComment(options, "# ");
     writeMicroPythonFont(out, font, range.value());
     return {};
 }

@@ -27,6 +27,7 @@ Result<void> writeQmkText(std::ostream &out, const FontModel &font, const Option
     const Result<PositionRange> range = positionRange(ends, kQmkPositions);
     if (!range)
         return failure(range.error());
+    out << generatedByComment(options, "// ");
     writeQmkFont(out, font, range.value());
     return {};
 }

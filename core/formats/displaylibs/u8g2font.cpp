@@ -382,7 +382,8 @@ Result<std::string> writeU8g2Text(const FontModel &font, const OptionValues &opt
     const Result<Spacing> spacing = spacingOf(options);
     if (!spacing)
         return failure(spacing.error());
-    return u8g2FontSource(u8g2FontData(font, range.value(), spacing.value()), name.value(),
+    return generatedByComment(options, "// ") +
+           u8g2FontSource(u8g2FontData(font, range.value(), spacing.value()), name.value(),
                           "U8G2_FONT_SECTION");
 }
 

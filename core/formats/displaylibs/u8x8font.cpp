@@ -24,7 +24,8 @@ Result<std::string> writeU8x8Text(const FontModel &font, const OptionValues &opt
     const Result<PositionRange> range = usedRange(font, options);
     if (!range)
         return failure(range.error());
-    return u8g2FontSource(u8x8FontData(font, range.value()), name.value(), "U8X8_FONT_SECTION");
+    return generatedByComment(options, "// ") +
+           u8g2FontSource(u8x8FontData(font, range.value()), name.value(), "U8X8_FONT_SECTION");
 }
 
 } // namespace

@@ -35,6 +35,7 @@ Result<void> writeZephyrText(std::ostream &out, const FontModel &font, const Opt
     const Result<std::string> name = sourceName(options, kDefaultName);
     if (!name)
         return failure(name.error());
+    out << generatedByComment(options, "// ");
     writeZephyrFont(out, font, range.value(), name.value());
     return {};
 }

@@ -60,7 +60,7 @@ std::vector<std::string> glyphNames(const FontModel &font)
 } // namespace
 
 bool writeBdfFont(std::ostream &out, const FontModel &font, const Charset &charset,
-                  PositionRange range, Spacing spacing)
+                  PositionRange range, Spacing spacing, const std::string &comments)
 {
     const std::vector<std::string> names = glyphNames(font);
     int used = 0;
@@ -92,7 +92,7 @@ bool writeBdfFont(std::ostream &out, const FontModel &font, const Charset &chars
         "CHARSET_ENCODING \"" + charset.xEncoding() + '"',
     };
     out << "STARTFONT 2.1\n"
-        << "FONT -Quillgrid-Fonts-Medium-R-Normal--8-80-72-72-" << spacingName << '-'
+        << comments << "FONT -Quillgrid-Fonts-Medium-R-Normal--8-80-72-72-" << spacingName << '-'
         << averageWidth << '-' << charset.xRegistry() << '-' << charset.xEncoding() << '\n'
         << "SIZE 8 72 72\n"
         << "FONTBOUNDINGBOX " << kGlyphColumns << ' ' << kGlyphRows << " 0 " << -kDescent << '\n'
@@ -157,7 +157,8 @@ Result<void> writeBdfText(std::ostream &out, const FontModel &font, const Option
     const Result<Spacing> spacing = spacingOf(options);
     if (!spacing)
         return failure(spacing.error());
-    writeBdfFont(out, font, charset.value(), range.value(), spacing.value());
+    writeBdfFont(out, font, charset.value(), range.value(), spacing.value(),
+                 generatedByComment(options, "COMMENT "));
     return {};
 }
 

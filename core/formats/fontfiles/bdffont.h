@@ -37,10 +37,12 @@ namespace quillgrid {
  * Proportional spacing (glyphSpacing()) makes SPACING "P" (and P in the name, with the mean
  * advance in tenths of a pixel as the average width), each glyph's DWIDTH its advance (SWIDTH
  * in proportion), and its BBX and rows start at its first lit column: BBX 3 8 0 -1 for a '.'
- * in column 2. Returns false when the stream failed.
+ * in column 2. `comments` (lines ended by a line feed, each opening "COMMENT ") follow
+ * STARTFONT. Returns false when the stream failed.
  */
 bool writeBdfFont(std::ostream &out, const FontModel &font, const Charset &charset,
-                  PositionRange range = {0, kLastPosition}, Spacing spacing = Spacing::Fixed);
+                  PositionRange range = {0, kLastPosition}, Spacing spacing = Spacing::Fixed,
+                  const std::string &comments = {});
 
 /// The same in Latin-1, of all positions.
 bool writeBdfFont(std::ostream &out, const FontModel &font);

@@ -1,5 +1,7 @@
 #include "core/formats/quillgrid/fontfile.h"
 
+#include "core/formats/importnotes.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -123,6 +125,7 @@ Result<void> readFontFile(std::string_view bytes, FontModel &model, std::size_t 
     std::array<std::string, kFilePositions> descriptions;
     const std::string_view within = bytes.substr(0, byteLimit);
     std::size_t start = kGlyphSectionSize;
+    int lines = 0;
     for (std::string &line : descriptions) {
         const std::size_t end = within.find(kLineFeed, start);
         if (end == std::string_view::npos) {
@@ -133,7 +136,12 @@ Result<void> readFontFile(std::string_view bytes, FontModel &model, std::size_t 
         }
         line.assign(within.substr(start, end - start));
         start = end + 1;
+        ++lines;
     }
+    if (lines < kFilePositions)
+        addImportNote("the file ends after " + std::to_string(lines) + " of its " +
+                      std::to_string(kFilePositions) +
+                      " description lines: the later descriptions are empty");
     std::copy_n(bytes.data(), kGlyphSectionSize, reinterpret_cast<char *>(model.GlyphTable.data()));
     std::move(descriptions.begin(), descriptions.end(), model.Descriptions.begin());
     return {};

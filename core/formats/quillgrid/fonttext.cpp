@@ -1,5 +1,6 @@
 #include "core/formats/quillgrid/fonttext.h"
 
+#include "core/formats/importnotes.h"
 #include "core/formats/writtentext.h"
 #include "core/model/description.h"
 #include "core/model/usage.h"
@@ -56,18 +57,23 @@ void writeDescription(BlockOutput &out, const std::string &description)
     }
 }
 
+/// The line that ends the text, "# 42 glyphs": what a text cut short lacks.
+std::string countLine(int glyphs)
+{
+    return "# " + std::to_string(glyphs) + (glyphs == 1 ? " glyph" : " glyphs");
+}
+
 } // namespace
 
 void writeFontText(std::ostream &stream, const FontModel &font)
 {
     BlockOutput out(stream);
-    bool first = true;
+    int glyphs = 0;
     for (int p = 0; p < kGlyphPositions; ++p) {
         if (!isUsed(font, p))
             continue;
-        if (!first)
+        if (glyphs++ > 0)
             out.put('\n');
-        first = false;
         out.put(std::to_string(p));
         out.put(' ');
         writeDescription(out, font.Descriptions[std::size_t(p)]);
@@ -79,6 +85,10 @@ void writeFontText(std::ostream &stream, const FontModel &font)
             out.put('\n');
         }
     }
+    if (glyphs > 0)
+        out.put('\n');
+    out.put(countLine(glyphs));
+    out.put('\n');
 }
 
 std::string fontText(const FontModel &font)
@@ -160,6 +170,22 @@ std::optional<int> headerPosition(std::string_view line, std::string &descriptio
     return position;
 }
 
+/// The number a count line gives, "# 42 glyphs" (or "# 1 glyph"); nothing for any other line.
+std::optional<int> countOfLine(std::string_view line)
+{
+    if (line.substr(0, 2) != "# ")
+        return std::nullopt;
+    std::size_t digits = 2;
+    int count = 0;
+    while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9' && digits < 5) {
+        count = count * 10 + (line[digits] - '0');
+        ++digits;
+    }
+    if (digits == 2 || line.substr(digits) != (count == 1 ? " glyph" : " glyphs"))
+        return std::nullopt;
+    return count;
+}
+
 bool isRow(std::string_view line)
 {
     return line.size() == std::size_t(kGlyphColumns) &&
@@ -174,13 +200,24 @@ Result<FontModel> readFontText(const std::string &text, const OptionValues &)
     TextLines lines(text);
     std::string_view line;
     bool read[kGlyphPositions] = {};
-    bool any = false;
+    int glyphs = 0;
+    std::optional<int> counted;
     while (lines.next(line)) {
         if (line.empty())
             continue;
+        const std::string at = "line " + std::to_string(lines.line()) + ": ";
+        if (counted)
+            return failure(at + "the text goes on after its count line (" + countLine(*counted) +
+                           "), which ends it");
+        if ((counted = countOfLine(line))) {
+            if (*counted != glyphs)
+                return failure(at + "the text counts " + std::to_string(*counted) +
+                               (*counted == 1 ? " glyph" : " glyphs") + " but holds " +
+                               std::to_string(glyphs) + ": a part of it is lost or was added");
+            continue;
+        }
         std::string description;
         const std::optional<int> position = headerPosition(line, description);
-        const std::string at = "line " + std::to_string(lines.line()) + ": ";
         if (!position)
             return failure(at + quotedToken(line) +
                            " is not a glyph's first line: its position 0 .. 255, a space and "
@@ -188,7 +225,7 @@ Result<FontModel> readFontText(const std::string &text, const OptionValues &)
         if (read[*position])
             return failure(at + "position " + std::to_string(*position) + " comes twice");
         read[*position] = true;
-        any = true;
+        ++glyphs;
         Glyph glyph{};
         for (int r = 0; r < kGlyphRows; ++r) {
             if (!lines.next(line))
@@ -206,9 +243,12 @@ Result<FontModel> readFontText(const std::string &text, const OptionValues &)
         font.setGlyph(*position, glyph);
         font.Descriptions[std::size_t(*position)] = oneLineDescription(std::move(description));
     }
-    if (!any)
+    if (glyphs == 0)
         return failure("No glyph in the text: a position and a description, then " +
                        std::string(kRowsReason));
+    if (!counted)
+        addImportNote("the text has no count line (" + countLine(glyphs) +
+                      ") at its end: it may have been cut short");
     return font;
 }
 

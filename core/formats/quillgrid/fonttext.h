@@ -20,7 +20,9 @@ namespace quillgrid {
  *     #...#           8 lines of 5 characters: '#' lit, '.' unlit
  *     ...
  *
- * Every line ends in a line feed; a font with no used position gives an empty text.
+ * After the last block, an empty line and one that counts the blocks, "# 42 glyphs" ("# 1
+ * glyph"), so that a text cut short says so. Every line ends in a line feed; a font with no
+ * used position gives the count line alone, "# 0 glyphs".
  */
 std::string fontText(const FontModel &font);
 
@@ -32,7 +34,9 @@ void writeFontText(std::ostream &out, const FontModel &font);
  * order, with blank lines between them (LF or CR LF line ends). Every \xNN in a description
  * is its byte; the description is then made one line (see oneLineDescription()). Refuses,
  * with its line, a first line that is no position 0 .. 255, a position that comes twice, a
- * row other than 5 of '#' and '.', and a text without a glyph.
+ * row other than 5 of '#' and '.', and a text without a glyph. A count line must end the text
+ * and give the number of glyphs read, or the text is refused; a text without one (as older
+ * texts have none) is read, with an import note that it may be cut.
  */
 Result<FontModel> readFontText(const std::string &text, const OptionValues &options);
 

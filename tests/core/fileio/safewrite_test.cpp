@@ -552,3 +552,132 @@ TEST(SafeWriteTogether, AFullFileSystemChangesNoFile)
 }
 
 } // namespace
+
+namespace {
+
+struct FileStamp
+{
+    ino_t inode = 0;
+    timespec modified = {};
+
+    bool operator==(const FileStamp &other) const
+    {
+        return inode == other.inode && modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+FileStamp stampOf(const std::string &path)
+{
+    struct stat info = {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return {info.st_ino, info.st_mtim};
+}
+
+FileOutput made(const std::string &path, const std::string &bytes)
+{
+    return {path, [bytes](std::ostream &out) {
+                out << bytes;
+                return true;
+            }};
+}
+
+/// Puts the file's time an hour back, so that a rewrite, however soon, shows in it.
+void ageFile(const std::string &path)
+{
+    struct stat info = {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    const timespec times[2] = {info.st_atim, {info.st_mtim.tv_sec - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+} // namespace
+
+TEST(SafeWriteSameBytes, AFileHoldingTheNewBytesIsKeptAndAnyOtherReplaced)
+{
+    const std::string big(200000, 'B'); // several blocks of the comparison
+    struct Case
+    {
+        const char *name;
+        std::string earlier;
+        std::string bytes;
+        SameBytes same;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"the same bytes", kEarlier, kEarlier, SameBytes::Keep, true},
+        {"the same bytes, over several blocks", big, big, SameBytes::Keep, true},
+        {"empty, both", "", "", SameBytes::Keep, true},
+        {"the same bytes, rewritten when asked", kEarlier, kEarlier, SameBytes::Rewrite, false},
+        {"one byte differs", kEarlier, kEarlier.substr(0, 1549) + 'F', SameBytes::Keep, false},
+        {"one byte differs in a later block", big, big.substr(0, 150000) + 'C' + big.substr(150001),
+         SameBytes::Keep, false},
+        {"a byte more", kEarlier, kEarlier + 'E', SameBytes::Keep, false},
+        {"a byte fewer", kEarlier, kEarlier.substr(1), SameBytes::Keep, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool together : {false, true}) {
+            SCOPED_TRACE(together ? "written together" : "written alone");
+            TemporaryFolder dir;
+            writeFile(dir / "fonts.rs", c.earlier);
+            writeFile(dir / "fonts.raw", "image");
+            ageFile(dir / "fonts.rs");
+            ageFile(dir / "fonts.raw");
+            const FileStamp before = stampOf(dir / "fonts.rs");
+            const FileStamp imageBefore = stampOf(dir / "fonts.raw");
+            const Result<void> result = together
+                                            ? writeFilesSafely({made(dir / "fonts.rs", c.bytes),
+                                                                made(dir / "fonts.raw", "image")},
+                                                               c.same)
+                                            : writeFileSafely(dir / "fonts.rs", c.bytes, c.same);
+            ASSERT_TRUE(result.ok()) << result.error();
+            EXPECT_EQ(readFile(dir / "fonts.rs"), c.bytes);
+            EXPECT_EQ(stampOf(dir / "fonts.rs") == before, c.kept);
+            if (together) {
+                EXPECT_EQ(stampOf(dir / "fonts.raw") == imageBefore, c.same == SameBytes::Keep);
+            }
+            EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"fonts.raw", "fonts.rs"}));
+        }
+    }
+}
+
+TEST(SafeWriteSameBytes, AnInPlaceRewriteOfTheSameBytesLeavesTheFileAlone)
+{
+    TemporaryFolder dir;
+    writeFile(dir / "fonts.h", kEarlier);
+    ::chmod((dir / "fonts.h").c_str(), 0666);
+    ageFile(dir / "fonts.h");
+    const FileStamp before = stampOf(dir / "fonts.h");
+    ::chmod(dir.path().c_str(), 0555);
+    const auto writeAsNobody = [&](const std::string &bytes, SameBytes same = SameBytes::Keep) {
+        return runInChild([&] {
+            if (!becomeNobody() || ::access(dir.path().c_str(), W_OK) == 0)
+                return 2;
+            return writeFileSafely(dir / "fonts.h", bytes, same).ok() ? 0 : 1;
+        });
+    };
+    EXPECT_EQ(writeAsNobody(kEarlier), 0);
+    EXPECT_EQ(stampOf(dir / "fonts.h"), before);
+    // Rewritten when asked, in place: a new time.
+    EXPECT_EQ(writeAsNobody(kEarlier, SameBytes::Rewrite), 0);
+    EXPECT_FALSE(stampOf(dir / "fonts.h") == before);
+    ageFile(dir / "fonts.h");
+    // The earlier bytes' beginning alone is not the same.
+    EXPECT_EQ(writeAsNobody(kEarlier.substr(0, 1000)), 0);
+    EXPECT_EQ(readFile(dir / "fonts.h"), kEarlier.substr(0, 1000));
+    EXPECT_EQ(writeAsNobody(kEarlier.substr(0, 999) + 'F'), 0);
+    EXPECT_EQ(readFile(dir / "fonts.h"), kEarlier.substr(0, 999) + 'F');
+    EXPECT_FALSE(stampOf(dir / "fonts.h") == before);
+}
+
+TEST(SafeWriteSameBytes, APipeIsWrittenThoughItCannotBeCompared)
+{
+    TemporaryFolder dir;
+    const std::string pipe = dir / "fonts.h";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+    PipeReader reader(pipe);
+    ASSERT_TRUE(writeFileSafely(pipe, kNew, SameBytes::Keep));
+    EXPECT_EQ(reader.received(), kNew);
+    EXPECT_TRUE(fs::is_fifo(pipe));
+}

@@ -278,6 +278,11 @@ void tst_FontFileCommands::openAtPosition7ShowsPosition0()
     QCOMPARE(model.Descriptions[0], std::string("letter A\r"));
     QCOMPARE(model.Descriptions[9], std::string("letter J\r"));
     QCOMPARE(model.Descriptions[10], std::string()); // the file ends after ten lines
+    auto *note = mWindow->findChild<QMessageBox *>("ImportNotes");
+    QVERIFY(note);
+    QCOMPARE(note->informativeText(), QStringLiteral("the file ends after 10 of its 255 "
+                                                     "description lines: the later "
+                                                     "descriptions are empty"));
     QCOMPARE(model.Descriptions[255], std::string("old"));
     QCOMPARE(child<QLineEdit>(mWindow.get(), "EFontDescr")->text(), QStringLiteral("letter A\r"));
     QCOMPARE(model.glyph(0), (Glyph{0x7E, 0x11, 0x11, 0x11, 0x7E}));

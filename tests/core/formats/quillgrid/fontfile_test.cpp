@@ -1,5 +1,7 @@
 #include "core/formats/quillgrid/fontfile.h"
 
+#include "core/formats/importnotes.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -167,6 +169,36 @@ TEST(FontFileRead, ShortAndOddEndings)
                 << "position " << p;
         }
         EXPECT_EQ(model.Descriptions[255], "old");
+    }
+}
+
+TEST(FontFileRead, DescriptionsThatEndEarlyAreNoted)
+{
+    std::string all255;
+    for (int l = 0; l < kFilePositions; ++l)
+        all255 += "d\n";
+    const struct
+    {
+        const char *name;
+        std::string bytes;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {"whole", glyphSection() + all255, {}},
+        {"glyphs only",
+         glyphSection(),
+         {"the file ends after 0 of its 255 description lines: the later descriptions are "
+          "empty"}},
+        {"no final line feed",
+         glyphSection() + all255.substr(0, all255.size() - 1),
+         {"the file ends after 254 of its 255 description lines: the later descriptions are "
+          "empty"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImportNotes notes;
+        FontModel model;
+        ASSERT_TRUE(readFontFile(std::string_view(c.bytes), model));
+        EXPECT_EQ(notes.lines(), c.notes);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "core/formats/quillgrid/fonttext.h"
 
 #include "core/formats/fontimport.h"
+#include "core/formats/importnotes.h"
 
 #include "exportfixture.h"
 
@@ -85,6 +86,31 @@ TEST(FontText, ReadsAnEditedTextBack)
     EXPECT_EQ(font.value().glyph(1), Glyph{});
 }
 
+TEST(FontText, ATextWithoutItsCountLineIsReadWithANote)
+{
+    const std::string block = "65 A\n.###.\n#...#\n#...#\n#...#\n#####\n#...#\n#...#\n.....\n";
+    const struct
+    {
+        std::string text;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {block + "\n# 1 glyph\n", {}},
+        {block + "\r\n# 1 glyph\r\n\r\n", {}},
+        // As older texts are, or one cut between blocks.
+        {block, {"the text has no count line (# 1 glyph) at its end: it may have been cut short"}},
+        {block + "\n66 B\n" + block.substr(5),
+         {"the text has no count line (# 2 glyphs) at its end: it may have been cut short"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const ImportNotes notes;
+        const Result<FontModel> font = readFontText(c.text, {});
+        ASSERT_TRUE(font) << font.error();
+        EXPECT_EQ(font.value().glyph('A'), (Glyph{0x7E, 0x11, 0x11, 0x11, 0x7E}));
+        EXPECT_EQ(notes.lines(), c.notes);
+    }
+}
+
 TEST(FontText, RefusesABrokenBlockWithItsLine)
 {
     const std::string rows = ".....\n.....\n.....\n.....\n.....\n.....\n.....\n.....\n";
@@ -117,6 +143,22 @@ TEST(FontText, RefusesABrokenBlockWithItsLine)
         {"1 a\n" + rows + ".....\n",
          "line 10: ..... is not a glyph's first line: its position 0 .. 255, a space and its "
          "description"},
+        // A count line that disagrees: glyphs lost (a cut between blocks), or one added.
+        {"1 a\n" + rows + "\n# 2 glyphs\n",
+         "line 11: the text counts 2 glyphs but holds 1: a part of it is lost or was added"},
+        {"1 a\n" + rows + "\n2 b\n" + rows + "\n# 1 glyph\n",
+         "line 21: the text counts 1 glyph but holds 2: a part of it is lost or was added"},
+        {"# 0 glyphs\n", "No glyph in the text: a position and a description, then 8 lines of 5 "
+                         "characters # (lit) and . (unlit)"},
+        {"1 a\n" + rows + "\n# 1 glyph\n\n2 b\n" + rows,
+         "line 13: the text goes on after its count line (# 1 glyph), which ends it"},
+        // Not a count line: it takes the form show writes.
+        {"1 a\n" + rows + "\n# 1 glyphs\n",
+         "line 11: # 1 glyphs is not a glyph's first line: its position 0 .. 255, a space and "
+         "its description"},
+        {"1 a\n" + rows + "\n#1 glyph\n",
+         "line 11: #1 glyph is not a glyph's first line: its position 0 .. 255, a space and "
+         "its description"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
