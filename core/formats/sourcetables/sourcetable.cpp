@@ -1,5 +1,7 @@
 #include "core/formats/sourcetables/sourcetable.h"
 
+#include "core/formats/firstcode/firstcode.h"
+#include "core/formats/firstcode/glyphcomment.h"
 #include "core/formats/importnotes.h"
 #include "core/formats/sourcetables/bytelayout.h"
 #include "core/formats/sourcetables/preprocessor.h"
@@ -46,6 +48,29 @@ std::optional<int> commentedFirst(const SourceTable &table, const TableReading &
         first = *named - g;
     }
     return first;
+}
+
+/// The first code that the file's evidence gives the glyphs of `reading`, with a note of it, or
+/// `fallback` (see decideFirstCode()).
+int evidentFirst(const SourceTable &table, const TableReading &reading, const std::string &bytes,
+                 int fallback)
+{
+    const Result<std::vector<Glyph>> glyphs = readingGlyphs(table, reading, fallback);
+    if (!glyphs)
+        return fallback;
+    const std::size_t size = importGlyphSize(reading.layout);
+    std::vector<std::string_view> comments(glyphs.value().size());
+    for (const TableLine &line : table.lines) {
+        if (line.commented && line.count == size && line.first >= reading.skip &&
+            (line.first - reading.skip) % size == 0 &&
+            (line.first - reading.skip) / size < comments.size())
+            comments[(line.first - reading.skip) / size] = line.comment;
+    }
+    const FirstCodeDecision decision =
+        decideFirstCode(glyphs.value(), comments, namedFirstCodes(bytes), fallback);
+    if (!decision.note.empty())
+        addImportNote(decision.note);
+    return decision.first.value_or(fallback);
 }
 
 /// An array of a character LCD's custom characters, `name[N][8]` or `name[][8]`: one glyph
@@ -113,7 +138,7 @@ Result<void> tableGlyphs(SourceTable &table, const TableReading &reading, int po
         if (line.commented && line.count == size && line.first >= reading.skip &&
             (line.first - reading.skip) % size == 0) {
             const std::size_t g = (line.first - reading.skip) / size;
-            glyphs[start + g].description = std::move(line.comment);
+            glyphs[start + g].description = unquotedDescription(std::move(line.comment));
             if (positionComments &&
                 commentPosition(glyphs[start + g].description) == position + int(g))
                 glyphs[start + g].description.erase(
@@ -404,7 +429,7 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
             std::string description = table.name;
             for (TableLine &line : table.lines) {
                 if (line.commented && line.count == table.total)
-                    description = std::move(line.comment);
+                    description = unquotedDescription(std::move(line.comment));
             }
             glyphs.push_back({glyph.value(), std::move(description)});
         }
@@ -459,8 +484,10 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
             language == SourceLanguage::C ? fontEntryOf(bytes, table.name) : std::nullopt;
         if (!chosenFirst && entry && std::size_t(entry->size()) == reading.count)
             first = entry->first;
-        else if (!chosenFirst && !reading.first)
-            first = commentedFirst(table, reading).value_or(first);
+        else if (!chosenFirst && !reading.first) {
+            const std::optional<int> commented = commentedFirst(table, reading);
+            first = commented ? *commented : evidentFirst(table, reading, bytes, first);
+        }
         if (Result<void> fit = fits(first, reading.count); !fit)
             return failure(fit.error());
         // A C export writes a description as it is, "0x41 A" too; only the tables of six a
