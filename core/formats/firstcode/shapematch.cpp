@@ -35,6 +35,10 @@ struct Reference
 {
     int code;
     Mask mask;
+    /// The fewest pixels in which it differs from another character of its font, up to 2: how
+    /// much nearer to it than to any other a glyph must be. (The 4 x 6 font's A and m differ in
+    /// one.)
+    int gap = 2;
 };
 
 /// One reference font at one placement in the cell.
@@ -56,9 +60,21 @@ void addPlacements(const std::vector<Reference> &font, std::vector<Placement> &p
             const int shift = 8 * dx + dy;
             Placement placement;
             for (const Reference &reference : font)
-                placement.push_back({reference.code, shift >= 0 ? reference.mask << shift
-                                                                 : reference.mask >> -shift});
+                placement.push_back({reference.code,
+                                     shift >= 0 ? reference.mask << shift
+                                                : reference.mask >> -shift,
+                                     reference.gap});
             placements.push_back(std::move(placement));
+        }
+    }
+}
+
+void setGaps(std::vector<Reference> &font)
+{
+    for (Reference &reference : font) {
+        for (const Reference &other : font) {
+            if (other.code != reference.code)
+                reference.gap = std::min(reference.gap, pixels(reference.mask ^ other.mask));
         }
     }
 }
@@ -68,6 +84,7 @@ std::vector<Reference> referencesOf(const Letterform (&font)[kLetterformCount])
     std::vector<Reference> references;
     for (const Letterform &letter : font)
         references.push_back({letter.character, maskOf(letter.glyph)});
+    setGaps(references);
     return references;
 }
 
@@ -82,6 +99,7 @@ const std::vector<Placement> &placements()
             if (entry.description[0] == char(code) && entry.description[1] == '\0')
                 rom.push_back({code, maskOf(entry.glyph)});
         }
+        setGaps(rom);
         addPlacements(rom, made);
         addPlacements(referencesOf(kMiscFixed5x7), made);
         addPlacements(referencesOf(kMiscFixed4x6), made);
@@ -96,18 +114,20 @@ int matchOf(Mask mask, const Placement &placement)
     const int lit = pixels(mask);
     int best = 64;
     int second = 64;
-    int code = 0;
+    const Reference *nearest = nullptr;
     for (const Reference &reference : placement) {
         const int distance = pixels(mask ^ reference.mask);
         if (distance < best) {
             second = best;
             best = distance;
-            code = reference.code;
+            nearest = &reference;
         } else if (distance < second) {
             second = distance;
         }
     }
-    return best <= std::max(2, lit / 5) && second >= best + 2 ? code : 0;
+    return nearest && best <= std::max(2, lit / 5) && second >= best + std::max(1, nearest->gap)
+               ? nearest->code
+               : 0;
 }
 
 } // namespace
