@@ -137,11 +137,12 @@ struct Claim
     std::string reason;
 };
 
+/// The reasons one after another; each may be a list of its own.
 std::string joined(const std::vector<std::string> &parts)
 {
     std::string text;
-    for (std::size_t p = 0; p < parts.size(); ++p)
-        text += (p == 0 ? "" : p + 1 == parts.size() ? " and " : ", ") + parts[p];
+    for (const std::string &part : parts)
+        text += (text.empty() ? "" : "; ") + part;
     return text;
 }
 
@@ -246,7 +247,8 @@ FirstCodeDecision decideFirstCode(const std::vector<Glyph> &glyphs,
     }
     const int first = claims[0].first;
     if (first == 32 && (glyphs.size() == 95 || glyphs.size() == 96))
-        reasons.push_back(std::to_string(glyphs.size()) + " glyphs are the printable ASCII ones");
+        reasons.push_back(std::to_string(glyphs.size()) + " glyphs, as many as from 32 to " +
+                          std::to_string(31 + int(glyphs.size())));
     return {first, "glyphs from " + std::to_string(first) + ": " + joined(reasons)};
 }
 
