@@ -526,7 +526,7 @@ FormatOption firstPositionOption()
 {
     FormatOption first{"first",
                        "Position of the table's first glyph (default: the first code its header "
-                       "names, else 0)",
+                       "names, else the one its constants, comments and shapes agree on, else 0)",
                        {},
                        {}};
     first.minimum = 0;
