@@ -586,7 +586,7 @@ Result<FontModel> flatFont(const PythonTable &table, const ModuleReader &module,
         font.setGlyph(first.value() + int(g), glyphs[g]);
         if (!comments[g].empty())
             font.Descriptions[std::size_t(first.value()) + g] =
-                oneLineDescription(unquotedDescription(commentDescription(comments[g])));
+                unquotedDescription(oneLineDescription(commentDescription(comments[g])));
     }
     return font;
 }

@@ -37,9 +37,26 @@ std::vector<std::string> wordsOf(std::string_view name)
     return words;
 }
 
+bool containsWord(std::string_view name, std::string_view word)
+{
+    const auto lower = [](char c) { return char(std::tolower(static_cast<unsigned char>(c))); };
+    for (std::size_t at = 0; at + word.size() <= name.size(); ++at) {
+        std::size_t k = 0;
+        while (k < word.size() && lower(name[at + k]) == word[k])
+            ++k;
+        if (k == word.size())
+            return true;
+    }
+    return false;
+}
+
 bool namesFirstCode(std::string_view name)
 {
-    if (name.size() > 40)
+    // Most names of a large file are passed over here, without splitting them into words.
+    if (name.size() > 40 ||
+        !(containsWord(name, "first") || containsWord(name, "start") ||
+          containsWord(name, "begin") || containsWord(name, "min") ||
+          containsWord(name, "offset")))
         return false;
     const std::vector<std::string> words = wordsOf(name);
     const auto has = [&](std::initializer_list<const char *> any) {

@@ -50,6 +50,16 @@ std::optional<int> commentedFirst(const SourceTable &table, const TableReading &
     return first;
 }
 
+/// The glyph of `reading` that a line holds alone, with a comment that describes it.
+std::optional<std::size_t> describedGlyph(const TableLine &line, const TableReading &reading)
+{
+    const std::size_t size = importGlyphSize(reading.layout);
+    if (!line.commented || line.count != size || line.first < reading.skip ||
+        (line.first - reading.skip) % size != 0)
+        return std::nullopt;
+    return (line.first - reading.skip) / size;
+}
+
 /// The first code that the file's evidence gives the glyphs of `reading`, with a note of it, or
 /// `fallback` (see decideFirstCode()).
 int evidentFirst(const SourceTable &table, const TableReading &reading, const std::string &bytes,
@@ -58,13 +68,11 @@ int evidentFirst(const SourceTable &table, const TableReading &reading, const st
     const Result<std::vector<Glyph>> glyphs = readingGlyphs(table, reading, fallback);
     if (!glyphs)
         return fallback;
-    const std::size_t size = importGlyphSize(reading.layout);
     std::vector<std::string_view> comments(glyphs.value().size());
     for (const TableLine &line : table.lines) {
-        if (line.commented && line.count == size && line.first >= reading.skip &&
-            (line.first - reading.skip) % size == 0 &&
-            (line.first - reading.skip) / size < comments.size())
-            comments[(line.first - reading.skip) / size] = line.comment;
+        if (const std::optional<std::size_t> g = describedGlyph(line, reading);
+            g && *g < comments.size())
+            comments[*g] = line.comment;
     }
     const FirstCodeDecision decision =
         decideFirstCode(glyphs.value(), comments, namedFirstCodes(bytes), fallback);
@@ -132,17 +140,13 @@ Result<void> tableGlyphs(SourceTable &table, const TableReading &reading, int po
     const std::size_t start = glyphs.size();
     for (const Glyph &glyph : read.value())
         glyphs.push_back({glyph, {}});
-    const std::size_t size = importGlyphSize(reading.layout);
     bool described = false;
     for (TableLine &line : table.lines) {
-        if (line.commented && line.count == size && line.first >= reading.skip &&
-            (line.first - reading.skip) % size == 0) {
-            const std::size_t g = (line.first - reading.skip) / size;
-            glyphs[start + g].description = unquotedDescription(std::move(line.comment));
-            if (positionComments &&
-                commentPosition(glyphs[start + g].description) == position + int(g))
-                glyphs[start + g].description.erase(
-                    0, std::min<std::size_t>(5, glyphs[start + g].description.size()));
+        if (const std::optional<std::size_t> at = describedGlyph(line, reading)) {
+            std::string &description = glyphs[start + *at].description;
+            description = std::move(line.comment);
+            if (positionComments && commentPosition(description) == position + int(*at))
+                description.erase(0, std::min<std::size_t>(5, description.size()));
             described = true;
         }
     }
@@ -429,7 +433,7 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
             std::string description = table.name;
             for (TableLine &line : table.lines) {
                 if (line.commented && line.count == table.total)
-                    description = unquotedDescription(std::move(line.comment));
+                    description = std::move(line.comment);
             }
             glyphs.push_back({glyph.value(), std::move(description)});
         }
@@ -509,7 +513,7 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
     for (std::size_t g = 0; g < glyphs.size(); ++g) {
         font.setGlyph(first + int(g), glyphs[g].glyph);
         font.Descriptions[std::size_t(first) + g] =
-            oneLineDescription(std::move(glyphs[g].description));
+            unquotedDescription(oneLineDescription(std::move(glyphs[g].description)));
     }
     return font;
 }
