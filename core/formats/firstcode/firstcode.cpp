@@ -20,56 +20,46 @@ bool isNameChar(char c)
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
-/// The words of a name, in lower case: FONT_FIRST and fontFirst are "font", "first".
-std::vector<std::string> wordsOf(std::string_view name)
+bool isOneOf(std::string_view word, std::initializer_list<std::string_view> words)
 {
-    std::vector<std::string> words(1);
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const char c = name[i];
-        const bool upper = std::isupper(static_cast<unsigned char>(c));
-        if (c == '_' || (upper && i > 0 && std::islower(static_cast<unsigned char>(name[i - 1])))) {
-            if (!words.back().empty())
-                words.emplace_back();
-        }
-        if (c != '_')
-            words.back() += char(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return words;
-}
-
-bool containsWord(std::string_view name, std::string_view word)
-{
-    const auto lower = [](char c) { return char(std::tolower(static_cast<unsigned char>(c))); };
-    for (std::size_t at = 0; at + word.size() <= name.size(); ++at) {
-        std::size_t k = 0;
-        while (k < word.size() && lower(name[at + k]) == word[k])
-            ++k;
-        if (k == word.size())
-            return true;
-    }
-    return false;
+    return std::find(words.begin(), words.end(), word) != words.end();
 }
 
 bool namesFirstCode(std::string_view name)
 {
-    // Most names of a large file are passed over here, without splitting them into words.
-    if (name.size() > 40 ||
-        !(containsWord(name, "first") || containsWord(name, "start") ||
-          containsWord(name, "begin") || containsWord(name, "min") ||
-          containsWord(name, "offset")))
+    constexpr std::size_t kLongest = 40;
+    if (name.size() > kLongest)
         return false;
-    const std::vector<std::string> words = wordsOf(name);
-    const auto has = [&](std::initializer_list<const char *> any) {
-        return std::any_of(words.begin(), words.end(), [&](const std::string &word) {
-            return std::any_of(any.begin(), any.end(), [&](const char *w) { return word == w; });
-        });
-    };
-    if (has({"line", "lines", "row", "rows", "col", "column", "columns", "page", "byte", "bytes",
-             "bit", "bits", "addr", "address", "pos", "x", "y", "width", "height", "size", "last",
-             "pixel", "pixels", "index"}))
+    char lowered[kLongest];
+    for (std::size_t k = 0; k < name.size(); ++k)
+        lowered[k] = char(std::tolower(static_cast<unsigned char>(name[k])));
+    const std::string_view lower(lowered, name.size());
+    // Most names of a large file are passed over here, before they are split into words.
+    if (lower.find("first") == lower.npos && lower.find("start") == lower.npos &&
+        lower.find("begin") == lower.npos && lower.find("min") == lower.npos &&
+        lower.find("offset") == lower.npos)
         return false;
-    return has({"first"}) ||
-           (has({"start", "begin", "min", "offset"}) && has({"char", "chr", "ascii", "code", "glyph"}));
+    bool first = false;
+    bool start = false;
+    bool character = false;
+    // The words of the name: FONT_FIRST and fontFirst are "font", "first".
+    for (std::size_t at = 0; at < name.size();) {
+        std::size_t end = at + 1;
+        while (end < name.size() && name[end] != '_' &&
+               !(std::isupper(static_cast<unsigned char>(name[end])) &&
+                 std::islower(static_cast<unsigned char>(name[end - 1]))))
+            ++end;
+        const std::string_view word = lower.substr(at, end - at);
+        at = end < name.size() && name[end] == '_' ? end + 1 : end;
+        if (isOneOf(word, {"line", "lines", "row", "rows", "col", "column", "columns", "page",
+                           "byte", "bytes", "bit", "bits", "addr", "address", "pos", "x", "y",
+                           "width", "height", "size", "last", "pixel", "pixels", "index"}))
+            return false;
+        first = first || word == "first";
+        start = start || isOneOf(word, {"start", "begin", "min", "offset"});
+        character = character || isOneOf(word, {"char", "chr", "ascii", "code", "glyph"});
+    }
+    return first || (start && character);
 }
 
 bool isBlank(char c)
@@ -222,7 +212,13 @@ std::vector<NamedFirstCode> namedFirstCodes(std::string_view text)
         while (at < text.size() && isNameChar(text[at]))
             ++at;
         const std::string_view name = text.substr(start, at - start);
-        if (std::isdigit(static_cast<unsigned char>(name[0])) || !namesFirstCode(name))
+        std::size_t next = at;
+        while (next < text.size() && isBlank(text[next]))
+            ++next;
+        // A value follows: `= 32`, `equ 32`, `, 32`, `32`, `(32)`, `' '`.
+        if (std::isdigit(static_cast<unsigned char>(name[0])) || next == text.size() ||
+            std::string_view("=:,$%'(eE0123456789").find(text[next]) == std::string_view::npos ||
+            !namesFirstCode(name))
             continue;
         if (std::optional<NamedFirstCode> found = valueAfter(text, start, at)) {
             found->name = std::string(name);
