@@ -51,9 +51,10 @@ bool namesFirstCode(std::string_view name)
             ++end;
         const std::string_view word = lower.substr(at, end - at);
         at = end < name.size() && name[end] == '_' ? end + 1 : end;
-        if (isOneOf(word, {"line", "lines", "row", "rows", "col", "column", "columns", "page",
-                           "byte", "bytes", "bit", "bits", "addr", "address", "pos", "x", "y",
-                           "width", "height", "size", "last", "pixel", "pixels", "index"}))
+        if (isOneOf(word,
+                    {"line", "lines", "row",    "rows", "col",  "column",  "columns", "page",
+                     "byte", "bytes", "bit",    "bits", "addr", "address", "pos",     "x",
+                     "y",    "width", "height", "size", "last", "pixel",   "pixels",  "index"}))
             return false;
         first = first || word == "first";
         start = start || isOneOf(word, {"start", "begin", "min", "offset"});
@@ -180,15 +181,16 @@ std::optional<Claim> commentClaim(const std::vector<std::string_view> &comments)
     }
     const auto [first, agreeing] = mostNamed(characters);
     if (agreeing >= 3 && agreeing * 10 >= named * 9)
-        return Claim{first, "the comments name " + std::to_string(agreeing) + " glyphs' characters"};
+        return Claim{first,
+                     "the comments name " + std::to_string(agreeing) + " glyphs' characters"};
     if (numbers.size() < 3)
         return std::nullopt;
     std::size_t rising = 0;
     std::map<int, int> starts;
     for (std::size_t n = 0; n < numbers.size(); ++n) {
         ++starts[numbers[n].second - numbers[n].first];
-        if (n > 0 && numbers[n].second - numbers[n - 1].second ==
-                         numbers[n].first - numbers[n - 1].first)
+        if (n > 0 &&
+            numbers[n].second - numbers[n - 1].second == numbers[n].first - numbers[n - 1].first)
             ++rising;
     }
     if (rising * 10 < (numbers.size() - 1) * 9)
@@ -242,7 +244,8 @@ FirstCodeDecision decideFirstCode(const std::vector<Glyph> &glyphs,
     }
     if (std::optional<Claim> comment = commentClaim(comments); comment && fits(comment->first))
         claims.push_back(std::move(*comment));
-    if (const std::optional<ShapeEvidence> shapes = shapeEvidence(glyphs); shapes && shapes->strong())
+    if (const std::optional<ShapeEvidence> shapes = shapeEvidence(glyphs);
+        shapes && shapes->strong())
         claims.push_back({shapes->first, shapes->text()});
     if (claims.empty())
         return {};

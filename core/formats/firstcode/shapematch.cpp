@@ -60,10 +60,10 @@ void addPlacements(const std::vector<Reference> &font, std::vector<Placement> &p
             const int shift = 8 * dx + dy;
             Placement placement;
             for (const Reference &reference : font)
-                placement.push_back({reference.code,
-                                     shift >= 0 ? reference.mask << shift
-                                                : reference.mask >> -shift,
-                                     reference.gap});
+                placement.push_back(
+                    {reference.code,
+                     shift >= 0 ? reference.mask << shift : reference.mask >> -shift,
+                     reference.gap});
             placements.push_back(std::move(placement));
         }
     }
@@ -176,7 +176,8 @@ std::optional<ShapeEvidence> shapeEvidence(const std::vector<Glyph> &glyphs)
                 continue;
             matches[g] = matchOf(masks[g], placement);
             const int first = matches[g] - int(g);
-            if (matches[g] != 0 && first >= 0 && std::size_t(first) + masks.size() <= std::size_t(kGlyphPositions))
+            if (matches[g] != 0 && first >= 0 &&
+                std::size_t(first) + masks.size() <= std::size_t(kGlyphPositions))
                 ++votes[first];
         }
         for (const auto &[first, count] : votes) {

@@ -115,6 +115,9 @@ struct DrawnTable
     /// A glyph the table must place, drawn at `position`.
     int position;
     Glyph glyph;
+    /// Pixels the whole font is moved right and down in the cell.
+    int right = 0;
+    int down = 0;
 };
 
 void PrintTo(const DrawnTable &table, std::ostream *out)
@@ -135,7 +138,10 @@ std::string tableText(const DrawnTable &table)
                        : extension == ".py" ? "FONT = bytes([\n"
                                             : "font:\n";
     for (int code = table.first; code <= table.last; ++code) {
-        const Glyph glyph = drawnGlyph(*table.font, code);
+        Glyph glyph{};
+        const Glyph drawn = drawnGlyph(*table.font, code);
+        for (int c = 0; c + table.right < kGlyphColumns; ++c)
+            glyph[std::size_t(c + table.right)] = std::uint8_t(drawn[std::size_t(c)] << table.down);
         text += extension == ".asm" ? "    .db " : "    ";
         for (std::size_t c = 0; c < glyph.size(); ++c) {
             char number[8];
@@ -159,13 +165,17 @@ TEST_P(DrawnTables, ShapesAlonePlaceTheGlyphsAtTheirCodes)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DrawnTables,
-    testing::Values(DrawnTable{"SquareFrom32", &kSquareFont, ".c", 32, 126, 65, kSquareA},
-                    DrawnTable{"SquareFrom33", &kSquareFont, ".c", 33, 126, 65, kSquareA},
-                    DrawnTable{"SquareFrom48", &kSquareFont, ".asm", 48, 122, 65, kSquareA},
-                    DrawnTable{"SquareFrom65", &kSquareFont, ".py", 65, 122, 97, kSquareSmallA},
-                    DrawnTable{"SquareFrom97", &kSquareFont, ".c", 97, 122, 97, kSquareSmallA},
-                    DrawnTable{"TinyFrom65", &kTinyFont, ".asm", 65, 90, 65, kTinyA},
-                    DrawnTable{"TinyFrom48", &kTinyFont, ".c", 48, 90, 65, kTinyA}),
+    testing::Values(
+        DrawnTable{"SquareFrom32", &kSquareFont, ".c", 32, 126, 65, kSquareA},
+        DrawnTable{"SquareFrom33", &kSquareFont, ".c", 33, 126, 65, kSquareA},
+        DrawnTable{"SquareFrom48", &kSquareFont, ".asm", 48, 122, 65, kSquareA},
+        DrawnTable{"SquareFrom65", &kSquareFont, ".py", 65, 122, 97, kSquareSmallA},
+        DrawnTable{"SquareFrom97", &kSquareFont, ".c", 97, 122, 97, kSquareSmallA},
+        DrawnTable{"TinyFrom65", &kTinyFont, ".asm", 65, 90, 65, kTinyA},
+        DrawnTable{"TinyFrom48", &kTinyFont, ".c", 48, 90, 65, kTinyA},
+        // At the far corner of the cell that the 4 x 6 letters can take.
+        DrawnTable{
+            "TinyMovedFrom65", &kTinyFont, ".c", 65, 90, 65, {0x00, 0x78, 0x14, 0x78, 0x00}, 1, 2}),
     [](const testing::TestParamInfo<DrawnTable> &info) { return std::string(info.param.title); });
 
 TEST(ShapeMatch, ATableOneColumnOffOrOfNoLettersIsNoEvidence)
@@ -207,13 +217,13 @@ TEST(ShapeMatch, StrongEvidenceNeedsEnoughLettersAndAClearWin)
         e.digitsRecognised = digitsRecognised;
         return e;
     };
-    EXPECT_TRUE(evidence(20, 10, 26, 16, 0, 0).strong());   // 16 of 26 is 60 %
+    EXPECT_TRUE(evidence(20, 10, 26, 16, 0, 0).strong()); // 16 of 26 is 60 %
     EXPECT_FALSE(evidence(20, 10, 26, 15, 0, 0).strong());
-    EXPECT_FALSE(evidence(20, 11, 26, 20, 0, 0).strong());  // not twice the next
-    EXPECT_TRUE(evidence(8, 0, 0, 0, 10, 8).strong());      // digits only: 8 of 10
+    EXPECT_FALSE(evidence(20, 11, 26, 20, 0, 0).strong()); // not twice the next
+    EXPECT_TRUE(evidence(8, 0, 0, 0, 10, 8).strong());     // digits only: 8 of 10
     EXPECT_FALSE(evidence(7, 0, 0, 0, 10, 7).strong());
-    EXPECT_FALSE(evidence(7, 0, 10, 7, 0, 0).strong());     // 7 of 10, though 70 %
-    EXPECT_TRUE(evidence(20, 0, 26, 20, 10, 0).strong());   // 20 of 62, not 60 %
+    EXPECT_FALSE(evidence(7, 0, 10, 7, 0, 0).strong());   // 7 of 10, though 70 %
+    EXPECT_TRUE(evidence(20, 0, 26, 20, 10, 0).strong()); // 20 of 62, not 60 %
     EXPECT_FALSE(evidence(20, 0, 26, 19, 10, 0).strong());
     EXPECT_EQ(evidence(20, 0, 26, 20, 10, 9).text(),
               "20 of 26 capitals and 9 of 10 digits look right");
@@ -242,6 +252,7 @@ TEST(GlyphComment, NamesTheCharacterOrTheNumberAndDropsTheQuotes)
         {"it's a 5x7 font", std::nullopt, std::nullopt, "it's a 5x7 font"},
         {"code 300", std::nullopt, std::nullopt, "code 300"},
         {"''", std::nullopt, std::nullopt, "''"},
+        {"rock'n'roll", std::nullopt, std::nullopt, "rock'n'roll"},
         {"'AB'", std::nullopt, std::nullopt, "'AB'"},
     };
     for (const auto &c : cases) {
@@ -271,6 +282,7 @@ TEST(NamedFirstCodes, TakesConstantsThatNameTheFirstCodeOnly)
         {"#define START 1\n#define OFFSET_X 3\n", {}},
         {"#define FONT_FIRST (0x20 + 1)\nif (first == 32) {}\nfirst = 300;\n", {}},
         {"uint8_t first = getFirst(32);\nFIRST_CHAR 32\n", {}},
+        {"#define FONT_FIRST 0x20 + 1\n#define FIRST_CHAR ((32)\n", {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -278,6 +290,83 @@ TEST(NamedFirstCodes, TakesConstantsThatNameTheFirstCodeOnly)
         for (const NamedFirstCode &name : namedFirstCodes(c.text))
             named.push_back(name.name + " " + name.written + " " + std::to_string(name.value));
         EXPECT_EQ(named, c.named);
+    }
+}
+
+TEST(FirstCode, CommentsAndConstantsDecideOnlyWhenTheyAgree)
+{
+    const auto comments = [](std::initializer_list<const char *> texts) {
+        return std::vector<std::string_view>(texts.begin(), texts.end());
+    };
+    const struct
+    {
+        const char *title;
+        std::vector<std::string_view> comments;
+        std::vector<NamedFirstCode> names;
+        std::size_t count;
+        std::optional<int> first;
+        std::string note;
+    } cases[] = {
+        {"three characters",
+         comments({"'A'", "'B'", "'C'"}),
+         {},
+         3,
+         65,
+         "glyphs from 65: the comments name 3 glyphs' characters"},
+        {"two are too few", comments({"'A'", "'B'"}), {}, 2, std::nullopt, ""},
+        {"9 of 10 agree",
+         comments({"'A'", "'B'", "'C'", "'D'", "'E'", "'Z'", "'G'", "'H'", "'I'", "'J'"}),
+         {},
+         10,
+         65,
+         "glyphs from 65: the comments name 9 glyphs' characters"},
+        {"8 of 10 agree",
+         comments({"'A'", "'B'", "'C'", "'D'", "'E'", "'Z'", "'Z'", "'H'", "'I'", "'J'"}),
+         {},
+         10,
+         std::nullopt,
+         ""},
+        {"numbers rising by one",
+         comments({"10", "11", "12", "13", "14"}),
+         {},
+         5,
+         10,
+         "glyphs from 10: the comments number the glyphs from 10"},
+        {"numbers rising by one 6 times in 7",
+         comments({"10", "11", "12", "13", "20", "21", "22", "23"}),
+         {},
+         8,
+         std::nullopt,
+         ""},
+        {"a constant that does not fit is no evidence",
+         comments({"' '", "'!'", "'\"'"}),
+         {{"FONT_FIRST", "200", 200}},
+         95,
+         32,
+         "glyphs from 32: the comments name 3 glyphs' characters; 95 glyphs, as many as from 32 "
+         "to 126"},
+        {"95 glyphs from 33",
+         comments({"'!'", "'\"'", "'#'"}),
+         {},
+         95,
+         33,
+         "glyphs from 33: the comments name 3 glyphs' characters"},
+        {"a constant against the comments",
+         comments({"'A'", "'B'", "'C'"}),
+         {{"FIRST_CHAR", "' '", 32}},
+         3,
+         std::nullopt,
+         "glyphs left from 0, as the evidence disagrees: FIRST_CHAR is ' ' (from 32); the "
+         "comments name 3 glyphs' characters (from 65)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        std::vector<std::string_view> all = c.comments;
+        all.resize(c.count);
+        const FirstCodeDecision decision =
+            decideFirstCode(std::vector<Glyph>(c.count, Glyph{}), all, c.names, 0);
+        EXPECT_EQ(decision.first, c.first);
+        EXPECT_EQ(decision.note, c.note);
     }
 }
 
