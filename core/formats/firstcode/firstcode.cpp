@@ -237,6 +237,9 @@ FirstCodeDecision decideFirstCode(const std::vector<Glyph> &glyphs,
     const auto fits = [&](int first) {
         return first >= 0 && std::size_t(first) + glyphs.size() <= std::size_t(kGlyphPositions);
     };
+    // 256 glyphs fit from 0 only: there is nothing to decide.
+    if (glyphs.size() >= std::size_t(kGlyphPositions))
+        return {};
     std::vector<Claim> claims;
     for (const NamedFirstCode &name : names) {
         if (fits(name.value))

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bitset>
+#include <cstdlib>
 #include <cctype>
 #include <cstdint>
 #include <map>
@@ -28,13 +28,18 @@ Mask maskOf(const Glyph &glyph)
 
 int pixels(Mask mask)
 {
-    return int(std::bitset<64>(mask).count());
+    // By halves, quarters ... in place: no popcount instruction is assumed.
+    mask -= (mask >> 1) & 0x5555555555555555U;
+    mask = (mask & 0x3333333333333333U) + ((mask >> 2) & 0x3333333333333333U);
+    mask = (mask + (mask >> 4)) & 0x0F0F0F0F0F0F0F0FU;
+    return int((mask * 0x0101010101010101U) >> 56);
 }
 
 struct Reference
 {
     int code;
     Mask mask;
+    int lit = 0;
     /// The fewest pixels in which it differs from another character of its font, up to 2: how
     /// much nearer to it than to any other a glyph must be. (The 4 x 6 font's A and m differ in
     /// one.)
@@ -63,15 +68,17 @@ void addPlacements(const std::vector<Reference> &font, std::vector<Placement> &p
                 placement.push_back(
                     {reference.code,
                      shift >= 0 ? reference.mask << shift : reference.mask >> -shift,
-                     reference.gap});
+                     reference.lit, reference.gap});
             placements.push_back(std::move(placement));
         }
     }
 }
 
+/// Counts each reference's pixels and finds its gap.
 void setGaps(std::vector<Reference> &font)
 {
     for (Reference &reference : font) {
+        reference.lit = pixels(reference.mask);
         for (const Reference &other : font) {
             if (other.code != reference.code)
                 reference.gap = std::min(reference.gap, pixels(reference.mask ^ other.mask));
@@ -112,10 +119,15 @@ const std::vector<Placement> &placements()
 int matchOf(Mask mask, const Placement &placement)
 {
     const int lit = pixels(mask);
+    const int within = std::max(2, lit / 5);
     int best = 64;
     int second = 64;
     const Reference *nearest = nullptr;
     for (const Reference &reference : placement) {
+        // One that differs in more than within + 2 pixels is neither the match nor one that
+        // comes too near it, and its lit pixels alone may show that it does.
+        if (std::abs(reference.lit - lit) > within + 2)
+            continue;
         const int distance = pixels(mask ^ reference.mask);
         if (distance < best) {
             second = best;
@@ -125,7 +137,7 @@ int matchOf(Mask mask, const Placement &placement)
             second = distance;
         }
     }
-    return nearest && best <= std::max(2, lit / 5) && second >= best + std::max(1, nearest->gap)
+    return nearest && best <= within && second >= best + std::max(1, nearest->gap)
                ? nearest->code
                : 0;
 }

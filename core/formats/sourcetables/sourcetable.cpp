@@ -65,6 +65,8 @@ std::optional<std::size_t> describedGlyph(const TableLine &line, const TableRead
 int evidentFirst(const SourceTable &table, const TableReading &reading, const std::string &bytes,
                  int fallback)
 {
+    if (reading.count >= std::size_t(kGlyphPositions))
+        return fallback;
     const Result<std::vector<Glyph>> glyphs = readingGlyphs(table, reading, fallback);
     if (!glyphs)
         return fallback;
