@@ -79,7 +79,7 @@ std::string_view wordBefore(std::string_view text, std::size_t at)
     return text.substr(start, at - start);
 }
 
-/// The constant's value after its name ends at `at`, as NamedFirstCodes() takes it.
+/// The constant's value after its name ends at `at`, as namedFirstCodes() takes it.
 std::optional<NamedFirstCode> valueAfter(std::string_view text, std::size_t nameStart,
                                          std::size_t at)
 {
