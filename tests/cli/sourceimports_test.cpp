@@ -133,6 +133,18 @@ TEST_F(SourceImport, SaysWhichHeaderItTookAndWhichTablesItLeftOut)
          "columns (not every glyph has its first or its last column blank)\n",
          1,
          {0x00, 0x42, 0x7F, 0x40, 0x00}},
+        {"font.ino",
+         "#define FONT_FIRST 0x20\n"
+         "const uint8_t font[] PROGMEM = {\n"
+         "  0x00, 0x00, 0x00, 0x00, 0x00, // ' '\n"
+         "  0x00, 0x00, 0x5F, 0x00, 0x00, // '!'\n"
+         "  0x00, 0x07, 0x00, 0x07, 0x00, // '\"'\n"
+         "  0x14, 0x7F, 0x14, 0x7F, 0x14, // '#'\n"
+         "};\n",
+         "quillgrid-cli: font.ino: glyphs from 32: FONT_FIRST is 0x20; the comments name 4 "
+         "glyphs' characters\n",
+         33,
+         {0x00, 0x00, 0x5F, 0x00, 0x00}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);

@@ -1,7 +1,10 @@
 #include "core/formats/displaylibs/pythonfont.h"
 
 #include "core/formats/displaylibs/pythonlexer.h"
+#include "core/formats/firstcode/firstcode.h"
+#include "core/formats/firstcode/glyphcomment.h"
 #include "core/formats/fontfiles/glyphplacer.h"
+#include "core/formats/importnotes.h"
 #include "core/formats/sourcetables/tablescanner.h"
 #include "core/model/description.h"
 #include "core/model/visibletext.h"
@@ -554,8 +557,25 @@ Result<FontModel> flatFont(const PythonTable &table, const ModuleReader &module,
         return failure(where + std::to_string(count) + (count == 1 ? " glyph" : " glyphs") +
                        ", FIRST " + std::to_string(*firstConstant) + " .. LAST " +
                        std::to_string(*lastConstant) + " name another count");
-    const Result<int> first =
-        positionOption(options, "first", firstConstant ? int(*firstConstant) : 0, kLastPosition);
+    std::vector<Glyph> glyphs(std::min(count, std::size_t(kGlyphPositions)));
+    for (std::size_t g = 0; g < glyphs.size(); ++g) {
+        for (std::size_t c = 0; c < glyphs[g].size(); ++c)
+            glyphs[g][c] = flat.values[g * kGlyphColumns + c];
+    }
+    std::vector<std::string_view> comments(glyphs.size());
+    for (const FlatNumbers::Run &run : flat.runs) {
+        if (run.comment && run.count == std::size_t(kGlyphColumns) &&
+            run.first % kGlyphColumns == 0 && run.first / kGlyphColumns < comments.size())
+            comments[run.first / kGlyphColumns] = *run.comment;
+    }
+    int fallback = firstConstant ? int(*firstConstant) : 0;
+    if (!firstGiven && !firstConstant && count == glyphs.size()) {
+        const FirstCodeDecision decision = decideFirstCode(glyphs, comments, {}, fallback);
+        fallback = decision.first.value_or(fallback);
+        if (!decision.note.empty())
+            addImportNote(decision.note);
+    }
+    const Result<int> first = positionOption(options, "first", fallback, kLastPosition);
     if (!first)
         return failure(first.error());
     if (std::size_t(first.value()) + count > std::size_t(kGlyphPositions))
@@ -563,16 +583,10 @@ Result<FontModel> flatFont(const PythonTable &table, const ModuleReader &module,
                        std::to_string(first.value()));
     FontModel font;
     for (std::size_t g = 0; g < count; ++g) {
-        Glyph glyph{};
-        for (std::size_t c = 0; c < glyph.size(); ++c)
-            glyph[c] = flat.values[g * kGlyphColumns + c];
-        font.setGlyph(first.value() + int(g), glyph);
-    }
-    for (const FlatNumbers::Run &run : flat.runs) {
-        if (run.comment && run.count == std::size_t(kGlyphColumns) &&
-            run.first % kGlyphColumns == 0)
-            font.Descriptions[std::size_t(first.value()) + run.first / kGlyphColumns] =
-                oneLineDescription(commentDescription(*run.comment));
+        font.setGlyph(first.value() + int(g), glyphs[g]);
+        if (!comments[g].empty())
+            font.Descriptions[std::size_t(first.value()) + g] =
+                unquotedDescription(oneLineDescription(commentDescription(comments[g])));
     }
     return font;
 }

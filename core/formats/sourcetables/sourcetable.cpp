@@ -1,5 +1,7 @@
 #include "core/formats/sourcetables/sourcetable.h"
 
+#include "core/formats/firstcode/firstcode.h"
+#include "core/formats/firstcode/glyphcomment.h"
 #include "core/formats/importnotes.h"
 #include "core/formats/sourcetables/bytelayout.h"
 #include "core/formats/sourcetables/preprocessor.h"
@@ -46,6 +48,39 @@ std::optional<int> commentedFirst(const SourceTable &table, const TableReading &
         first = *named - g;
     }
     return first;
+}
+
+/// The glyph of `reading` that a line holds alone, with a comment that describes it.
+std::optional<std::size_t> describedGlyph(const TableLine &line, const TableReading &reading)
+{
+    const std::size_t size = importGlyphSize(reading.layout);
+    if (!line.commented || line.count != size || line.first < reading.skip ||
+        (line.first - reading.skip) % size != 0)
+        return std::nullopt;
+    return (line.first - reading.skip) / size;
+}
+
+/// The first code that the file's evidence gives the glyphs of `reading`, with a note of it, or
+/// `fallback` (see decideFirstCode()).
+int evidentFirst(const SourceTable &table, const TableReading &reading, const std::string &bytes,
+                 int fallback)
+{
+    if (reading.count >= std::size_t(kGlyphPositions))
+        return fallback;
+    const Result<std::vector<Glyph>> glyphs = readingGlyphs(table, reading, fallback);
+    if (!glyphs)
+        return fallback;
+    std::vector<std::string_view> comments(glyphs.value().size());
+    for (const TableLine &line : table.lines) {
+        if (const std::optional<std::size_t> g = describedGlyph(line, reading);
+            g && *g < comments.size())
+            comments[*g] = line.comment;
+    }
+    const FirstCodeDecision decision =
+        decideFirstCode(glyphs.value(), comments, namedFirstCodes(bytes), fallback);
+    if (!decision.note.empty())
+        addImportNote(decision.note);
+    return decision.first.value_or(fallback);
 }
 
 /// An array of a character LCD's custom characters, `name[N][8]` or `name[][8]`: one glyph
@@ -107,17 +142,13 @@ Result<void> tableGlyphs(SourceTable &table, const TableReading &reading, int po
     const std::size_t start = glyphs.size();
     for (const Glyph &glyph : read.value())
         glyphs.push_back({glyph, {}});
-    const std::size_t size = importGlyphSize(reading.layout);
     bool described = false;
     for (TableLine &line : table.lines) {
-        if (line.commented && line.count == size && line.first >= reading.skip &&
-            (line.first - reading.skip) % size == 0) {
-            const std::size_t g = (line.first - reading.skip) / size;
-            glyphs[start + g].description = std::move(line.comment);
-            if (positionComments &&
-                commentPosition(glyphs[start + g].description) == position + int(g))
-                glyphs[start + g].description.erase(
-                    0, std::min<std::size_t>(5, glyphs[start + g].description.size()));
+        if (const std::optional<std::size_t> at = describedGlyph(line, reading)) {
+            std::string &description = glyphs[start + *at].description;
+            description = std::move(line.comment);
+            if (positionComments && commentPosition(description) == position + int(*at))
+                description.erase(0, std::min<std::size_t>(5, description.size()));
             described = true;
         }
     }
@@ -459,8 +490,10 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
             language == SourceLanguage::C ? fontEntryOf(bytes, table.name) : std::nullopt;
         if (!chosenFirst && entry && std::size_t(entry->size()) == reading.count)
             first = entry->first;
-        else if (!chosenFirst && !reading.first)
-            first = commentedFirst(table, reading).value_or(first);
+        else if (!chosenFirst && !reading.first) {
+            const std::optional<int> commented = commentedFirst(table, reading);
+            first = commented ? *commented : evidentFirst(table, reading, bytes, first);
+        }
         if (Result<void> fit = fits(first, reading.count); !fit)
             return failure(fit.error());
         // A C export writes a description as it is, "0x41 A" too; only the tables of six a
@@ -482,7 +515,7 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
     for (std::size_t g = 0; g < glyphs.size(); ++g) {
         font.setGlyph(first + int(g), glyphs[g].glyph);
         font.Descriptions[std::size_t(first) + g] =
-            oneLineDescription(std::move(glyphs[g].description));
+            unquotedDescription(oneLineDescription(std::move(glyphs[g].description)));
     }
     return font;
 }
@@ -499,7 +532,7 @@ FormatOption firstPositionOption()
 {
     FormatOption first{"first",
                        "Position of the table's first glyph (default: the first code its header "
-                       "names, else 0)",
+                       "names, else the one its constants, comments and shapes agree on, else 0)",
                        {},
                        {}};
     first.minimum = 0;

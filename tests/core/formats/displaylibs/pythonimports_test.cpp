@@ -97,7 +97,7 @@ TEST(PythonFontImport, ReadsTheShapesModulesShip)
          "  0x7F, 0x49, 0x49, 0x49, 0x36, 0x00, 0x00, 0x00, 0x00, 0x00,  # two\n"
          "])\n",
          {{"first", "32"}},
-         {{32, {}, "' '"}, {33, kSmiley, "smiley"}, {34, kA, ""}, {35, kB, ""}, {36, {}, ""}}},
+         {{32, {}, " "}, {33, kSmiley, "smiley"}, {34, kA, ""}, {35, kB, ""}, {36, {}, ""}}},
         {"Quillgrid's module, joined bytes from FIRST, escapes in the comments",
          "WIDTH = 5\nHEIGHT = 8\nFIRST = 65\nLAST = 67\nFONT = (\n"
          "    b'\\x7C\\x12\\x11\\x12\\x7C'  # 0x41 caf\xC3\xA9 \\\\x41 \\x0A\n"
