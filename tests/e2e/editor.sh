@@ -130,9 +130,10 @@ editor_ended() {
     ! editor_running
 }
 
-# Waits for the editor's end and checks its status.
+# Waits for the editor's end and checks its status; on a busy machine its end (the draft
+# removed, the windows closed) has been seen to take more than 10 s.
 expect_exit_status_zero() {
-    wait_until 10 editor_ended || fail "the editor did not end"
+    wait_until 30 editor_ended || fail "the editor did not end"
     local status=0
     wait "$pid" || status=$?
     pid=""
