@@ -127,6 +127,12 @@ enum FormatUse : unsigned {
 inline const std::string kExportFileOption = "export file";
 
 /**
+ * The option through which an import tells a reader the path of the file it reads, so that
+ * the reader finds the files that file includes. As with kExportFileOption, no user sets it.
+ */
+inline const std::string kImportFileOption = "import file";
+
+/**
  * A font format: what reads it, what writes it, and what it is called.
  *
  * A reader takes a whole byte string and fills glyphs and descriptions of positions 0 .. 254 of

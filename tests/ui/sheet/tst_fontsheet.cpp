@@ -963,13 +963,13 @@ void tst_FontSheet::importShowsTheOptionsOfItsFormat_data()
     QTest::newRow("auto, a C table by its name")
         << "table.h"
         << "auto"
-        << "c" << QStringList{"layout", "first", "skip", "table", "define"} << "Recognised as C (c)";
+        << "c" << QStringList{"layout", "first", "skip", "table", "define", "include-dir"} << "Recognised as C (c)";
     QTest::newRow("auto, no such file: none") << "missing.h"
                                               << "auto"
                                               << "auto" << QStringList{} << "";
     QTest::newRow("chosen: its options, whatever the file")
         << pcf << "c"
-        << "c" << QStringList{"layout", "first", "skip", "table", "define"} << "";
+        << "c" << QStringList{"layout", "first", "skip", "table", "define", "include-dir"} << "";
 }
 
 void tst_FontSheet::importShowsTheOptionsOfItsFormat()

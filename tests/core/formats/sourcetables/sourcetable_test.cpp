@@ -691,7 +691,7 @@ TEST(SourceTable, RefusesWhatIsNoFontWithTheLine)
          "No array named g\\x0Ahabcdefghijklmnopqrstuvwxyzabcdefghij\u2026 "
          "(abcdefghijklmnopqrstuvwxyzabcdefghijklmn\u2026)"},
         {C, {}, "char f[] = {1, 09, 3};", "line 1: 09 is not a number"},
-        {C, {}, "char f[] = {1, -2, 3};", "line 1: \"-\" where a number should be"},
+        {C, {}, "char f[] = {1, =2, 3};", "line 1: \"=\" where a number should be"},
         {C, {}, "char f[] = {1, 2,\n3", "line 1: the array f does not end"},
         {C, {}, "char f[] = {1, 2, /* 3\n", "line 1: a comment that does not end"},
         {C,
