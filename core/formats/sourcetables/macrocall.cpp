@@ -51,7 +51,8 @@ Result<std::string> macroCallText(std::string_view macro, const std::vector<std:
     const bool noArguments = arguments.size() == 1 && arguments[0].empty();
     if (arguments.size() != parameters.size() && !(parameters.empty() && noArguments))
         return failure("the macro " + quotedToken(macro) + " takes " +
-                       std::to_string(parameters.size()) + " arguments, not " +
+                       std::to_string(parameters.size()) +
+                       (parameters.size() == 1 ? " argument, not " : " arguments, not ") +
                        std::to_string(arguments.size()));
     std::string text;
     std::size_t at = 0;

@@ -317,6 +317,9 @@ private:
             return mTables.fault(mLine, "an expression longer than " +
                                             std::to_string(kDirectiveLengthLimit) + " bytes");
         const Result<long long> value = mConditionals->tableValue(mText);
+        // "A is not a number" says all of an element that is just the name A.
+        if (!value && value.error().compare(0, mText.size() + 1, mText + ' ') == 0)
+            return mTables.fault(mLine, value.error());
         if (!value)
             return mTables.fault(mLine, "\"" + quotedToken(mText) + "\": " + value.error());
         mTables.value(mText, value.value(), mLine);
