@@ -388,10 +388,11 @@ void Lexer::include(std::string_view directive, int line)
         return;
     const std::string_view name = directive.substr(at + 1, end - at - 1);
     const auto passOver = [&](const std::string &why) {
-        // The first few say what is wrong; a loop of includes would say it at every turn.
-        if (++mIncludeNotes <= 4)
+        // The first says what is wrong; a loop of includes would say it at every turn.
+        if (!mIncludeNoted)
             addImportNote(placeText() + lineText(line) + "#include \"" + quotedToken(name) +
                           "\" not read: " + why);
+        mIncludeNoted = true;
     };
     if (mOuter.size() >= std::size_t(kIncludeDepthLimit))
         return passOver("includes nested deeper than " + std::to_string(kIncludeDepthLimit));

@@ -85,8 +85,8 @@ public:
     /**
      * With conditionals, follows each `#include "name"` of the lines compiled into the file
      * `includes` finds, and on after it, within kIncludeDepthLimit, kIncludeFileLimit and
-     * kIncludeByteLimit; `<name>` is passed over. A file not found is passed over, and so,
-     * with an import note (addImportNote()), is one that is not read.
+     * kIncludeByteLimit; `<name>` is passed over. A file not found is passed over, and so is
+     * one that is not read, the first of those with an import note (addImportNote()).
      */
     void followIncludes(const IncludeResolver *includes) { mIncludes = includes; }
 
@@ -161,7 +161,7 @@ private:
     /// Every file included, kept as long as the tokens of them are.
     std::vector<std::unique_ptr<std::string>> mIncluded;
     std::size_t mIncludedBytes = 0;
-    int mIncludeNotes = 0;
+    bool mIncludeNoted = false;
 };
 
 } // namespace quillgrid
