@@ -216,8 +216,15 @@ public:
     /// A token of the element; `inGroup` when it is inside a table's inner braces.
     void add(const Token &token, bool inGroup)
     {
-        keepText(token);
+        mLast = token.kind;
+        mLastClose = isPunctuation(token, ')');
         mLastInGroup = inGroup;
+        // The text is made only of an expression: most elements are one literal.
+        if (mExpression)
+            keepText(token.text);
+        else if (mHeld < kHeldTokens)
+            mHeldTokens[mHeld] = token.text;
+        ++mHeld;
         if (isPunctuation(token, '('))
             ++mParens;
         else if (isPunctuation(token, ')') && mParens > 0)
@@ -229,6 +236,9 @@ public:
         // An operator after a number already taken (on a line before) is refused as it was.
         if (mConditionals && !mTaken && (macro || isOperator(token))) {
             mExpression = true;
+            for (std::size_t k = 0; k < std::min(mHeld, kHeldTokens); ++k)
+                keepText(mHeldTokens[k]);
+            mWhole = mHeld <= kHeldTokens;
             mLine = mNumber ? mNumber->line : token.line;
             mNumber.reset();
             return;
@@ -272,24 +282,23 @@ public:
         mText.clear();
         mTextEnd = nullptr;
         mWhole = true;
+        mHeld = 0;
         mExpression = false;
         mTaken = false;
     }
 
 private:
-    void keepText(const Token &token)
+    void keepText(std::string_view token)
     {
-        mLast = token.kind;
-        mLastClose = isPunctuation(token, ')');
-        if (mText.size() + token.text.size() + 1 > kDirectiveLengthLimit) {
+        if (mText.size() + token.size() + 1 > kDirectiveLengthLimit) {
             mWhole = false;
             return;
         }
         // Tokens the source writes apart stay apart: "< <" is no shift.
-        if (!mText.empty() && token.text.data() != mTextEnd)
+        if (!mText.empty() && token.data() != mTextEnd)
             mText += ' ';
-        mText.append(token.text);
-        mTextEnd = token.text.data() + token.text.size();
+        mText.append(token);
+        mTextEnd = token.data() + token.size();
     }
 
     void takeNumber()
@@ -327,6 +336,10 @@ private:
 
     TableCollector &mTables;
     Conditionals *mConditionals;
+    /// The tokens before an operator or a macro makes the element an expression: a cast's.
+    static constexpr std::size_t kHeldTokens = 16;
+    std::string_view mHeldTokens[kHeldTokens];
+    std::size_t mHeld = 0;
     std::string mText;
     const char *mTextEnd = nullptr;
     bool mWhole = true;
