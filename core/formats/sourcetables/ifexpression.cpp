@@ -248,19 +248,21 @@ public:
             if (mFrames.size() > std::size_t(kConditionalDepthLimit))
                 return failure("macros nested deeper than " +
                                std::to_string(kConditionalDepthLimit));
+            // Taking the arguments may end the frame whose text the name is a view of.
+            const std::string name(token->text);
             std::unique_ptr<std::string> called;
-            if (const std::vector<std::string> *parameters = mMacros.parameters(token->text)) {
+            if (const std::vector<std::string> *parameters = mMacros.parameters(name)) {
                 // A function-like macro's name without "(" after it is a name, as in C.
                 std::optional<PpToken> open = raw();
                 if (!open || open->op != Op::Open) {
                     mPushedBack = open;
                     return token;
                 }
-                Result<std::vector<std::string>> arguments = callArguments(token->text);
+                Result<std::vector<std::string>> arguments = callArguments(name);
                 if (!arguments)
                     return failure(arguments.error());
                 Result<std::string> text =
-                    macroCallText(token->text, *parameters, *replacement, arguments.value());
+                    macroCallText(name, *parameters, *replacement, arguments.value());
                 if (!text)
                     return failure(text.error());
                 called = std::make_unique<std::string>(std::move(text).value());
@@ -271,9 +273,8 @@ public:
                 return spentFailure();
             Result<std::vector<PpToken>> tokens = ppTokens(expanded, mCalls);
             if (!tokens)
-                return failure("in the macro " + quotedToken(token->text) + ": " + tokens.error());
-            mFrames.push_back(
-                {std::string(token->text), std::move(called), std::move(tokens).value(), 0});
+                return failure("in the macro " + quotedToken(name) + ": " + tokens.error());
+            mFrames.push_back({name, std::move(called), std::move(tokens).value(), 0});
         }
     }
 
@@ -285,8 +286,12 @@ public:
             mPushedBack.reset();
             return token;
         }
-        while (mFrames.size() > 1 && mFrames.back().at == mFrames.back().tokens.size())
+        while (mFrames.size() > 1 && mFrames.back().at == mFrames.back().tokens.size()) {
+            // Tokens given out may still be views of a call's text.
+            if (mFrames.back().text)
+                mEnded.push_back(std::move(mFrames.back().text));
             mFrames.pop_back();
+        }
         Frame &frame = mFrames.back();
         if (frame.at == frame.tokens.size())
             return std::nullopt;
@@ -344,6 +349,7 @@ private:
     std::size_t &mSpent;
     const bool mCalls;
     std::vector<Frame> mFrames;
+    std::vector<std::unique_ptr<std::string>> mEnded;
     std::optional<PpToken> mPushedBack;
 };
 
