@@ -464,6 +464,11 @@ TEST_F(CliImport, IncludesAreReadFromTheFoldersAloneAndWithinTheirLimits)
     fs::create_symlink("../out/secret.h", mDir / "in" / "leaving.h");
     ASSERT_EQ(::mkfifo((mDir / "in" / "pipe.h").c_str(), 0600), 0);
     writeFile(mDir / "in" / "loop.h", "#include \"loop.h\"\n");
+    // Files each including the next: the eighth's include is one too deep.
+    for (int k = 1; k < 9; ++k)
+        writeFile(mDir / "in" / ("a" + std::to_string(k) + ".h"),
+                  "#include \"a" + std::to_string(k + 1) + ".h\"\n");
+    writeFile(mDir / "in" / "a9.h", eyes);
     writeFile(mDir / "in" / "big.h", "// " + std::string(9 << 20, 'x') + "\n");
     std::string many;
     for (int k = 0; k < 20; ++k)
@@ -510,6 +515,8 @@ TEST_F(CliImport, IncludesAreReadFromTheFoldersAloneAndWithinTheirLimits)
          "line 1: #include \"sub\" not read: not a regular file", 0},
         {"a loop", "#include \"loop.h\"\n" + literals, {},
          in + "loop.h: line 1: #include \"loop.h\" not read: includes nested deeper than 8", 0},
+        {"a chain", "#include \"a1.h\"\n" + literals, {},
+         in + "a8.h: line 1: #include \"a9.h\" not read: includes nested deeper than 8", 0},
         {"too many bytes", "#include \"big.h\"\n" + literals, {},
          "line 1: #include \"big.h\" not read: more bytes than the includes may hold", 0},
         {"too many files", "#include \"many.h\"\n" + literals, {},

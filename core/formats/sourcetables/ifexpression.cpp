@@ -252,12 +252,11 @@ public:
             const std::string name(token->text);
             std::unique_ptr<std::string> called;
             if (const std::vector<std::string> *parameters = mMacros.parameters(name)) {
-                // A function-like macro's name without "(" after it is a name, as in C.
-                std::optional<PpToken> open = raw();
-                if (!open || open->op != Op::Open) {
-                    mPushedBack = open;
-                    return token;
-                }
+                // In C it would stay a name, which no number is.
+                const std::optional<PpToken> open = raw();
+                if (!open || open->op != Op::Open)
+                    return failure(quotedToken(name) +
+                                   " is a function-like macro, used without arguments");
                 Result<std::vector<std::string>> arguments = callArguments(name);
                 if (!arguments)
                     return failure(arguments.error());
@@ -281,11 +280,6 @@ public:
     /// The next token as it is written: the operand of `defined`.
     std::optional<PpToken> raw()
     {
-        if (mPushedBack) {
-            const std::optional<PpToken> token = mPushedBack;
-            mPushedBack.reset();
-            return token;
-        }
         while (mFrames.size() > 1 && mFrames.back().at == mFrames.back().tokens.size()) {
             // Tokens given out may still be views of a call's text.
             if (mFrames.back().text)
@@ -350,7 +344,6 @@ private:
     const bool mCalls;
     std::vector<Frame> mFrames;
     std::vector<std::unique_ptr<std::string>> mEnded;
-    std::optional<PpToken> mPushedBack;
 };
 
 /// Reads and evaluates an expression; `live` is false in an operand that is not evaluated

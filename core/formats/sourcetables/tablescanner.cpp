@@ -69,10 +69,8 @@ public:
         if (!value)
             return fault(line, quotedToken(token) + " is not a number");
         SourceTable &table = mCurrent;
-        if (*value > 255 && table.aboveByte.empty()) {
+        if (*value > 255 && table.aboveByte.empty())
             table.aboveByte = lineText(line) + quotedToken(token) + " is above 255";
-            table.aboveByteAt = table.total;
-        }
         if (*value > kTableValueMaximum)
             return fault(line, quotedToken(token) + " is above " +
                                    std::to_string(kTableValueMaximum));
@@ -219,12 +217,10 @@ public:
         mLast = token.kind;
         mLastClose = isPunctuation(token, ')');
         mLastInGroup = inGroup;
-        // The text is made only of an expression: most elements are one literal.
         if (mExpression)
             keepText(token.text);
-        else if (mHeld < kHeldTokens)
-            mHeldTokens[mHeld] = token.text;
-        ++mHeld;
+        else
+            hold(token.text);
         if (isPunctuation(token, '('))
             ++mParens;
         else if (isPunctuation(token, ')') && mParens > 0)
@@ -236,9 +232,7 @@ public:
         // An operator after a number already taken (on a line before) is refused as it was.
         if (mConditionals && !mTaken && (macro || isOperator(token))) {
             mExpression = true;
-            for (std::size_t k = 0; k < std::min(mHeld, kHeldTokens); ++k)
-                keepText(mHeldTokens[k]);
-            mWhole = mHeld <= kHeldTokens;
+            keepHeld();
             mLine = mNumber ? mNumber->line : token.line;
             mNumber.reset();
             return;
@@ -288,6 +282,25 @@ public:
     }
 
 private:
+    /// The text is made only of an expression: most elements are one literal, with a cast at
+    /// most, whose tokens are held till then.
+    void hold(std::string_view token)
+    {
+        if (mHeld < kHeldTokens) {
+            mHeldTokens[mHeld++] = token;
+            return;
+        }
+        keepHeld();
+        keepText(token);
+    }
+
+    void keepHeld()
+    {
+        for (std::size_t k = 0; k < mHeld; ++k)
+            keepText(mHeldTokens[k]);
+        mHeld = 0;
+    }
+
     void keepText(std::string_view token)
     {
         if (mText.size() + token.size() + 1 > kDirectiveLengthLimit) {
@@ -336,7 +349,6 @@ private:
 
     TableCollector &mTables;
     Conditionals *mConditionals;
-    /// The tokens before an operator or a macro makes the element an expression: a cast's.
     static constexpr std::size_t kHeldTokens = 16;
     std::string_view mHeldTokens[kHeldTokens];
     std::size_t mHeld = 0;
@@ -640,19 +652,9 @@ Result<void> scanAssembler(Lexer &lexer, TableCollector &tables, std::string_vie
 
 SourceTable byteTable(SourceTable table)
 {
-    if (table.aboveByte.empty())
-        return table;
-    const std::size_t kept = std::min(table.aboveByteAt, table.values.size());
-    table.values.resize(kept);
-    table.total = table.aboveByteAt;
-    while (!table.lines.empty() && table.lines.back().first >= kept)
-        table.lines.pop_back();
-    if (!table.lines.empty())
-        table.lines.back().count = kept - table.lines.back().first;
-    table.largest = 0;
-    for (const std::uint16_t value : table.values)
-        table.largest = std::max<std::uint32_t>(table.largest, value);
-    table.error = std::move(table.aboveByte);
+    // It comes before any other fault: the numbers stop at that.
+    if (!table.aboveByte.empty())
+        table.error = std::move(table.aboveByte);
     table.aboveByte.clear();
     return table;
 }

@@ -52,10 +52,9 @@ struct SourceTable
     /// numbers ends in a zero, and a group `{}` of one declared `[][8]` holds 8 zeros.
     std::vector<std::size_t> bounds;
     std::string error;
-    /// The first number above 255, as a reader of bytes refuses it, with its line, and how
-    /// many numbers come before it; empty when there is none (see byteTable()).
+    /// The first number above 255, as a reader of bytes refuses it, with its line; empty when
+    /// there is none (see byteTable()).
     std::string aboveByte;
-    std::size_t aboveByteAt = 0;
 };
 
 /// The largest number a table keeps: a 16-bit word.
@@ -65,10 +64,8 @@ constexpr std::uint32_t kTableValueMaximum = 0xFFFF;
 /// of 5 x 8 pixels a glyph) and a header; later ones are counted, not kept.
 constexpr std::size_t kTableValueLimit = std::size_t(kGlyphPositions) * 40 + 16;
 
-/**
- * `table` as a reader of bytes sees it: a table with a number above 255 ends before it, with
- * that number's fault (aboveByte) as its error, as though no number above 255 were read.
- */
+/// `table` as a reader of bytes sees it: one with a number above 255 has that number's fault
+/// (aboveByte) as its error.
 SourceTable byteTable(SourceTable table);
 
 /// More tables than a source file of fonts holds; a file of more is refused, unread.

@@ -525,7 +525,7 @@ TEST(SourceTable, ReadsTablesAsPeopleWriteThem)
          C,
          {{"first", "1"}},
          "/* binary constants that keep their leading zeros */\n"
-         "#define HEX__(n) 0x##n##LU\n"
+         "#define HEX__(n) 0x ## n ## LU\n"
          "#define B8__(x) (((x) & 0x0000000FLU) ? 1 : 0) \\\n"
          "    + (((x) & 0x000000F0LU) ? 2 : 0) + (((x) & 0x00000F00LU) ? 4 : 0) \\\n"
          "    + (((x) & 0x0000F000LU) ? 8 : 0) + (((x) & 0x000F0000LU) ? 16 : 0) \\\n"
@@ -557,7 +557,9 @@ TEST(SourceTable, ReadsTablesAsPeopleWriteThem)
         {"negative bytes and casts, as signed byte arrays hold them",
          C,
          {},
-         "const signed char box[] = {-1, -127, (int8_t)0x81, -0x7F, (uint8_t)-1};\n",
+         "#define DOWN(column) ((uint8_t)((column) << 1))\n"
+         "const signed char box[] = {-1, -127, (int8_t)0x81,\n"
+         "  ((((((((((((((((((((0x80)))))))))))))))))))) | 1, DOWN(0xFF) | 1};\n",
          0,
          {{0xFF, 0x81, 0x81, 0x81, 0xFF}},
          {"box"}},
@@ -929,7 +931,7 @@ TEST(SourceTable, RefusesWhatIsNoFontWithTheLine)
         {C,
          {},
          "#define B8(d) d\nchar f[] = {1, 2, 3, 4, B8};",
-         "line 2: B8 is not a number"},
+         "line 2: B8 is a function-like macro, used without arguments"},
         {C, {}, "#define A A\nchar f[] = {1, 2, 3, 4, A};", "line 2: A is not a number"},
         {C,
          {},
