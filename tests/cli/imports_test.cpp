@@ -456,6 +456,9 @@ TEST_F(CliImport, IncludesAreReadFromTheFoldersAloneAndWithinTheirLimits)
     fs::create_directories(mDir / "in" / "sub");
     fs::create_directories(mDir / "inc");
     fs::create_directories(mDir / "out");
+    fs::create_directories(mDir / "inner");
+    writeFile(mDir / "inner" / "secret.h", "#define EYES 0x26\n");
+    fs::create_symlink("../inner/secret.h", mDir / "in" / "sibling.h");
     const std::string eyes = "#define EYES 0x26\n";
     writeFile(mDir / "in" / "eyes.h", eyes);
     writeFile(mDir / "in" / "sub" / "nested.h", "#include \"../eyes.h\"\n");
@@ -501,6 +504,13 @@ TEST_F(CliImport, IncludesAreReadFromTheFoldersAloneAndWithinTheirLimits)
          "line 1: #include \"leaving.h\" not read: outside the folder of the file and the -I "
          "folders (" +
              outside + ")",
+         0},
+        {"a link to a folder beside it whose name begins with its name",
+         "#include \"sibling.h\"\n" + literals,
+         {},
+         "line 1: #include \"sibling.h\" not read: outside the folder of the file and the -I "
+         "folders (" +
+             fs::canonical(mDir / "inner" / "secret.h").string() + ")",
          0},
         {"a path that leaves them",
          "#include \"../out/secret.h\"\n" + literals,

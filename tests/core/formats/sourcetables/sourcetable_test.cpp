@@ -546,7 +546,7 @@ TEST(SourceTable, ReadsTablesAsPeopleWriteThem)
          "#define ROW(a, b, c, d, e) ((a) << 4 | (b) << 3 | (c) << 2 | (d) << 1 | (e))\n"
          "byte smiley[8] = {\n"
          "  ROW(_, _, _, _, _),\n  ROW(_, X, _, X, _),\n  ROW(_, X, _, X, _),\n"
-         "  ROW(_, _, _, _, _),\n  ROW(X, _, _, _, X),\n  ROW(_, X, X, X, _),\n"
+         "  ROW(_, _, _, _, _),\n  ROW(X, _, _, _,\n      X),\n  ROW(_, X, X, X, _),\n"
          "  ROW(_, _, _, _, _),\n  ROW(_, _, _, _, _)\n};\n"
          "byte heart[8] = {\n"
          "  0,\n  (X << 3) + (X << 1),\n  X << 4 | X << 3 | X << 2 | X << 1 | X,\n  0x1F,\n"
@@ -932,6 +932,12 @@ TEST(SourceTable, RefusesWhatIsNoFontWithTheLine)
          {},
          "#define B8(d) d\nchar f[] = {1, 2, 3, 4, B8};",
          "line 2: B8 is a function-like macro, used without arguments"},
+        {C,
+         {},
+         "#define B8(d) d\nchar f[] = {1, 2, 3, 4, B8 | 1};",
+         "line 2: \"B8 | 1\": B8 is a function-like macro, used without arguments"},
+        // An operator that begins a line after a number is no part of it, as before.
+        {C, {}, "char f[] = {1, 2, 3, 4, 0x10\n  | 1};", "line 2: \"|\" where a number should be"},
         {C, {}, "#define A A\nchar f[] = {1, 2, 3, 4, A};", "line 2: A is not a number"},
         {C,
          {},
