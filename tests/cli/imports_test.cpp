@@ -7,8 +7,8 @@
 #include "core/formats/fontfiles/gzipdata.h"
 
 #include <algorithm>
-#include <sys/stat.h>
 #include <cstdint>
+#include <sys/stat.h>
 
 using namespace quillgrid;
 using namespace quillgrid::test;
@@ -519,18 +519,36 @@ TEST_F(CliImport, IncludesAreReadFromTheFoldersAloneAndWithinTheirLimits)
          "-I folders (" +
              outside + ")",
          0},
-        {"a named pipe", "#include \"pipe.h\"\n" + literals, {},
-         "line 1: #include \"pipe.h\" not read: not a regular file", 0},
-        {"a folder", "#include \"sub\"\n" + literals, {},
-         "line 1: #include \"sub\" not read: not a regular file", 0},
-        {"a loop", "#include \"loop.h\"\n" + literals, {},
-         in + "loop.h: line 1: #include \"loop.h\" not read: includes nested deeper than 8", 0},
-        {"a chain", "#include \"a1.h\"\n" + literals, {},
-         in + "a8.h: line 1: #include \"a9.h\" not read: includes nested deeper than 8", 0},
-        {"too many bytes", "#include \"big.h\"\n" + literals, {},
-         "line 1: #include \"big.h\" not read: more bytes than the includes may hold", 0},
-        {"too many files", "#include \"many.h\"\n" + literals, {},
-         in + "many.h: line 16: #include \"empty.h\" not read: more than 16 files included", 0},
+        {"a named pipe",
+         "#include \"pipe.h\"\n" + literals,
+         {},
+         "line 1: #include \"pipe.h\" not read: not a regular file",
+         0},
+        {"a folder",
+         "#include \"sub\"\n" + literals,
+         {},
+         "line 1: #include \"sub\" not read: not a regular file",
+         0},
+        {"a loop",
+         "#include \"loop.h\"\n" + literals,
+         {},
+         in + "loop.h: line 1: #include \"loop.h\" not read: includes nested deeper than 8",
+         0},
+        {"a chain",
+         "#include \"a1.h\"\n" + literals,
+         {},
+         in + "a8.h: line 1: #include \"a9.h\" not read: includes nested deeper than 8",
+         0},
+        {"too many bytes",
+         "#include \"big.h\"\n" + literals,
+         {},
+         "line 1: #include \"big.h\" not read: more bytes than the includes may hold",
+         0},
+        {"too many files",
+         "#include \"many.h\"\n" + literals,
+         {},
+         in + "many.h: line 16: #include \"empty.h\" not read: more than 16 files included",
+         0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title);
@@ -539,8 +557,9 @@ TEST_F(CliImport, IncludesAreReadFromTheFoldersAloneAndWithinTheirLimits)
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         const CliRun result = run(arguments, "ulimit -v 200000; ulimit -t 2; ");
         EXPECT_EQ(result.status, c.status);
-        EXPECT_EQ(result.err,
-                  c.said.empty() ? "" : "quillgrid-cli: " + path("in/font.c") + ": " + c.said + "\n");
+        EXPECT_EQ(result.err, c.said.empty()
+                                  ? ""
+                                  : "quillgrid-cli: " + path("in/font.c") + ": " + c.said + "\n");
         if (c.status == 0)
             EXPECT_EQ(loadFont(path("out.qgx")).glyph(0), (Glyph{0x10, 0x26, 0x20, 0x26, 0x10}));
         fs::remove(path("out.qgx"));

@@ -505,9 +505,8 @@ private:
             return made(op == Op::Divide ? a.bits / b.bits : a.bits % b.bits);
         if (a.asSigned() == LLONG_MIN && b.asSigned() == -1)
             return made(op == Op::Divide ? a.bits : 0);
-        return made(
-            (unsigned long long)(op == Op::Divide ? a.asSigned() / b.asSigned()
-                                                  : a.asSigned() % b.asSigned()));
+        return made((unsigned long long)(op == Op::Divide ? a.asSigned() / b.asSigned()
+                                                          : a.asSigned() % b.asSigned()));
     }
 
     /// A shift keeps the type of its left operand; a signed one shifts its sign in.
@@ -597,9 +596,8 @@ private:
             const Result<std::optional<PpToken>> next = peek();
             if (!next)
                 return failure(next.error());
-            if (!next.value() ||
-                (next.value()->kind != PpKind::Name && next.value()->op != Op::Times &&
-                 next.value()->op != Op::Close))
+            if (!next.value() || (next.value()->kind != PpKind::Name &&
+                                  next.value()->op != Op::Times && next.value()->op != Op::Close))
                 return failure("a cast without \")\"");
             const PpToken word = *next.value();
             take();
@@ -619,8 +617,8 @@ private:
     /// The bits a value cast to a type of that word keeps, all for the types of 32 bits and more.
     static unsigned long long typeMask(std::string_view word)
     {
-        for (const std::string_view byte : {"char", "uint8_t", "int8_t", "byte", "u8", "s8",
-                                            "i8", "uint8", "int8", "UCHAR", "BYTE"}) {
+        for (const std::string_view byte : {"char", "uint8_t", "int8_t", "byte", "u8", "s8", "i8",
+                                            "uint8", "int8", "UCHAR", "BYTE"}) {
             if (word == byte)
                 return 0xFF;
         }

@@ -64,9 +64,8 @@ FileIncludes::FileIncludes(const std::string &inputPath, const std::vector<std::
     }
 }
 
-Result<std::optional<IncludedFile>> FileIncludes::open(std::string_view name,
-                                                       const std::string &from,
-                                                       std::size_t byteLimit) const
+Result<std::optional<IncludedFile>>
+FileIncludes::open(std::string_view name, const std::string &from, std::size_t byteLimit) const
 {
     std::vector<std::string> folders{from.empty() ? mInputFolder : folderOf(from)};
     folders.insert(folders.end(), mFolders.begin(), mFolders.end());
@@ -88,8 +87,9 @@ Result<std::optional<IncludedFile>> FileIncludes::open(std::string_view name,
             return failure("not a regular file");
         Result<std::string> text = readFileBytes(real.string(), byteLimit);
         if (!text)
-            return failure(text.error() == "File too large" ? "more bytes than the includes may hold"
-                                                             : text.error());
+            return failure(text.error() == "File too large"
+                               ? "more bytes than the includes may hold"
+                               : text.error());
         return std::optional<IncludedFile>(IncludedFile{path.string(), std::move(text).value()});
     }
     return std::optional<IncludedFile>();

@@ -43,7 +43,8 @@ Result<MacroParameters> macroParameters(std::string_view text)
     }
 }
 
-Result<std::string> macroCallText(std::string_view macro, const std::vector<std::string> &parameters,
+Result<std::string> macroCallText(std::string_view macro,
+                                  const std::vector<std::string> &parameters,
                                   std::string_view replacement,
                                   const std::vector<std::string> &arguments)
 {

@@ -25,7 +25,8 @@ Result<MacroParameters> macroParameters(std::string_view text);
  * it into one token (`0x##n##LU` with n = 01010 is `0x01010LU`). Literals are copied as they
  * are. Fails when the number of arguments is not that of the parameters.
  */
-Result<std::string> macroCallText(std::string_view macro, const std::vector<std::string> &parameters,
+Result<std::string> macroCallText(std::string_view macro,
+                                  const std::vector<std::string> &parameters,
                                   std::string_view replacement,
                                   const std::vector<std::string> &arguments);
 

@@ -331,8 +331,8 @@ Result<void> checkMacroDefinitions(const std::string &value)
 {
     for (const std::string_view definition : definitionsOf(value)) {
         const std::string_view name = definition.substr(0, definition.find('='));
-        const bool identifier =
-            !name.empty() && isMacroNameStart(name[0]) && leadingName(name).first.size() == name.size();
+        const bool identifier = !name.empty() && isMacroNameStart(name[0]) &&
+                                leadingName(name).first.size() == name.size();
         if (!identifier)
             return failure("must be NAME or NAME=VALUE, NAME a C identifier (\"" +
                            quotedToken(definition) + "\" is not)");

@@ -137,8 +137,8 @@ std::optional<std::uint32_t> asmNumberValue(std::string_view text)
 
 Token Lexer::next()
 {
-    do {
-    while (mAt < mText.size()) {
+    // At an included file's end, the file that includes it goes on.
+    while (mAt < mText.size() || leaveInclude()) {
         const char c = mText[mAt];
         if (isLineEnd(c)) {
             Token token{TokenKind::LineEnd, mText.substr(mAt, 1), mLine};
@@ -187,7 +187,6 @@ Token Lexer::next()
         if (isActive())
             return {kind, mText.substr(start, mAt - start), mLine};
     }
-    } while (leaveInclude());
     if (mConditionals && !mFinished) {
         mFinished = true;
         if (const Result<void> finished = mConditionals->finish(); !finished) {

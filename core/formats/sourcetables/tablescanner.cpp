@@ -72,8 +72,8 @@ public:
         if (*value > 255 && table.aboveByte.empty())
             table.aboveByte = lineText(line) + quotedToken(token) + " is above 255";
         if (*value > kTableValueMaximum)
-            return fault(line, quotedToken(token) + " is above " +
-                                   std::to_string(kTableValueMaximum));
+            return fault(line,
+                         quotedToken(token) + " is above " + std::to_string(kTableValueMaximum));
         table.largest = std::max(table.largest, *value);
         if (table.total < kTableValueLimit) {
             table.values.push_back(std::uint16_t(*value));
@@ -91,8 +91,7 @@ public:
         if (value < -255)
             return fault(line, quotedToken(expression) + " is below -255");
         const long long kept = value < 0 ? value + 256 : value;
-        number(expression, std::uint32_t(std::min<long long>(kept, kTableValueMaximum + 1)),
-               line);
+        number(expression, std::uint32_t(std::min<long long>(kept, kTableValueMaximum + 1)), line);
     }
 
     /// Zeros that C puts where an initialiser leaves values out.
@@ -260,8 +259,7 @@ public:
         if (!mExpression) {
             takeNumber();
         } else if (mParens == 0 &&
-                   (mLast == TokenKind::Number || mLast == TokenKind::Identifier ||
-                    mLastClose)) {
+                   (mLast == TokenKind::Number || mLast == TokenKind::Identifier || mLastClose)) {
             end();
         }
     }

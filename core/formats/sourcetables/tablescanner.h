@@ -79,8 +79,9 @@ using TableSink = std::function<bool(SourceTable &&)>;
  * Finds the tables of a source file, in file order, and hands each to `found` once it ends,
  * until `found` returns false. With `conditionals`, only the lines a C compiler compiles count
  * (see Lexer), and with `includes` too the files of `#include "name"` are read where they are
- * included (see Lexer::followIncludes()). Fails only on a comment that does not end, a directive the conditionals refuse
- * or a table beyond the first kTableCountLimit, with its line, before the scan was ended.
+ * included (see Lexer::followIncludes()). Fails only on a comment that does not end, a directive
+ * the conditionals refuse or a table beyond the first kTableCountLimit, with its line, before the
+ * scan was ended.
  */
 Result<void> scanSourceTables(std::string_view text, SourceLanguage language,
                               const TableSink &found, Conditionals *conditionals = nullptr,

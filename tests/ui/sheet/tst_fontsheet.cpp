@@ -963,7 +963,8 @@ void tst_FontSheet::importShowsTheOptionsOfItsFormat_data()
     QTest::newRow("auto, a C table by its name")
         << "table.h"
         << "auto"
-        << "c" << QStringList{"layout", "first", "skip", "table", "define", "include-dir"} << "Recognised as C (c)";
+        << "c" << QStringList{"layout", "first", "skip", "table", "define", "include-dir"}
+        << "Recognised as C (c)";
     QTest::newRow("auto, no such file: none") << "missing.h"
                                               << "auto"
                                               << "auto" << QStringList{} << "";

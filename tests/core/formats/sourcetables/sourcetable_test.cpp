@@ -549,7 +549,7 @@ TEST(SourceTable, ReadsTablesAsPeopleWriteThem)
          "  ROW(_, _, _, _, _),\n  ROW(X, _, _, _,\n      X),\n  ROW(_, X, X, X, _),\n"
          "  ROW(_, _, _, _, _),\n  ROW(_, _, _, _, _)\n};\n"
          "byte heart[8] = {\n"
-         "  0,\n  (X << 3) + (X << 1),\n  X << 4 | X << 3 | X << 2 | X << 1 | X,\n  0x1F,\n"
+         "  0,\n  (X << 3) + (X << 1),\n  (X << 4 | X << 3 | X << 2\n   | X << 1 | X),\n  0x1F,\n"
          "  0x1F - 0x11,\n  X << 2,\n  _,\n  _\n};\n",
          0,
          {kSmiley, kHeart},
@@ -570,10 +570,9 @@ TEST(SourceTable, ReadsTablesAsPeopleWriteThem)
          0,
          {kSmiley, kHeart},
          {"smiley", "heart"},
-         {{"glyphs.inc",
-           "#include \"bits.h\"\n"
-           "B4, B1 | B2 | B5, B5, B1 | B2 | B5, B4, // smiley\n"
-           "0x0C, 0x1E, 0x3C, 0x1E, 0x0C, // heart\n"},
+         {{"glyphs.inc", "#include \"bits.h\"\n"
+                         "B4, B1 | B2 | B5, B5, B1 | B2 | B5, B4, // smiley\n"
+                         "0x0C, 0x1E, 0x3C, 0x1E, 0x0C, // heart\n"},
           {"bits.h", "#define B1 0x02\n#define B2 0x04\n#define B4 0x10\n#define B5 0x20\n"}}},
     };
     for (const Snippet &snippet : snippets) {
@@ -921,9 +920,14 @@ TEST(SourceTable, RefusesWhatIsNoFontWithTheLine)
         {C, {}, "char f[] = {1, 2, 3, 4, -256};", "line 1: -256 is below -255"},
         {C, {}, "char f[] = {1, 2, 3, 4, 0x10000};", "line 1: 0x10000 is above 255"},
         {C, {}, "char f[] = {1, 2, 3, 4, 1 | X};", "line 1: \"1 | X\": X is not a number"},
-        {C, {}, "char f[] = {1, 2, 3, 4, 5 +};",
+        {C,
+         {},
+         "char f[] = {1, 2, 3, 4, 5 +};",
          "line 1: \"5 +\": the expression ends where a value should be"},
-        {C, {}, "char f[] = {1, 2, 3, 4, 1 < < 2};", "line 1: \"1 < < 2\": \"<\" where a value should be"},
+        {C,
+         {},
+         "char f[] = {1, 2, 3, 4, 1 < < 2};",
+         "line 1: \"1 < < 2\": \"<\" where a value should be"},
         {C,
          {},
          "#define B8(d) d\nchar f[] = {1, 2, 3, 4, B8(1, 0)};",
