@@ -91,13 +91,18 @@ std::string optionWords(const std::vector<FormatOption> &options)
 
 Result<FontModel> ImportInput::read(const OptionValues &options) const
 {
-    return mFormat->read(mGiven ? *mGiven : mUnpacked, options);
+    if (mFileName.empty())
+        return mFormat->read(mGiven ? *mGiven : mUnpacked, options);
+    OptionValues withFile = options;
+    withFile[kImportFileOption] = mFileName;
+    return mFormat->read(mGiven ? *mGiven : mUnpacked, withFile);
 }
 
 Result<ImportInput> importInput(const std::string &bytes, const std::string &fileName,
                                 const OptionValues &options)
 {
     ImportInput input;
+    input.mFileName = fileName;
     if (const FontFormat *format = namedAndShaped(bytes, fileName, options)) {
         input.mGiven = &bytes;
         input.mFormat = format;
@@ -154,7 +159,7 @@ Result<FontModel> loadAnyFont(const std::string &path, const OptionValues &optio
 Result<void> checkReadOptions(const FontFormat &format, const OptionValues &options)
 {
     for (const auto &[name, value] : options) {
-        if (name == "format")
+        if (name == "format" || name == kImportFileOption)
             continue;
         const auto taken = std::find_if(
             format.readOptions.begin(), format.readOptions.end(),

@@ -30,6 +30,8 @@ private:
     const std::string *mGiven = nullptr;
     std::string mUnpacked;
     const FontFormat *mFormat = nullptr;
+    /// The file the bytes are of, which the reader is told (kImportFileOption).
+    std::string mFileName;
 };
 
 /**

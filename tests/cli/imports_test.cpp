@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <sys/stat.h>
 
 using namespace quillgrid;
 using namespace quillgrid::test;
@@ -324,6 +325,24 @@ TEST_F(CliImport, HostileFontsAreRefusedQuicklyInLittleMemory)
     customCharacters.reserve(large);
     while (customCharacters.size() + threeGlyphs.size() <= large)
         customCharacters += threeGlyphs;
+    // Numbers that are expressions of macros: a binary constant macro's call, 64 MiB of them.
+    std::string calls = "#define HEX__(n) 0x##n##LU\n"
+                        "#define B8__(x) ((x & 0xFLU) ? 1 : 0) + ((x & 0xF0LU) ? 2 : 0) + "
+                        "((x & 0xF00LU) ? 4 : 0) + ((x & 0xF000LU) ? 8 : 0)\n"
+                        "#define B8(d) ((unsigned char)B8__(HEX__(d)))\nchar f[] = {\n";
+    while (calls.size() < large)
+        calls += "B8(1010),\n";
+    calls += "};\n";
+    // Macros each the one before: 300 deep; and each the one before twice: 2^40 ones.
+    std::string deep = "#define M0 1\n";
+    for (int k = 1; k <= 300; ++k)
+        deep += "#define M" + std::to_string(k) + " M" + std::to_string(k - 1) + "\n";
+    deep += "char f[] = {1, 2, 3, 4, M300};\n";
+    std::string doubling = "#define D0 1\n";
+    for (int k = 1; k <= 40; ++k)
+        doubling += "#define D" + std::to_string(k) + " (D" + std::to_string(k - 1) + " + D" +
+                    std::to_string(k - 1) + ")\n";
+    doubling += "char f[] = {1, 2, 3, 4, D40};\n";
     // A Python dict of far more entries than positions, never closed.
     std::string entries = "x = {";
     while (entries.size() < large)
@@ -386,6 +405,11 @@ TEST_F(CliImport, HostileFontsAreRefusedQuicklyInLittleMemory)
         {"numbers.u8x8.h", u8x8, "line 1: 256 is above 255"},
         {"number.c", "char f[] = {1, 2, 3, 4, " + std::string(large, '9') + "};\n",
          "line 1: 9999999999999999999999999999999999999999\u2026 is above 255"},
+        {"calls.c", calls,
+         "line 15425: \"B8(1010)\": more than 4194304 bytes of expressions, macros expanded"},
+        {"deep.c", deep, "line 302: \"M300\": macros nested deeper than 256"},
+        {"doubling.c", doubling,
+         "line 42: \"D40\": more than 4194304 bytes of expressions, macros expanded"},
         {"labels.asm", oneGlyphs, "more than 256 glyphs do not fit from position 0"},
         {"chars.c", customCharacters, "more than 256 glyphs do not fit from position 0"},
         {"font.c", "char font[] = {1, 2, 3, 4, 5};\n" + customCharacters,
@@ -424,6 +448,121 @@ TEST_F(CliImport, HostileFontsAreRefusedQuicklyInLittleMemory)
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err, "quillgrid-cli: " + path(c.name) + ": " + c.reason + "\n");
         EXPECT_FALSE(fs::exists(path("out.qgx")));
+    }
+}
+
+TEST_F(CliImport, IncludesAreReadFromTheFoldersAloneAndWithinTheirLimits)
+{
+    fs::create_directories(mDir / "in" / "sub");
+    fs::create_directories(mDir / "inc");
+    fs::create_directories(mDir / "out");
+    fs::create_directories(mDir / "inner");
+    writeFile(mDir / "inner" / "secret.h", "#define EYES 0x26\n");
+    fs::create_symlink("../inner/secret.h", mDir / "in" / "sibling.h");
+    const std::string eyes = "#define EYES 0x26\n";
+    writeFile(mDir / "in" / "eyes.h", eyes);
+    writeFile(mDir / "in" / "sub" / "nested.h", "#include \"../eyes.h\"\n");
+    writeFile(mDir / "inc" / "face.h", eyes);
+    writeFile(mDir / "out" / "secret.h", eyes);
+    fs::create_symlink("../out/secret.h", mDir / "in" / "leaving.h");
+    ASSERT_EQ(::mkfifo((mDir / "in" / "pipe.h").c_str(), 0600), 0);
+    writeFile(mDir / "in" / "loop.h", "#include \"loop.h\"\n");
+    // Files each including the next: the eighth's include is one too deep.
+    for (int k = 1; k < 9; ++k)
+        writeFile(mDir / "in" / ("a" + std::to_string(k) + ".h"),
+                  "#include \"a" + std::to_string(k + 1) + ".h\"\n");
+    writeFile(mDir / "in" / "a9.h", eyes);
+    writeFile(mDir / "in" / "big.h", "// " + std::string(9 << 20, 'x') + "\n");
+    std::string many;
+    for (int k = 0; k < 20; ++k)
+        many += "#include \"empty.h\"\n";
+    writeFile(mDir / "in" / "many.h", many);
+    writeFile(mDir / "in" / "empty.h", "");
+    const std::string table = "const unsigned char font[] = {0x10, EYES, 0x20, EYES, 0x10};\n";
+    const std::string literals = "const unsigned char font[] = {0x10, 0x26, 0x20, 0x26, 0x10};\n";
+    const std::string in = path("in") + "/";
+    const std::string outside = fs::canonical(mDir / "out" / "secret.h").string();
+
+    const struct
+    {
+        const char *title;
+        std::string source;
+        std::vector<std::string> options;
+        /// What the import says on standard error, after "quillgrid-cli: FILE: "; empty for
+        /// nothing.
+        std::string said;
+        int status;
+    } cases[] = {
+        {"beside it", "#include \"eyes.h\"\n" + table, {}, "", 0},
+        {"beside the file that includes it", "#include \"sub/nested.h\"\n" + table, {}, "", 0},
+        {"in an -I folder", "#include \"face.h\"\n" + table, {"-I", path("inc")}, "", 0},
+        {"not found", "#include \"face.h\"\n" + table, {}, "line 2: EYES is not a number", 1},
+        {"a system header", "#include <eyes.h>\n" + table, {}, "line 2: EYES is not a number", 1},
+        {"a link that leaves the folders",
+         "#include \"leaving.h\"\n" + literals,
+         {},
+         "line 1: #include \"leaving.h\" not read: outside the folder of the file and the -I "
+         "folders (" +
+             outside + ")",
+         0},
+        {"a link to a folder beside it whose name begins with its name",
+         "#include \"sibling.h\"\n" + literals,
+         {},
+         "line 1: #include \"sibling.h\" not read: outside the folder of the file and the -I "
+         "folders (" +
+             fs::canonical(mDir / "inner" / "secret.h").string() + ")",
+         0},
+        {"a path that leaves them",
+         "#include \"../out/secret.h\"\n" + literals,
+         {},
+         "line 1: #include \"../out/secret.h\" not read: outside the folder of the file and the "
+         "-I folders (" +
+             outside + ")",
+         0},
+        {"a named pipe",
+         "#include \"pipe.h\"\n" + literals,
+         {},
+         "line 1: #include \"pipe.h\" not read: not a regular file",
+         0},
+        {"a folder",
+         "#include \"sub\"\n" + literals,
+         {},
+         "line 1: #include \"sub\" not read: not a regular file",
+         0},
+        {"a loop",
+         "#include \"loop.h\"\n" + literals,
+         {},
+         in + "loop.h: line 1: #include \"loop.h\" not read: includes nested deeper than 8",
+         0},
+        {"a chain",
+         "#include \"a1.h\"\n" + literals,
+         {},
+         in + "a8.h: line 1: #include \"a9.h\" not read: includes nested deeper than 8",
+         0},
+        {"too many bytes",
+         "#include \"big.h\"\n" + literals,
+         {},
+         "line 1: #include \"big.h\" not read: more bytes than the includes may hold",
+         0},
+        {"too many files",
+         "#include \"many.h\"\n" + literals,
+         {},
+         in + "many.h: line 16: #include \"empty.h\" not read: more than 16 files included",
+         0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        writeFile(mDir / "in" / "font.c", c.source);
+        std::vector<std::string> arguments = {"import", path("in/font.c"), "-o", path("out.qgx")};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const CliRun result = run(arguments, "ulimit -v 200000; ulimit -t 2; ");
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.err, c.said.empty()
+                                  ? ""
+                                  : "quillgrid-cli: " + path("in/font.c") + ": " + c.said + "\n");
+        if (c.status == 0)
+            EXPECT_EQ(loadFont(path("out.qgx")).glyph(0), (Glyph{0x10, 0x26, 0x20, 0x26, 0x10}));
+        fs::remove(path("out.qgx"));
     }
 }
 

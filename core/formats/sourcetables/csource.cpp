@@ -1,5 +1,6 @@
 #include "core/formats/sourcetables/csource.h"
 
+#include "core/formats/sourcetables/includeresolver.h"
 #include "core/formats/sourcetables/preprocessor.h"
 #include "core/formats/sourcetables/sourcecomment.h"
 #include "core/formats/sourcetables/sourcename.h"
@@ -43,7 +44,8 @@ Result<void> writeCSourceText(std::ostream &out, const FontModel &font, const Op
 
 Result<FontModel> readCSourceText(const std::string &bytes, const OptionValues &values)
 {
-    return readSourceTable(bytes, values, SourceLanguage::C);
+    const std::optional<FileIncludes> includes = fileIncludesOf(values);
+    return readSourceTable(bytes, values, SourceLanguage::C, includes ? &*includes : nullptr);
 }
 
 } // namespace
@@ -94,6 +96,7 @@ FontFormat cSourceFormat()
     format.options.back().check = checkCType;
     format.readOptions = sourceTableReadOptions();
     format.readOptions.push_back(macroDefinitionOption());
+    format.readOptions.push_back(includeFolderOption());
     format.read = readCSourceText;
     format.writeTo = writeCSourceText;
     return format;

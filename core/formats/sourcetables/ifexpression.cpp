@@ -1,9 +1,12 @@
 #include "core/formats/sourcetables/ifexpression.h"
 
+#include "core/formats/sourcetables/macrocall.h"
 #include "core/formats/sourcetables/preprocessor.h"
 #include "core/model/visibletext.h"
 
+#include <algorithm>
 #include <climits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -44,6 +47,7 @@ enum class Op {
     Colon,
     Open,
     Close,
+    Comma,
 };
 
 struct PpToken
@@ -69,6 +73,7 @@ const struct
     {"*", Op::Times, 10},     {"/", Op::Divide, 10},     {"%", Op::Remainder, 10},
     {"!", Op::Not, 0},        {"~", Op::Complement, 0},  {"?", Op::Question, 0},
     {":", Op::Colon, 0},      {"(", Op::Open, 0},        {")", Op::Close, 0},
+    {",", Op::Comma, 0},
 };
 
 int precedence(Op op)
@@ -80,8 +85,9 @@ int precedence(Op op)
     return 0;
 }
 
-/// The tokens of a #if expression or of a macro's replacement.
-Result<std::vector<PpToken>> ppTokens(std::string_view text)
+/// The tokens of a #if expression or of a macro's replacement; a comma only with `commas`,
+/// as it separates the arguments of a function-like macro.
+Result<std::vector<PpToken>> ppTokens(std::string_view text, bool commas)
 {
     std::vector<PpToken> tokens;
     std::size_t at = 0;
@@ -118,7 +124,7 @@ Result<std::vector<PpToken>> ppTokens(std::string_view text)
                     break;
                 }
             }
-            if (token.op == Op::None)
+            if (token.op == Op::None || (token.op == Op::Comma && !commas))
                 return failure(quoted(text.substr(at, 1)) + " has no place in an expression");
         }
         token.text = text.substr(at, end - at);
@@ -212,14 +218,16 @@ Failure spentFailure()
                    " bytes of expressions, macros expanded");
 }
 
-/// The tokens of an expression with its macros expanded as they are met.
+/// The tokens of an expression with its macros expanded as they are met; function-like ones
+/// only with `calls` (in a table's numbers), which a #if refuses.
 class ExpandedTokens
 {
 public:
-    ExpandedTokens(std::vector<PpToken> tokens, const MacroLookup &macros, std::size_t &spent)
-        : mMacros(macros), mSpent(spent)
+    ExpandedTokens(std::vector<PpToken> tokens, const MacroLookup &macros, std::size_t &spent,
+                   bool calls)
+        : mMacros(macros), mSpent(spent), mCalls(calls)
     {
-        mFrames.push_back({{}, std::move(tokens), 0});
+        mFrames.push_back({{}, nullptr, std::move(tokens), 0});
     }
 
     /// The next token, macros expanded; nothing at the end.
@@ -240,21 +248,44 @@ public:
             if (mFrames.size() > std::size_t(kConditionalDepthLimit))
                 return failure("macros nested deeper than " +
                                std::to_string(kConditionalDepthLimit));
-            mSpent += replacement->size() + 1;
+            // Taking the arguments may end the frame whose text the name is a view of.
+            const std::string name(token->text);
+            std::unique_ptr<std::string> called;
+            if (const std::vector<std::string> *parameters = mMacros.parameters(name)) {
+                // In C it would stay a name, which no number is.
+                const std::optional<PpToken> open = raw();
+                if (!open || open->op != Op::Open)
+                    return failure(quotedToken(name) +
+                                   " is a function-like macro, used without arguments");
+                Result<std::vector<std::string>> arguments = callArguments(name);
+                if (!arguments)
+                    return failure(arguments.error());
+                Result<std::string> text =
+                    macroCallText(name, *parameters, *replacement, arguments.value());
+                if (!text)
+                    return failure(text.error());
+                called = std::make_unique<std::string>(std::move(text).value());
+            }
+            const std::string_view expanded = called ? std::string_view(*called) : *replacement;
+            mSpent += expanded.size() + 1;
             if (mSpent > kExpansionLimit)
                 return spentFailure();
-            Result<std::vector<PpToken>> tokens = ppTokens(*replacement);
+            Result<std::vector<PpToken>> tokens = ppTokens(expanded, mCalls);
             if (!tokens)
-                return failure("in the macro " + quotedToken(token->text) + ": " + tokens.error());
-            mFrames.push_back({token->text, std::move(tokens).value(), 0});
+                return failure("in the macro " + quotedToken(name) + ": " + tokens.error());
+            mFrames.push_back({name, std::move(called), std::move(tokens).value(), 0});
         }
     }
 
     /// The next token as it is written: the operand of `defined`.
     std::optional<PpToken> raw()
     {
-        while (mFrames.size() > 1 && mFrames.back().at == mFrames.back().tokens.size())
+        while (mFrames.size() > 1 && mFrames.back().at == mFrames.back().tokens.size()) {
+            // Tokens given out may still be views of a call's text.
+            if (mFrames.back().text)
+                mEnded.push_back(std::move(mFrames.back().text));
             mFrames.pop_back();
+        }
         Frame &frame = mFrames.back();
         if (frame.at == frame.tokens.size())
             return std::nullopt;
@@ -264,10 +295,39 @@ public:
 private:
     struct Frame
     {
-        std::string_view macro;
+        std::string macro;
+        /// The text of a function-like macro's call, which `tokens` are views of.
+        std::unique_ptr<std::string> text;
         std::vector<PpToken> tokens;
         std::size_t at = 0;
     };
+
+    /// The arguments of a call whose "(" was just taken, each as its tokens' text, up to the
+    /// ")" that closes it.
+    Result<std::vector<std::string>> callArguments(std::string_view macro)
+    {
+        std::vector<std::string> arguments(1);
+        int depth = 0;
+        for (;;) {
+            const std::optional<PpToken> token = raw();
+            if (!token)
+                return failure("the call of " + quotedToken(macro) + " does not end");
+            if (token->op == Op::Close && depth == 0)
+                return arguments;
+            depth += token->op == Op::Open ? 1 : token->op == Op::Close ? -1 : 0;
+            if (token->op == Op::Comma && depth == 0) {
+                arguments.emplace_back();
+                continue;
+            }
+            std::string &argument = arguments.back();
+            mSpent += token->text.size() + 1;
+            if (mSpent > kExpansionLimit)
+                return spentFailure();
+            if (!argument.empty())
+                argument += ' ';
+            argument += token->text;
+        }
+    }
 
     /// A macro met inside its own replacement stays a name, as in C.
     bool isExpanding(std::string_view name) const
@@ -281,7 +341,9 @@ private:
 
     const MacroLookup &mMacros;
     std::size_t &mSpent;
+    const bool mCalls;
     std::vector<Frame> mFrames;
+    std::vector<std::unique_ptr<std::string>> mEnded;
 };
 
 /// Reads and evaluates an expression; `live` is false in an operand that is not evaluated
@@ -289,8 +351,9 @@ private:
 class ExpressionParser
 {
 public:
-    ExpressionParser(ExpandedTokens &tokens, const MacroLookup &macros)
-        : mTokens(tokens), mMacros(macros)
+    /// `table`: a table's number, where a name is none and casts are read.
+    ExpressionParser(ExpandedTokens &tokens, const MacroLookup &macros, bool table)
+        : mTokens(tokens), mMacros(macros), mTable(table)
     {
     }
 
@@ -442,9 +505,8 @@ private:
             return made(op == Op::Divide ? a.bits / b.bits : a.bits % b.bits);
         if (a.asSigned() == LLONG_MIN && b.asSigned() == -1)
             return made(op == Op::Divide ? a.bits : 0);
-        return made(
-            (unsigned long long)(op == Op::Divide ? a.asSigned() / b.asSigned()
-                                                  : a.asSigned() % b.asSigned()));
+        return made((unsigned long long)(op == Op::Divide ? a.asSigned() / b.asSigned()
+                                                          : a.asSigned() % b.asSigned()));
     }
 
     /// A shift keeps the type of its left operand; a signed one shifts its sign in.
@@ -486,6 +548,11 @@ private:
                 return Value{~value.bits, value.isUnsigned};
             return token.op == Op::Minus ? Value{0 - value.bits, value.isUnsigned} : value;
         }
+        if (token.op == Op::Open && mTable) {
+            const Result<std::optional<PpToken>> inside = peek();
+            if (inside && inside.value() && inside.value()->kind == PpKind::Name)
+                return cast(live);
+        }
         if (token.op == Op::Open) {
             Result<Value> inside = conditional(live);
             if (!inside)
@@ -513,10 +580,54 @@ private:
             return definedOperand();
         if (token.text == "true" || token.text == "false")
             return truth(token.text == "true");
+        if (mTable)
+            return failure(quotedToken(token.text) + " is not a number");
         if (peekIs(Op::Open))
             return failure(quotedToken(token.text) +
                            "(...): a function-like macro, which is not read");
         return Value{};
+    }
+
+    /// A cast whose "(" was taken, and its operand: `(uint8_t)0x1F0` is 0xF0.
+    Result<Value> cast(bool live)
+    {
+        unsigned long long mask = ~0ULL;
+        for (;;) {
+            const Result<std::optional<PpToken>> next = peek();
+            if (!next)
+                return failure(next.error());
+            if (!next.value() || (next.value()->kind != PpKind::Name &&
+                                  next.value()->op != Op::Times && next.value()->op != Op::Close))
+                return failure("a cast without \")\"");
+            const PpToken word = *next.value();
+            take();
+            if (word.op == Op::Close)
+                break;
+            mask = std::min(mask, typeMask(word.text));
+        }
+        if (Result<void> depth = deeper(); !depth)
+            return failure(depth.error());
+        const Result<Value> operand = unary(live);
+        --mDepth;
+        if (!operand)
+            return operand;
+        return Value{operand.value().bits & mask, mask != ~0ULL || operand.value().isUnsigned};
+    }
+
+    /// The bits a value cast to a type of that word keeps, all for the types of 32 bits and more.
+    static unsigned long long typeMask(std::string_view word)
+    {
+        for (const std::string_view byte : {"char", "uint8_t", "int8_t", "byte", "u8", "s8", "i8",
+                                            "uint8", "int8", "UCHAR", "BYTE"}) {
+            if (word == byte)
+                return 0xFF;
+        }
+        for (const std::string_view half : {"short", "uint16_t", "int16_t", "u16", "s16", "i16",
+                                            "uint16", "int16", "word", "WORD", "USHORT"}) {
+            if (word == half)
+                return 0xFFFF;
+        }
+        return ~0ULL;
     }
 
     Result<Value> definedOperand()
@@ -537,6 +648,7 @@ private:
 
     ExpandedTokens &mTokens;
     const MacroLookup &mMacros;
+    const bool mTable;
     std::optional<std::optional<PpToken>> mPeeked;
     int mDepth = 0;
 };
@@ -566,23 +678,39 @@ private:
 
 } // namespace
 
-Result<long long> evaluateIfExpression(std::string_view expression, const MacroLookup &macros,
-                                       std::size_t &spent)
+namespace {
+
+Result<long long> evaluate(std::string_view expression, const MacroLookup &macros,
+                           std::size_t &spent, bool table)
 {
     spent += expression.size() + 1;
     if (spent > kExpansionLimit)
         return spentFailure();
-    Result<std::vector<PpToken>> tokens = ppTokens(expression);
+    Result<std::vector<PpToken>> tokens = ppTokens(expression, table);
     if (!tokens)
         return failure(tokens.error());
     if (tokens.value().empty())
         return failure("no expression");
-    ExpandedTokens expandedTokens(std::move(tokens).value(), macros, spent);
-    ExpressionParser parser(expandedTokens, macros);
+    ExpandedTokens expandedTokens(std::move(tokens).value(), macros, spent, table);
+    ExpressionParser parser(expandedTokens, macros, table);
     const Result<Value> value = parser.whole();
     if (!value)
         return failure(value.error());
     return value.value().asSigned();
+}
+
+} // namespace
+
+Result<long long> evaluateIfExpression(std::string_view expression, const MacroLookup &macros,
+                                       std::size_t &spent)
+{
+    return evaluate(expression, macros, spent, false);
+}
+
+Result<long long> evaluateTableValue(std::string_view expression, const MacroLookup &macros,
+                                     std::size_t &spent)
+{
+    return evaluate(expression, macros, spent, true);
 }
 
 Result<long long> evaluateCondition(std::string_view expression, const MacroTable &macros)

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillgrid {
 
@@ -40,6 +41,9 @@ public:
     virtual std::optional<std::string_view> replacement(std::string_view name,
                                                         Failure &refusal) const = 0;
     virtual bool isDefined(std::string_view name) const = 0;
+    /// The parameters of the function-like macro `name`, which replacement() gives the text
+    /// after them of; nullptr for any other name.
+    virtual const std::vector<std::string> *parameters(std::string_view) const { return nullptr; }
 
 protected:
     ~MacroLookup() = default;
@@ -60,6 +64,15 @@ protected:
  */
 Result<long long> evaluateIfExpression(std::string_view expression, const MacroLookup &macros,
                                        std::size_t &spent);
+
+/**
+ * The value of a number of a table written as a constant expression of C: as
+ * evaluateIfExpression(), but function-like macros are expanded too, a cast such as
+ * `(uint8_t)` or `(unsigned char)` takes its operand to the type's bits when it names one of
+ * 8 or 16 bits and leaves it as it is otherwise, and a name that is no macro is no number.
+ */
+Result<long long> evaluateTableValue(std::string_view expression, const MacroLookup &macros,
+                                     std::size_t &spent);
 
 /// The value of a #if expression (see Conditionals) with `macros` defined; a failure names
 /// what is wrong, without a line.

@@ -1,5 +1,6 @@
 #include "core/formats/sourcetables/preprocessor.h"
 
+#include "core/formats/sourcetables/macrocall.h"
 #include "core/formats/sourcetables/sourcelexer.h"
 #include "core/model/visibletext.h"
 
@@ -51,7 +52,7 @@ std::vector<std::string_view> definitionsOf(std::string_view value)
 Conditionals::Conditionals(MacroTable macros)
 {
     for (auto &[name, replacement] : macros)
-        mMacros[name] = Macro{std::move(replacement), false, true};
+        mMacros[name] = Macro{std::move(replacement), false, {}, true};
 }
 
 Result<void> Conditionals::directive(std::string_view text, int line, bool whole)
@@ -133,10 +134,24 @@ Result<long long> Conditionals::condition(std::string_view directiveName,
     if (!whole)
         return failure(where + "longer than " + std::to_string(kDirectiveLengthLimit) + " bytes");
 
+    const Result<long long> value = evaluated(expression, false);
+    if (!value)
+        return failure(where + value.error());
+    return value;
+}
+
+Result<long long> Conditionals::tableValue(std::string_view expression)
+{
+    return evaluated(expression, true);
+}
+
+Result<long long> Conditionals::evaluated(std::string_view expression, bool table)
+{
     class Lookup : public MacroLookup
     {
     public:
-        explicit Lookup(const std::map<std::string, Macro, std::less<>> &macros) : mMacros(macros)
+        Lookup(const std::map<std::string, Macro, std::less<>> &macros, bool table)
+            : mMacros(macros), mTable(table)
         {
         }
 
@@ -146,13 +161,14 @@ Result<long long> Conditionals::condition(std::string_view directiveName,
             const auto found = mMacros.find(name);
             if (found == mMacros.end())
                 return std::nullopt;
-            if (found->second.functionLike)
+            const Macro &macro = found->second;
+            if (macro.functionLike && !(mTable && macro.parameters))
                 refusal =
                     failure(quotedToken(name) + " is a function-like macro, which is not read");
-            else if (!found->second.whole)
+            else if (!macro.whole)
                 refusal = failure("the macro " + quotedToken(name) + " is longer than " +
                                   std::to_string(kDirectiveLengthLimit) + " bytes");
-            return std::string_view(found->second.replacement);
+            return std::string_view(macro.replacement);
         }
 
         bool isDefined(std::string_view name) const override
@@ -160,13 +176,19 @@ Result<long long> Conditionals::condition(std::string_view directiveName,
             return mMacros.find(name) != mMacros.end();
         }
 
+        const std::vector<std::string> *parameters(std::string_view name) const override
+        {
+            const auto found = mMacros.find(name);
+            return found != mMacros.end() && found->second.parameters ? &*found->second.parameters
+                                                                      : nullptr;
+        }
+
     private:
         const std::map<std::string, Macro, std::less<>> &mMacros;
+        const bool mTable;
     };
-    const Result<long long> value = evaluateIfExpression(expression, Lookup(mMacros), mSpent);
-    if (!value)
-        return failure(where + value.error());
-    return value;
+    return table ? evaluateTableValue(expression, Lookup(mMacros, true), mSpent)
+                 : evaluateIfExpression(expression, Lookup(mMacros, false), mSpent);
 }
 
 Result<bool> Conditionals::isDefined(std::string_view directiveName, std::string_view text,
@@ -211,6 +233,13 @@ Result<void> Conditionals::define(std::string_view text, int line, bool whole)
     macro.functionLike = !rest.empty() && rest[0] == '(';
     macro.whole = whole;
     macro.replacement = std::string(trimmed(rest));
+    macro.parameters.reset();
+    if (macro.functionLike) {
+        if (Result<MacroParameters> parameters = macroParameters(rest); parameters) {
+            macro.replacement = std::string(trimmed(parameters.value().replacement));
+            macro.parameters = std::move(parameters.value().names);
+        }
+    }
     return {};
 }
 
@@ -302,8 +331,8 @@ Result<void> checkMacroDefinitions(const std::string &value)
 {
     for (const std::string_view definition : definitionsOf(value)) {
         const std::string_view name = definition.substr(0, definition.find('='));
-        const bool identifier =
-            !name.empty() && isMacroNameStart(name[0]) && leadingName(name).first.size() == name.size();
+        const bool identifier = !name.empty() && isMacroNameStart(name[0]) &&
+                                leadingName(name).first.size() == name.size();
         if (!identifier)
             return failure("must be NAME or NAME=VALUE, NAME a C identifier (\"" +
                            quotedToken(definition) + "\" is not)");

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,14 @@ public:
     /// At the end of the text: a #if group still open fails, with its line.
     Result<void> finish() const;
 
+    /// Whether `name` is a macro, object-like or function-like.
+    bool isMacro(std::string_view name) const { return mMacros.find(name) != mMacros.end(); }
+
+    /// The value of a table's number written as an expression of the macros defined so far
+    /// (see evaluateTableValue()), within the expressions' kExpansionLimit; a failure names
+    /// what is wrong, without a line.
+    Result<long long> tableValue(std::string_view expression);
+
 private:
     struct Group
     {
@@ -69,14 +78,17 @@ private:
 
     struct Macro
     {
+        /// What follows the name, or a function-like macro's parameters.
         std::string replacement;
-        /// A function-like macro is known by name only.
         bool functionLike = false;
+        /// A function-like macro's, when they are names (else it is known by name only).
+        std::optional<std::vector<std::string>> parameters;
         bool whole = true;
     };
 
     Result<long long> condition(std::string_view directiveName, std::string_view expression,
                                 int line, bool whole);
+    Result<long long> evaluated(std::string_view expression, bool table);
     Result<bool> isDefined(std::string_view directiveName, std::string_view text, int line) const;
     /// Whether the condition of an #if, #ifdef or #ifndef, or of an #elif of those, holds.
     Result<bool> holds(std::string_view directiveName, std::string_view rest, int line, bool whole);

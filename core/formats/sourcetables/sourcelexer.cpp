@@ -1,7 +1,10 @@
 #include "core/formats/sourcetables/sourcelexer.h"
 
+#include "core/formats/importnotes.h"
+#include "core/formats/sourcetables/includeresolver.h"
 #include "core/formats/sourcetables/preprocessor.h"
 #include "core/formats/sourcetables/sourcecomment.h"
+#include "core/model/visibletext.h"
 
 #include <algorithm>
 
@@ -134,7 +137,8 @@ std::optional<std::uint32_t> asmNumberValue(std::string_view text)
 
 Token Lexer::next()
 {
-    while (mAt < mText.size()) {
+    // At an included file's end, the file that includes it goes on.
+    while (mAt < mText.size() || leaveInclude()) {
         const char c = mText[mAt];
         if (isLineEnd(c)) {
             Token token{TokenKind::LineEnd, mText.substr(mAt, 1), mLine};
@@ -147,8 +151,10 @@ Token Lexer::next()
         }
         if (mAtLineStart && c == '#') {
             if (mConditionals && mLanguage == SourceLanguage::C) {
-                if (!directive())
+                if (!directive()) {
+                    mError = placeText() + mError;
                     return {TokenKind::Error, {}, mLine};
+                }
             } else {
                 skipDirective();
             }
@@ -165,8 +171,10 @@ Token Lexer::next()
             continue;
         }
         if (c == '/' && after == '*') {
-            if (!blockComment())
+            if (!blockComment()) {
+                mError = placeText() + mError;
                 return {TokenKind::Error, {}, mLine};
+            }
             continue;
         }
         if (c == '\\' && mLanguage == SourceLanguage::C && spliceAfter(mAt + 1)) {
@@ -357,7 +365,72 @@ bool Lexer::directive()
         mError = taken.error();
         return false;
     }
+    if (mIncludes && mConditionals->active())
+        include(found.value().text, line);
     return true;
+}
+
+void Lexer::include(std::string_view directive, int line)
+{
+    std::size_t at = 0;
+    const auto skipBlanks = [&] {
+        while (at < directive.size() && isDirectiveBlank(directive[at]))
+            ++at;
+    };
+    skipBlanks();
+    if (directive.compare(at, 7, "include") != 0)
+        return;
+    at += 7;
+    skipBlanks();
+    const std::size_t end = directive.find('"', at + 1);
+    if (at >= directive.size() || directive[at] != '"' || end == std::string_view::npos)
+        return;
+    const std::string_view name = directive.substr(at + 1, end - at - 1);
+    const auto passOver = [&](const std::string &why) {
+        // The first says what is wrong; a loop of includes would say it at every turn.
+        if (!mIncludeNoted)
+            addImportNote(placeText() + lineText(line) + "#include \"" + quotedToken(name) +
+                          "\" not read: " + why);
+        mIncludeNoted = true;
+    };
+    if (mOuter.size() >= std::size_t(kIncludeDepthLimit))
+        return passOver("includes nested deeper than " + std::to_string(kIncludeDepthLimit));
+    if (mIncluded.size() >= std::size_t(kIncludeFileLimit))
+        return passOver("more than " + std::to_string(kIncludeFileLimit) + " files included");
+    Result<std::optional<IncludedFile>> file =
+        mIncludes->open(name, mPath, kIncludeByteLimit - mIncludedBytes);
+    if (!file)
+        return passOver(file.error());
+    if (!file.value())
+        return;
+    mIncludedBytes += file.value()->text.size();
+    mIncluded.push_back(std::make_unique<std::string>(std::move(file.value()->text)));
+    mOuter.push_back({mText, mAt, mLine, std::move(mPath)});
+    mPath = std::move(file.value()->path);
+    mText = *mIncluded.back();
+    mAt = 0;
+    mLine = 1;
+    mAtLineStart = true;
+}
+
+bool Lexer::leaveInclude()
+{
+    if (mOuter.empty())
+        return false;
+    Place &outer = mOuter.back();
+    mText = outer.text;
+    mAt = outer.at;
+    mLine = outer.line;
+    mPath = std::move(outer.path);
+    mOuter.pop_back();
+    // The #include's own line end comes next.
+    mAtLineStart = false;
+    return true;
+}
+
+std::string Lexer::placeText() const
+{
+    return mPath.empty() ? std::string() : visibleText(mPath) + ": ";
 }
 
 void Lexer::lineComment(std::size_t markerSize)

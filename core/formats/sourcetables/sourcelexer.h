@@ -3,14 +3,17 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace quillgrid {
 
 class Conditionals;
+class IncludeResolver;
 
 /// The language a source table is written in, which decides its comments and numbers.
 enum class SourceLanguage {
@@ -79,6 +82,14 @@ public:
     /// The line the lexer has reached.
     int line() const { return mLine; }
 
+    /**
+     * With conditionals, follows each `#include "name"` of the lines compiled into the file
+     * `includes` finds, and on after it, within kIncludeDepthLimit, kIncludeFileLimit and
+     * kIncludeByteLimit; `<name>` is passed over. A file not found is passed over, and so is
+     * one that is not read, the first of those with an import note (addImportNote()).
+     */
+    void followIncludes(const IncludeResolver *includes) { mIncludes = includes; }
+
 private:
     /// Steps over what next() would give as tokens that no search for `starts` wants (names
     /// that none of them begins, numbers, blanks and punctuation), to what it must look at:
@@ -115,6 +126,13 @@ private:
 
     bool isActive() const;
 
+    /// An `#include` directive's text: goes into the file it names when it is to be read.
+    void include(std::string_view directive, int line);
+    /// At the end of an included file: back to the one that included it; false in the text.
+    bool leaveInclude();
+    /// "name: ", the start of a reason about a line of an included file; empty in the text.
+    std::string placeText() const;
+
     void lineComment(std::size_t markerSize);
 
     bool blockComment();
@@ -128,6 +146,22 @@ private:
     int mLine = 1;
     bool mAtLineStart = true;
     std::string mError;
+
+    struct Place
+    {
+        std::string_view text;
+        std::size_t at = 0;
+        int line = 1;
+        std::string path;
+    };
+    const IncludeResolver *mIncludes = nullptr;
+    /// The files that include the one being read, innermost last, and where they go on.
+    std::vector<Place> mOuter;
+    std::string mPath;
+    /// Every file included, kept as long as the tokens of them are.
+    std::vector<std::unique_ptr<std::string>> mIncluded;
+    std::size_t mIncludedBytes = 0;
+    bool mIncludeNoted = false;
 };
 
 } // namespace quillgrid

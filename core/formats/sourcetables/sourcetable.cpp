@@ -298,7 +298,7 @@ std::optional<PositionRange> fontEntryOf(const std::string &bytes, const std::st
 } // namespace
 
 Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &options,
-                                  SourceLanguage language)
+                                  SourceLanguage language, const IncludeResolver *includes)
 {
     const std::string wanted = optionValue(options, "table", {});
     const ImportLayout layoutChoice =
@@ -388,7 +388,9 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
     };
     const Result<void> scanned = scanSourceTables(
         bytes, language,
-        [&](SourceTable &&table) {
+        [&](SourceTable &&wide) {
+            // Words of 16 bits are for readings of their own: a table of bytes has none.
+            SourceTable table = byteTable(std::move(wide));
             // Nothing after them changes a refusal: the scan ends at the next table.
             if (kept.decided()) {
                 kept.endedEarly = true;
@@ -406,7 +408,7 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
             }
             return true;
         },
-        language == SourceLanguage::C ? &conditionals : nullptr);
+        language == SourceLanguage::C ? &conditionals : nullptr, includes);
     if (!scanned)
         return failure(scanned.error());
 

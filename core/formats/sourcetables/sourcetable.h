@@ -28,10 +28,12 @@ namespace quillgrid {
  * A line that holds one glyph's numbers and a comment gives that glyph its description (a
  * leading "0x41" that is its position left out); a table of one glyph without one is described
  * by its name. A font read notes (addImportNote()) a header it took and each table it left
- * out, with why.
+ * out, with why. In C, the numbers may be expressions of macros, and `includes` gives the files
+ * that `#include "name"` names (see scanSourceTables()).
  */
 Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &options,
-                                  SourceLanguage language);
+                                  SourceLanguage language,
+                                  const IncludeResolver *includes = nullptr);
 
 // The options of `import` that the source-table readers take.
 FormatOption importLayoutOption();

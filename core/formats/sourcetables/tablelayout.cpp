@@ -38,7 +38,7 @@ int lineOfNumber(const SourceTable &table, std::size_t at)
 /// glyphs that the numbers after it hold exactly.
 std::optional<TableReading> knownHeader(const SourceTable &table)
 {
-    const std::vector<std::uint8_t> &v = table.values;
+    const std::vector<std::uint16_t> &v = table.values;
     if (v.size() < 6 || table.total != v.size())
         return std::nullopt;
     const auto tall = [](unsigned height) { return height == 7 || height == 8; };
@@ -106,7 +106,7 @@ TableShape tableShape(const SourceTable &table, std::size_t skip)
 }
 
 /// Whether every glyph of `size` numbers has a blank first column, or every one a blank last.
-bool blankEndColumns(const std::vector<std::uint8_t> &values, std::size_t skip, std::size_t count,
+bool blankEndColumns(const std::vector<std::uint16_t> &values, std::size_t skip, std::size_t count,
                      std::size_t size)
 {
     bool first = true;
@@ -279,18 +279,21 @@ Result<TableReading> tableReading(const SourceTable &table, ImportLayout layout,
 Result<Glyph> rowsGlyph(const SourceTable &table, std::size_t at, std::size_t rows,
                         ImportLayout layout)
 {
+    // A table of bytes: its numbers are 0 .. 255 (see byteTable()).
+    std::uint8_t bytes[kGlyphRows] = {};
     for (std::size_t r = 0; r < rows; ++r) {
         if (!rowFits(table.values[at + r], layout))
             return failure(rowTooWide(table, at + r, layout));
+        bytes[r] = std::uint8_t(table.values[at + r]);
     }
-    return glyphOfRows(table.values.data() + at, rows, layout);
+    return glyphOfRows(bytes, rows, layout);
 }
 
 Result<std::vector<Glyph>> readingGlyphs(const SourceTable &table, const TableReading &reading,
                                          int position)
 {
     const std::size_t size = importGlyphSize(reading.layout);
-    const std::vector<std::uint8_t> &values = table.values;
+    const std::vector<std::uint16_t> &values = table.values;
     std::vector<Glyph> glyphs;
     glyphs.reserve(reading.count);
     // A columns6 table drops the column blank in all its glyphs; else each glyph its own.
@@ -326,7 +329,8 @@ Result<std::vector<Glyph>> readingGlyphs(const SourceTable &table, const TableRe
                 from = at + 1;
         }
         Glyph glyph{};
-        std::copy_n(values.begin() + std::ptrdiff_t(from), kGlyphColumns, glyph.begin());
+        for (int c = 0; c < kGlyphColumns; ++c)
+            glyph[std::size_t(c)] = std::uint8_t(values[from + std::size_t(c)]);
         glyphs.push_back(glyph);
     }
     return glyphs;

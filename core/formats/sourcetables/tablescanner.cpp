@@ -1,5 +1,6 @@
 #include "core/formats/sourcetables/tablescanner.h"
 
+#include "core/formats/sourcetables/preprocessor.h"
 #include "core/model/visibletext.h"
 
 #include <algorithm>
@@ -67,17 +68,30 @@ public:
             return;
         if (!value)
             return fault(line, quotedToken(token) + " is not a number");
-        if (*value > 255)
-            return fault(line, quotedToken(token) + " is above 255");
         SourceTable &table = mCurrent;
+        if (*value > 255 && table.aboveByte.empty())
+            table.aboveByte = lineText(line) + quotedToken(token) + " is above 255";
+        if (*value > kTableValueMaximum)
+            return fault(line,
+                         quotedToken(token) + " is above " + std::to_string(kTableValueMaximum));
         table.largest = std::max(table.largest, *value);
         if (table.total < kTableValueLimit) {
-            table.values.push_back(std::uint8_t(*value));
+            table.values.push_back(std::uint16_t(*value));
             if (table.lines.empty() || table.lines.back().line != line)
                 table.lines.push_back({line, table.total, 0, false, {}});
             ++table.lines.back().count;
         }
         ++table.total;
+    }
+
+    /// The value of an expression: a negative one as the byte of its bits, as a byte array
+    /// of C or Java holds it (-16 is 0xF0).
+    void value(std::string_view expression, long long value, int line)
+    {
+        if (value < -255)
+            return fault(line, quotedToken(expression) + " is below -255");
+        const long long kept = value < 0 ? value + 256 : value;
+        number(expression, std::uint32_t(std::min<long long>(kept, kTableValueMaximum + 1)), line);
     }
 
     /// Zeros that C puts where an initialiser leaves values out.
@@ -169,7 +183,189 @@ bool isPunctuation(const Token &token, char c)
     return token.kind == TokenKind::Punctuation && token.text[0] == c;
 }
 
-Result<void> scanC(Lexer &lexer, TableCollector &tables)
+/// Whether `token` is an operator of C's constant expressions, or one's first character.
+bool isOperator(const Token &token)
+{
+    return token.kind == TokenKind::Punctuation &&
+           std::string_view("|&^~+-*/%<>!?:").find(token.text[0]) != std::string_view::npos;
+}
+
+/**
+ * The tokens of one number of a C table, up to the comma that ends it: an integer literal
+ * (with casts before it) goes to the table as it is, and an element with an operator or a
+ * macro in it is read whole, as a constant expression, once it ends.
+ */
+class TableElement
+{
+public:
+    TableElement(TableCollector &tables, Conditionals *conditionals)
+        : mTables(tables), mConditionals(conditionals)
+    {
+    }
+
+    /// Whether the element ends before `token`: a comma outside parentheses, or a brace.
+    bool endsAt(const Token &token) const
+    {
+        return isPunctuation(token, '{') || isPunctuation(token, '}') ||
+               (isPunctuation(token, ',') && mParens == 0);
+    }
+
+    /// A token of the element; `inGroup` when it is inside a table's inner braces.
+    void add(const Token &token, bool inGroup)
+    {
+        mLast = token.kind;
+        mLastClose = isPunctuation(token, ')');
+        mLastInGroup = inGroup;
+        if (mExpression)
+            keepText(token.text);
+        else
+            hold(token.text);
+        if (isPunctuation(token, '('))
+            ++mParens;
+        else if (isPunctuation(token, ')') && mParens > 0)
+            --mParens;
+        if (mExpression)
+            return;
+        const bool macro = mConditionals && token.kind == TokenKind::Identifier &&
+                           mConditionals->isMacro(token.text);
+        // An operator after a number already taken (on a line before) is refused as it was.
+        if (mConditionals && !mTaken && (macro || isOperator(token))) {
+            mExpression = true;
+            keepHeld();
+            mLine = mNumber ? mNumber->line : token.line;
+            mNumber.reset();
+            return;
+        }
+        if (token.kind == TokenKind::Number ||
+            (token.kind == TokenKind::Identifier && mParens == 0 && arduinoBinary(token.text))) {
+            // Held until the element ends, as an operator after it makes it an expression.
+            takeNumber();
+            mNumber = token;
+            mInGroup = inGroup;
+        } else if (isPunctuation(token, '(') || isPunctuation(token, ')') ||
+                   isPunctuation(token, ',') ||
+                   (mParens > 0 &&
+                    (token.kind == TokenKind::Identifier || isPunctuation(token, '*')))) {
+            // Separators, and the types of casts.
+        } else {
+            mTables.notANumber(token);
+        }
+    }
+
+    /// At a line end: a number held, or an expression that looks whole, is taken, so that
+    /// the comment after it on its line reaches its line.
+    void lineEnded()
+    {
+        if (!mExpression) {
+            takeNumber();
+        } else if (mParens == 0 &&
+                   (mLast == TokenKind::Number || mLast == TokenKind::Identifier || mLastClose)) {
+            end();
+        }
+    }
+
+    /// The element ends: what it holds goes to the table.
+    void end()
+    {
+        if (mExpression)
+            takeExpression();
+        else
+            takeNumber();
+        mText.clear();
+        mTextEnd = nullptr;
+        mWhole = true;
+        mHeld = 0;
+        mExpression = false;
+        mTaken = false;
+    }
+
+private:
+    /// The text is made only of an expression: most elements are one literal, with a cast at
+    /// most, whose tokens are held till then.
+    void hold(std::string_view token)
+    {
+        if (mHeld < kHeldTokens) {
+            mHeldTokens[mHeld++] = token;
+            return;
+        }
+        keepHeld();
+        keepText(token);
+    }
+
+    void keepHeld()
+    {
+        for (std::size_t k = 0; k < mHeld; ++k)
+            keepText(mHeldTokens[k]);
+        mHeld = 0;
+    }
+
+    void keepText(std::string_view token)
+    {
+        if (mText.size() + token.size() + 1 > kDirectiveLengthLimit) {
+            mWhole = false;
+            return;
+        }
+        // Tokens the source writes apart stay apart: "< <" is no shift.
+        if (!mText.empty() && token.data() != mTextEnd)
+            mText += ' ';
+        mText.append(token);
+        mTextEnd = token.data() + token.size();
+    }
+
+    void takeNumber()
+    {
+        if (!mNumber)
+            return;
+        if (!mInGroup)
+            mTables.current().allInGroups = false;
+        const Token &token = *mNumber;
+        mTables.number(token.text,
+                       token.kind == TokenKind::Number ? cNumber(token.text)
+                                                       : arduinoBinary(token.text),
+                       token.line);
+        mNumber.reset();
+        mTaken = true;
+    }
+
+    void takeExpression()
+    {
+        if (!mLastInGroup)
+            mTables.current().allInGroups = false;
+        if (!mTables.current().error.empty())
+            return;
+        if (!mWhole)
+            return mTables.fault(mLine, "an expression longer than " +
+                                            std::to_string(kDirectiveLengthLimit) + " bytes");
+        const Result<long long> value = mConditionals->tableValue(mText);
+        // "A is not a number" says all of an element that is just the name A.
+        if (!value && value.error().compare(0, mText.size() + 1, mText + ' ') == 0)
+            return mTables.fault(mLine, value.error());
+        if (!value)
+            return mTables.fault(mLine, "\"" + quotedToken(mText) + "\": " + value.error());
+        mTables.value(mText, value.value(), mLine);
+    }
+
+    TableCollector &mTables;
+    Conditionals *mConditionals;
+    static constexpr std::size_t kHeldTokens = 16;
+    std::string_view mHeldTokens[kHeldTokens];
+    std::size_t mHeld = 0;
+    std::string mText;
+    const char *mTextEnd = nullptr;
+    bool mWhole = true;
+    bool mExpression = false;
+    /// Whether a number of the element went to the table already.
+    bool mTaken = false;
+    std::optional<Token> mNumber;
+    bool mInGroup = false;
+    bool mLastInGroup = false;
+    TokenKind mLast = TokenKind::End;
+    bool mLastClose = false;
+    int mLine = 0;
+    int mParens = 0;
+};
+
+Result<void> scanC(Lexer &lexer, TableCollector &tables, Conditionals *conditionals)
 {
     // Outside a table: the name of the array a statement declares (the word before its first
     // "["), and whether the last token was "=".
@@ -190,7 +386,7 @@ Result<void> scanC(Lexer &lexer, TableCollector &tables)
     bool inBound = false;
     int skipDepth = 0; // inside an initialiser that is not an array's
     int depth = 0;     // inside a table's braces
-    int parens = 0;
+    std::optional<TableElement> element;
     std::size_t groupStart = 0;
 
     while (!tables.isDone()) {
@@ -200,11 +396,18 @@ Result<void> scanC(Lexer &lexer, TableCollector &tables)
         if (token.kind == TokenKind::End)
             break;
         if (token.kind == TokenKind::LineEnd) {
+            if (depth > 0)
+                element->lineEnded();
             tables.lineEnded();
             continue;
         }
         if (depth > 0) {
             SourceTable &table = tables.current();
+            if (!element->endsAt(token)) {
+                element->add(token, depth >= 2);
+                continue;
+            }
+            element->end();
             if (isPunctuation(token, '{')) {
                 if (++depth == 2)
                     groupStart = table.total;
@@ -222,25 +425,6 @@ Result<void> scanC(Lexer &lexer, TableCollector &tables)
                 }
                 if (--depth == 0)
                     tables.close();
-            } else if (token.kind == TokenKind::Number) {
-                if (depth < 2)
-                    table.allInGroups = false;
-                tables.number(token.text, cNumber(token.text), token.line);
-            } else if (token.kind == TokenKind::Identifier && parens == 0 &&
-                       arduinoBinary(token.text)) {
-                if (depth < 2)
-                    table.allInGroups = false;
-                tables.number(token.text, arduinoBinary(token.text), token.line);
-            } else if (isPunctuation(token, '(')) {
-                ++parens;
-            } else if (isPunctuation(token, ')') && parens > 0) {
-                --parens;
-            } else if (isPunctuation(token, ',') ||
-                       (parens > 0 &&
-                        (token.kind == TokenKind::Identifier || isPunctuation(token, '*')))) {
-                // Separators, and the types of casts.
-            } else {
-                tables.notANumber(token);
             }
             continue;
         }
@@ -260,7 +444,7 @@ Result<void> scanC(Lexer &lexer, TableCollector &tables)
                     tables.open(name, nameLine);
                     tables.current().bounds = bounds;
                     depth = 1;
-                    parens = 0;
+                    element.emplace(tables, conditionals);
                 } else {
                     skipDepth = 1;
                 }
@@ -464,15 +648,26 @@ Result<void> scanAssembler(Lexer &lexer, TableCollector &tables, std::string_vie
 
 } // namespace
 
+SourceTable byteTable(SourceTable table)
+{
+    // It comes before any other fault: the numbers stop at that.
+    if (!table.aboveByte.empty())
+        table.error = std::move(table.aboveByte);
+    table.aboveByte.clear();
+    return table;
+}
+
 Result<void> scanSourceTables(std::string_view text, SourceLanguage language,
-                              const TableSink &found, Conditionals *conditionals)
+                              const TableSink &found, Conditionals *conditionals,
+                              const IncludeResolver *includes)
 {
     TableCollector tables(found);
     Lexer lexer(
         text, language,
         [&](int line, std::string comment) { tables.comment(line, std::move(comment)); },
         conditionals);
-    return language == SourceLanguage::C ? scanC(lexer, tables)
+    lexer.followIncludes(includes);
+    return language == SourceLanguage::C ? scanC(lexer, tables, conditionals)
                                          : scanAssembler(lexer, tables, text);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/formats/sourcetables/includeresolver.h"
 #include "core/formats/sourcetables/sourcelexer.h"
 #include "core/model/fontmodel.h"
 #include "core/result.h"
@@ -28,9 +29,12 @@ struct TableLine
 /**
  * An array initialiser of a C file, or the data lines under one label of an assembler file.
  *
- * Only the first kTableValueLimit numbers are kept; `total` counts them all. A table that holds
- * anything but numbers, or a number above 255, has the first such fault in `error`, with its
- * line, and its numbers stop there.
+ * Only the first kTableValueLimit numbers are kept; `total` counts them all. A number may be
+ * an integer literal or, in C, a constant expression of literals and macros (`B8(01110)`,
+ * `X | _ << 1`, `-16`, `(uint8_t)0xF0`), evaluated as the preprocessor does; a negative one
+ * is the byte of its bits, down to -255. A table that holds anything else, or a number above
+ * kTableValueMaximum, has the first such fault in `error`, with its line, and its numbers stop
+ * there.
  */
 struct SourceTable
 {
@@ -38,7 +42,7 @@ struct SourceTable
     int line = 0;
     std::size_t total = 0;
     std::uint32_t largest = 0;
-    std::vector<std::uint8_t> values;
+    std::vector<std::uint16_t> values;
     std::vector<TableLine> lines;
     /// C: the sizes of the inner `{ ... }` groups, and whether every number is in one.
     std::vector<std::size_t> groups;
@@ -48,10 +52,21 @@ struct SourceTable
     /// numbers ends in a zero, and a group `{}` of one declared `[][8]` holds 8 zeros.
     std::vector<std::size_t> bounds;
     std::string error;
+    /// The first number above 255, as a reader of bytes refuses it, with its line; empty when
+    /// there is none (see byteTable()).
+    std::string aboveByte;
 };
 
-/// More numbers than any table of 256 glyphs holds; later ones are counted, not kept.
-constexpr std::size_t kTableValueLimit = std::size_t(kGlyphPositions) * kGlyphRows;
+/// The largest number a table keeps: a 16-bit word.
+constexpr std::uint32_t kTableValueMaximum = 0xFFFF;
+
+/// More numbers than any table of 256 glyphs holds, in the largest of its forms (a flat list
+/// of 5 x 8 pixels a glyph) and a header; later ones are counted, not kept.
+constexpr std::size_t kTableValueLimit = std::size_t(kGlyphPositions) * 40 + 16;
+
+/// `table` as a reader of bytes sees it: one with a number above 255 has that number's fault
+/// (aboveByte) as its error.
+SourceTable byteTable(SourceTable table);
 
 /// More tables than a source file of fonts holds; a file of more is refused, unread.
 constexpr std::size_t kTableCountLimit = 65536;
@@ -63,10 +78,13 @@ using TableSink = std::function<bool(SourceTable &&)>;
 /**
  * Finds the tables of a source file, in file order, and hands each to `found` once it ends,
  * until `found` returns false. With `conditionals`, only the lines a C compiler compiles count
- * (see Lexer). Fails only on a comment that does not end, a directive the conditionals refuse
- * or a table beyond the first kTableCountLimit, with its line, before the scan was ended.
+ * (see Lexer), and with `includes` too the files of `#include "name"` are read where they are
+ * included (see Lexer::followIncludes()). Fails only on a comment that does not end, a directive
+ * the conditionals refuse or a table beyond the first kTableCountLimit, with its line, before the
+ * scan was ended.
  */
 Result<void> scanSourceTables(std::string_view text, SourceLanguage language,
-                              const TableSink &found, Conditionals *conditionals = nullptr);
+                              const TableSink &found, Conditionals *conditionals = nullptr,
+                              const IncludeResolver *includes = nullptr);
 
 } // namespace quillgrid

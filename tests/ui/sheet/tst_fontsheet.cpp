@@ -413,8 +413,9 @@ void tst_FontSheet::dialogsOfferTheRegistrysFormatsOnce()
         QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
         const QStringList expected =
             use == FormatDialog::Import
-                ? QStringList{"auto", "qgx", "c", "asm", "gfx", "u8g2", "u8x8", "bdf",
-                              "circuitpython", "micropython", "pcf", "psf", "raw", "text", "png"}
+                ? QStringList{"auto", "qgx",  "c",   "asm",           "gfx",
+                              "u8g2", "u8x8", "bdf", "circuitpython", "micropython",
+                              "pcf",  "psf",  "raw", "text",          "png"}
                 : QStringList{"qgx", "c", "asm", "u8g2", "u8x8", "bdf", "text", "png", "picture"};
         for (const QString &name : expected)
             QVERIFY2(names.contains(name), qPrintable(name));
@@ -567,7 +568,8 @@ void tst_FontSheet::importThroughTheMenu()
     if (note) {
         QVERIFY(note->isVisible());
         QVERIFY(!note->isModal());
-        QCOMPARE(note->text(), QStringLiteral("What the import of \"%1\" took and left out:").arg(path));
+        QCOMPARE(note->text(),
+                 QStringLiteral("What the import of \"%1\" took and left out:").arg(path));
         QCOMPARE(note->informativeText(), notes);
     }
     // The histories went with the old font.
@@ -927,7 +929,8 @@ void tst_FontSheet::browseFiltersByTheFormat_data()
     QTest::addColumn<QStringList>("filters");
 
     QTest::newRow("export C") << int(FormatDialog::Export) << "c"
-                              << QStringList{"C (*.h *.c *.cpp *.hpp *.ino *.pde)", "All files (*)"};
+                              << QStringList{"C (*.h *.c *.cpp *.hpp *.ino *.pde)",
+                                             "All files (*)"};
     QTest::newRow("import PSF") << int(FormatDialog::Import) << "psf"
                                 << QStringList{"PSF (*.psf *.psfu *.psf.gz *.psfu.gz)",
                                                "All files (*)"};
@@ -973,13 +976,14 @@ void tst_FontSheet::importShowsTheOptionsOfItsFormat_data()
     QTest::newRow("auto, a C table by its name")
         << "table.h"
         << "auto"
-        << "c" << QStringList{"layout", "first", "skip", "table", "define"} << "Recognised as C (c)";
+        << "c" << QStringList{"layout", "first", "skip", "table", "define", "include-dir"}
+        << "Recognised as C (c)";
     QTest::newRow("auto, no such file: none") << "missing.h"
                                               << "auto"
                                               << "auto" << QStringList{} << "";
     QTest::newRow("chosen: its options, whatever the file")
         << pcf << "c"
-        << "c" << QStringList{"layout", "first", "skip", "table", "define"} << "";
+        << "c" << QStringList{"layout", "first", "skip", "table", "define", "include-dir"} << "";
 }
 
 void tst_FontSheet::importShowsTheOptionsOfItsFormat()
@@ -1134,7 +1138,7 @@ void tst_FontSheet::importIsRememberedBesideTheExport()
     QVERIFY(answered);
     QCOMPARE(mWindow->model().glyph(65), (Glyph{0x7C, 0x12, 0x12, 0x7C, 0x00}));
     const QStringList remembered = {table,          "c",       "layout=columns", "first=65",
-                                    "skip=default", "table=f", "define="};
+                                    "skip=default", "table=f", "define=",        "include-dir="};
     QCOMPARE(shownImport(), remembered);
 
     // An export meanwhile keeps its own choices, and the import's stay.

@@ -6,9 +6,11 @@
 //    file holds them;
 //  - the C export of an accepted font reads back to it, up to the bytes the export writes as
 //    spaces.
-// The first byte chooses the language and the options; the rest is the source.
+// The first byte chooses the language and the options; the rest is the source. It may include
+// "a.h", which is the source itself, and "b.h", its second half.
 #include "core/formats/formatregistry.h"
 #include "core/formats/importnotes.h"
+#include "core/formats/sourcetables/includeresolver.h"
 #include "core/formats/sourcetables/sourcetable.h"
 
 #include "cleanline.h"
@@ -53,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         options["skip"] = std::to_string(choice % 7);
 
     const ImportNotes notes;
-    const Result<FontModel> read = readSourceTable(source, options, language);
+    const MemoryIncludes files({{"a.h", source}, {"b.h", source.substr(source.size() / 2)}});
+    const Result<FontModel> read = readSourceTable(source, options, language, &files);
     for (const std::string &note : notes.lines())
         check(test::isCleanLine(note), "a note that is not one clean line");
     if (!read.ok()) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,7 +30,25 @@ struct Snippet
     int first;
     std::vector<Glyph> glyphs;
     std::vector<std::string> descriptions;
+    /// The files that `#include "name"` finds, by name.
+    std::map<std::string, std::string, std::less<>> files = {};
 };
+
+/// The 256 names of a byte's bits that headers of hand-drawn fonts define: ________ is 0x00,
+/// ____X___ 0x08, X_______ 0x80.
+std::string bitPatternMacros()
+{
+    std::string defines = "#ifndef PIXELS_H\n#define PIXELS_H\n";
+    for (int value = 0; value < 256; ++value) {
+        std::string name;
+        for (int bit = 7; bit >= 0; --bit)
+            name += (value >> bit & 1) != 0 ? 'X' : '_';
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02X", unsigned(value));
+        defines += "#define " + name + "    " + hex + "\n";
+    }
+    return defines + "#endif\n";
+}
 
 const Glyph kSmiley = {0x10, 0x26, 0x20, 0x26, 0x10};
 const Glyph kHeart = {0x0C, 0x1E, 0x3C, 0x1E, 0x0C};
@@ -484,11 +504,82 @@ TEST(SourceTable, ReadsTablesAsPeopleWriteThem)
          0,
          {{0x7E, 0x11, 0x11, 0x11, 0x7E}, {0x7F, 0x49, 0x49, 0x49, 0x36}},
          {"A", "B"}},
+        {"rows of bit-pattern macros from a header beside it, a header not found passed over",
+         C,
+         {},
+         "#include \"config.h\"\n"
+         "#include \"pixels.h\"\n"
+         "#include <avr/pgmspace.h>\n\n"
+         "// 5 x 8, a row a byte, bit 7 the leftmost pixel\n"
+         "const uint8_t font5x8[] PROGMEM = {\n"
+         "    ________,\n    _X_X____,\n    _X_X____,\n    ________,\n"
+         "    X___X___,\n    _XXX____,\n    ________,\n    ________,\n\n"
+         "    ________,\n    _X_X____,\n    XXXXX___,\n    XXXXX___,\n"
+         "    _XXX____,\n    __X_____,\n    ________,\n    ________\n"
+         "};\n",
+         0,
+         {kSmiley, kHeart},
+         {"", ""},
+         {{"pixels.h", bitPatternMacros()}}},
+        {"columns of binary constant macros, ## and casts and ?: in their bodies",
+         C,
+         {{"first", "1"}},
+         "/* binary constants that keep their leading zeros */\n"
+         "#define HEX__(n) 0x ## n ## LU\n"
+         "#define B8__(x) (((x) & 0x0000000FLU) ? 1 : 0) \\\n"
+         "    + (((x) & 0x000000F0LU) ? 2 : 0) + (((x) & 0x00000F00LU) ? 4 : 0) \\\n"
+         "    + (((x) & 0x0000F000LU) ? 8 : 0) + (((x) & 0x000F0000LU) ? 16 : 0) \\\n"
+         "    + (((x) & 0x00F00000LU) ? 32 : 0) + (((x) & 0x0F000000LU) ? 64 : 0) \\\n"
+         "    + (((x) & 0xF0000000LU) ? 128 : 0)\n"
+         "#define B8(d) ((unsigned char)B8__(HEX__(d)))\n\n"
+         "const unsigned char font[] = {\n"
+         "    B8(00010000), B8(00100110), B8(00100000), B8(00100110), B8(00010000), // smiley\n"
+         "    B8(00001100), B8(00011110), B8(00111100), B8(00011110), B8(00001100)  // heart\n"
+         "};\n",
+         1,
+         {kSmiley, kHeart},
+         {"smiley", "heart"}},
+        {"custom characters drawn with _ and X, through a function-like macro and shifts",
+         C,
+         {},
+         "#define _ 0\n#define X 1\n"
+         "#define ROW(a, b, c, d, e) ((a) << 4 | (b) << 3 | (c) << 2 | (d) << 1 | (e))\n"
+         "byte smiley[8] = {\n"
+         "  ROW(_, _, _, _, _),\n  ROW(_, X, _, X, _),\n  ROW(_, X, _, X, _),\n"
+         "  ROW(_, _, _, _, _),\n  ROW(X, _, _, _,\n      X),\n  ROW(_, X, X, X, _),\n"
+         "  ROW(_, _, _, _, _),\n  ROW(_, _, _, _, _)\n};\n"
+         "byte heart[8] = {\n"
+         "  0,\n  (X << 3) + (X << 1),\n  (X << 4 | X << 3 | X << 2\n   | X << 1 | X),\n  0x1F,\n"
+         "  0x1F - 0x11,\n  X << 2,\n  _,\n  _\n};\n",
+         0,
+         {kSmiley, kHeart},
+         {"smiley", "heart"}},
+        {"negative bytes and casts, as signed byte arrays hold them",
+         C,
+         {},
+         "#define DOWN(column) ((uint8_t)((column) << 1))\n"
+         "const signed char box[] = {-1, -127, (int8_t)0x81,\n"
+         "  ((((((((((((((((((((0x80)))))))))))))))))))) | 1, DOWN(0xFF) | 1};\n",
+         0,
+         {{0xFF, 0x81, 0x81, 0x81, 0xFF}},
+         {"box"}},
+        {"a table whose numbers are a file it includes, which includes its macros",
+         C,
+         {},
+         "static const uint8_t font[] = {\n#include \"glyphs.inc\"\n};\n",
+         0,
+         {kSmiley, kHeart},
+         {"smiley", "heart"},
+         {{"glyphs.inc", "#include \"bits.h\"\n"
+                         "B4, B1 | B2 | B5, B5, B1 | B2 | B5, B4, // smiley\n"
+                         "0x0C, 0x1E, 0x3C, 0x1E, 0x0C, // heart\n"},
+          {"bits.h", "#define B1 0x02\n#define B2 0x04\n#define B4 0x10\n#define B5 0x20\n"}}},
     };
     for (const Snippet &snippet : snippets) {
         SCOPED_TRACE(snippet.title);
+        const MemoryIncludes files(snippet.files);
         const Result<FontModel> read =
-            readSourceTable(snippet.source, snippet.options, snippet.language);
+            readSourceTable(snippet.source, snippet.options, snippet.language, &files);
         ASSERT_TRUE(read) << read.error();
         FontModel expected;
         for (std::size_t g = 0; g < snippet.glyphs.size(); ++g) {
@@ -691,7 +782,7 @@ TEST(SourceTable, RefusesWhatIsNoFontWithTheLine)
          "No array named g\\x0Ahabcdefghijklmnopqrstuvwxyzabcdefghij\u2026 "
          "(abcdefghijklmnopqrstuvwxyzabcdefghijklmn\u2026)"},
         {C, {}, "char f[] = {1, 09, 3};", "line 1: 09 is not a number"},
-        {C, {}, "char f[] = {1, -2, 3};", "line 1: \"-\" where a number should be"},
+        {C, {}, "char f[] = {1, =2, 3};", "line 1: \"=\" where a number should be"},
         {C, {}, "char f[] = {1, 2,\n3", "line 1: the array f does not end"},
         {C, {}, "char f[] = {1, 2, /* 3\n", "line 1: a comment that does not end"},
         {C,
@@ -824,6 +915,38 @@ TEST(SourceTable, RefusesWhatIsNoFontWithTheLine)
          "line 3: \"5\" where a number should be"},
         {Asm, {}, "font:\n.db 1, 2, \"AB\", 4, 5\n", "line 2: \"\"AB\"\" where a number should be"},
         {Asm, {}, "font:\n.db 1, 2, 3, 4, 0FFFFh\n", "line 2: 0FFFFh is above 255"},
+        // Expressions: a reader of bytes refuses one above 255 as it does a literal.
+        {C, {}, "char f[] = {1, 2, 3,\n  0x100 | 4, 5};", "line 2: 0x100 | 4 is above 255"},
+        {C, {}, "char f[] = {1, 2, 3, 4, -256};", "line 1: -256 is below -255"},
+        {C, {}, "char f[] = {1, 2, 3, 4, 0x10000};", "line 1: 0x10000 is above 255"},
+        {C, {}, "char f[] = {1, 2, 3, 4, 1 | X};", "line 1: \"1 | X\": X is not a number"},
+        {C,
+         {},
+         "char f[] = {1, 2, 3, 4, 5 +};",
+         "line 1: \"5 +\": the expression ends where a value should be"},
+        {C,
+         {},
+         "char f[] = {1, 2, 3, 4, 1 < < 2};",
+         "line 1: \"1 < < 2\": \"<\" where a value should be"},
+        {C,
+         {},
+         "#define B8(d) d\nchar f[] = {1, 2, 3, 4, B8(1, 0)};",
+         "line 2: \"B8(1, 0)\": the macro B8 takes 1 argument, not 2"},
+        {C,
+         {},
+         "#define B8(d) d\nchar f[] = {1, 2, 3, 4, B8};",
+         "line 2: B8 is a function-like macro, used without arguments"},
+        {C,
+         {},
+         "#define B8(d) d\nchar f[] = {1, 2, 3, 4, B8 | 1};",
+         "line 2: \"B8 | 1\": B8 is a function-like macro, used without arguments"},
+        // An operator that begins a line after a number is no part of it, as before.
+        {C, {}, "char f[] = {1, 2, 3, 4, 0x10\n  | 1};", "line 2: \"|\" where a number should be"},
+        {C, {}, "#define A A\nchar f[] = {1, 2, 3, 4, A};", "line 2: A is not a number"},
+        {C,
+         {},
+         "#define F(x) (x\nchar f[] = {1, 2, 3, 4, F(5)};",
+         "line 2: \"F(5)\": \"(\" without \")\""},
     };
     for (const Refusal &refusal : refusals) {
         SCOPED_TRACE(refusal.source);
