@@ -12,9 +12,11 @@
 #include "core/formats/pictures/lcdpanel.h"
 #include "core/formats/quillgrid/fontfile.h"
 #include "core/formats/quillgrid/fonttext.h"
+#include "core/model/texts.h"
 #include "core/model/usage.h"
 #include "core/model/visibletext.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -50,18 +52,52 @@ int usageError(const std::string &text)
     return 2;
 }
 
+/// The lines of what writing `font` as `format` notes; none when the writer refuses it (the
+/// export itself then says why).
+std::vector<std::string> writerNoteLines(const FontFormat &format, const FontModel &font,
+                                         const OptionValues &values)
+{
+    std::vector<std::string> lines;
+    if (const Result<std::vector<FontNote>> notes = exportNotes(format, font, values); notes) {
+        for (const FontNote &note : notes.value())
+            lines.push_back(note.line);
+    }
+    return lines;
+}
+
+/// With --werror: `notes`, a line each, and a failure when there are any; else 0.
+int refuseNotes(const std::string &file, const std::vector<std::string> &notes)
+{
+    if (notes.empty())
+        return 0;
+    for (const std::string &note : notes)
+        say(file, note);
+    return fail(file, "nothing written: --werror makes the notes above failures");
+}
+
 /**
  * Runs `use` on the font at `path`, of any format `import` reads, counted up to its last used
  * position as a table of the whole font counts it; once `use` has succeeded, says what the
  * reader noted. Pipes and devices are read too: the command line may be given /dev/stdin.
+ * With `writerNotes` (--werror), the reader's notes and those it gives of the font fail the
+ * command before `use` runs.
  */
-int withFont(const std::string &path, const std::function<int(const FontModel &font)> &use)
+int withFont(const std::string &path, const std::function<int(const FontModel &font)> &use,
+             const std::function<std::vector<std::string>(const FontModel &font)> &writerNotes =
+                 {})
 {
     const ImportNotes notes;
     Result<FontModel> font = loadAnyFont(path);
     if (!font)
         return fail(path, font.error());
     font.value().GlyphCount = usedGlyphCount(font.value());
+    if (writerNotes) {
+        std::vector<std::string> lines = notes.lines();
+        for (std::string &line : writerNotes(font.value()))
+            lines.push_back(std::move(line));
+        if (const int status = refuseNotes(path, lines); status != 0)
+            return status;
+    }
     const int status = use(font.value());
     if (status == 0) {
         for (const std::string &note : notes.lines())
@@ -172,7 +208,14 @@ Result<void> checkExportOutput(const FontFormat &format, const std::string &outp
 
 int exportFont(const FontFormat &format, const ExportOptions &options)
 {
-    return withFont(options.font, [&](const FontModel &font) {
+    std::function<std::vector<std::string>(const FontModel &)> strict;
+    if (options.werror)
+        strict = [&](const FontModel &font) {
+            return writerNoteLines(format, font, options.values);
+        };
+    return withFont(
+        options.font,
+        [&](const FontModel &font) {
         if (format.hasCompanion()) {
             const Result<ExportPlan> plan = planExport(format, options.output, options.values);
             if (!plan)
@@ -181,7 +224,8 @@ int exportFont(const FontFormat &format, const ExportOptions &options)
         }
         return emit(options.font, options.output, formatMaker(format, font, options.values),
                     options.font);
-    });
+        },
+        strict);
 }
 
 namespace {
@@ -221,16 +265,20 @@ int importFontFile(const ImportOptions &options)
     if (const int *status = std::get_if<int>(&read))
         return *status;
     const FontModel &imported = std::get<FontModel>(read);
+    const FontFormat &fontFile = *findFormat("qgx");
+    if (options.werror) {
+        std::vector<std::string> lines = notes.lines();
+        for (std::string &line : writerNoteLines(fontFile, imported, {}))
+            lines.push_back(std::move(line));
+        if (const int status = refuseNotes(options.input, lines); status != 0)
+            return status;
+    }
     if (const int status = emit(options.input, options.output,
-                                formatMaker(*findFormat("qgx"), imported, {}), options.input);
+                                formatMaker(fontFile, imported, {}), options.input);
         status != 0)
         return status;
     for (const std::string &note : notes.lines())
         say(options.input, note);
-    // A table from --first 255, or of all 256 positions, reaches the last one.
-    if (isUsed(imported, kLastPosition))
-        say(options.input,
-            "position 255 is not written: a font file holds positions 0 to 254 only");
     return 0;
 }
 
@@ -277,6 +325,82 @@ int lcdCode(const LcdOptions &options)
     });
 }
 
+namespace {
+
+/// `text` on standard output.
+int printText(const std::string &text)
+{
+    return emit({}, {},
+                [&text](std::ostream &out) {
+                    out << text;
+                    return Result<void>();
+                },
+                {});
+}
+
+const char *severityName(CheckSeverity severity)
+{
+    return severity == CheckSeverity::Error ? "error" : "warning";
+}
+
+/// "FONT:POSITION: error: text", or "FONT: warning: text" for no one position.
+std::string problemLine(const std::string &font, const CheckProblem &problem)
+{
+    std::string line = visibleText(font);
+    if (problem.position != kNoNotePosition)
+        line += ':' + std::to_string(problem.position);
+    return line + ": " + severityName(problem.severity) + ": " + visibleText(problem.text) + '\n';
+}
+
+std::string problemsJson(const std::string &font, const std::vector<CheckProblem> &problems,
+                         bool failed)
+{
+    // Through visibleText() first: bytes that are not UTF-8 would make no JSON.
+    std::string text = "{\"font\": " + jsonString(visibleText(font)) +
+                       ", \"failed\": " + (failed ? "true" : "false") + ", \"problems\": [";
+    for (std::size_t i = 0; i < problems.size(); ++i) {
+        const CheckProblem &problem = problems[i];
+        text += std::string(i == 0 ? "" : ", ") + "{\"severity\": \"" +
+                severityName(problem.severity) + "\", \"position\": " +
+                (problem.position == kNoNotePosition ? "null"
+                                                     : std::to_string(problem.position)) +
+                ", \"message\": " + jsonString(visibleText(problem.text)) + "}";
+    }
+    return text + "]}\n";
+}
+
+} // namespace
+
+int checkFontFile(const CheckOptions &options)
+{
+    const ImportNotes notes;
+    Result<FontModel> font = loadAnyFont(options.font);
+    if (!font)
+        return fail(options.font, font.error());
+    font.value().GlyphCount = usedGlyphCount(font.value());
+    std::vector<CheckProblem> problems;
+    for (const FontNote &note : notes.notes())
+        problems.push_back({CheckSeverity::Warning, note.position, note.line});
+    Result<std::vector<CheckProblem>> found = checkFont(font.value(), options.check);
+    if (!found)
+        return fail(options.font, found.error());
+    for (CheckProblem &problem : found.value())
+        problems.push_back(std::move(problem));
+    const bool failed =
+        std::any_of(problems.begin(), problems.end(), [&](const CheckProblem &problem) {
+            return problem.severity == CheckSeverity::Error || options.werror;
+        });
+    std::string text;
+    if (options.json) {
+        text = problemsJson(options.font, problems, failed);
+    } else {
+        for (const CheckProblem &problem : problems)
+            text += problemLine(options.font, problem);
+    }
+    const int written = printText(text);
+    return written != 0 ? written : failed ? 1 : 0;
+}
+
 int listDraftFiles()
 {
     const Result<std::string> folder = draftFolder();
@@ -297,12 +421,7 @@ int listDraftFiles()
             text += "  replaced by " + visibleText(listing.replacedBy);
         text += listing.inUse ? "  (its editor is running)\n" : "\n";
     }
-    return emit({}, {},
-                [&text](std::ostream &out) {
-                    out << text;
-                    return Result<void>();
-                },
-                {});
+    return printText(text);
 }
 
 int restoreDraft(const std::string &draft, const std::string &output)
@@ -318,15 +437,12 @@ int restoreDraft(const std::string &draft, const std::string &output)
     const Result<Draft> read = loadDraft(path, place);
     if (!read)
         return fail(path, read.error());
+    const ImportNotes notes;
     const Maker file = formatMaker(*findFormat("qgx"), read.value().font, {});
     if (const int status = emit(path, output, file, path); status != 0)
         return status;
-    if (isUsed(read.value().font, kLastPosition)) {
-        std::fprintf(stderr,
-                     "quillgrid-cli: %s: position 255 is not written: a font file holds "
-                     "positions 0 to 254 only\n",
-                     visibleText(path).c_str());
-    }
+    for (const std::string &note : notes.lines())
+        say(path, note);
     return 0;
 }
 

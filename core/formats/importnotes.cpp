@@ -25,10 +25,40 @@ ImportNotes::~ImportNotes()
     tCollecting = mOuter;
 }
 
+std::vector<std::string> ImportNotes::lines() const
+{
+    std::vector<std::string> lines;
+    for (const FontNote &note : mNotes)
+        lines.push_back(note.line);
+    return lines;
+}
+
 void addImportNote(std::string line)
 {
-    if (tCollecting)
-        tCollecting->mLines.push_back(std::move(line));
+    addExportNote(kNoNotePosition, std::move(line));
+}
+
+void addExportNote(int position, std::string line)
+{
+    if (!tCollecting)
+        return;
+    // A writer of two files may say the same of both.
+    std::vector<FontNote> &notes = tCollecting->mNotes;
+    const auto same = [&](const FontNote &note) { return note.line == line; };
+    if (std::none_of(notes.begin(), notes.end(), same))
+        notes.push_back({position, std::move(line)});
+}
+
+void addPositionsNote(const std::vector<int> &positions, const std::string &one,
+                      const std::string &many)
+{
+    if (positions.empty())
+        return;
+    addExportNote(positions.front(),
+                  std::to_string(positions.size()) + ' ' + (positions.size() == 1 ? one : many) +
+                      ": " + listText(positions.size(), [&](std::size_t i) {
+                          return std::to_string(positions[i]);
+                      }));
 }
 
 void CodesLeftOut::add(char32_t code)

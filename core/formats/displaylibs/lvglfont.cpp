@@ -1,6 +1,7 @@
 #include "core/formats/displaylibs/lvglfont.h"
 
 #include "core/formats/charsetoption.h"
+#include "core/formats/importnotes.h"
 #include "core/formats/sourcetables/sourcecomment.h"
 #include "core/formats/sourcetables/sourcelexer.h"
 #include "core/formats/sourcetables/sourcename.h"
@@ -210,6 +211,14 @@ Result<void> writeLvglText(std::ostream &out, const FontModel &font, const Optio
     if (!spacing)
         return failure(spacing.error());
     const LvglFont lvgl = lvglFontOf(font, charset.value(), range.value(), spacing.value());
+    std::vector<int> uncoded;
+    for (int p = range.value().first; p <= range.value().last; ++p) {
+        if (isUsed(font, p) && !charset.value().codePoint(p))
+            uncoded.push_back(p);
+    }
+    const std::string leftOut = " no character in " + charset.value().name() +
+                                " and not written, as LVGL finds a glyph by its code point";
+    addPositionsNote(uncoded, "used position has" + leftOut, "used positions have" + leftOut);
     if (lvgl.glyphs.empty())
         return failure("No used position in " + std::to_string(range.value().first) + " .. " +
                        std::to_string(range.value().last) + " holds a character in " +
