@@ -61,6 +61,21 @@ void addPositionsNote(const std::vector<int> &positions, const std::string &one,
                       }));
 }
 
+void noteDescriptionsLeftOut(const FontModel &font, int first, int last, const Charset &charset,
+                             const std::string &title)
+{
+    std::vector<int> leftOut;
+    for (int position = first; position <= last; ++position) {
+        const std::string &description = font.Descriptions[std::size_t(position)];
+        const std::optional<char32_t> character = charset.codePoint(position);
+        if (!description.empty() && (!character || description != describeCharacter(*character)))
+            leftOut.push_back(position);
+    }
+    const std::string reason = " not written, as a " + title + " font has no place for ";
+    addPositionsNote(leftOut, "description is" + reason + "it",
+                     "descriptions are" + reason + "them");
+}
+
 void CodesLeftOut::add(char32_t code)
 {
     lowest = count == 0 ? code : std::min(lowest, code);

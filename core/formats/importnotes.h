@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/charset.h"
 #include "core/model/fontmodel.h"
 #include "core/result.h"
 
@@ -56,6 +57,15 @@ void addExportNote(int position, std::string line);
  */
 void addPositionsNote(const std::vector<int> &positions, const std::string &one,
                       const std::string &many);
+
+/**
+ * What the writer of a format that writes no descriptions (`title`: "u8g2") says of the
+ * positions `first` .. `last` of `font` whose descriptions say more than their character in
+ * `charset`, which the glyph's code carries: "2 descriptions are not written, as a u8g2 font
+ * has no place for them: 1 and 176".
+ */
+void noteDescriptionsLeftOut(const FontModel &font, int first, int last, const Charset &charset,
+                             const std::string &title);
 
 /// The glyphs of codes above 255 that a reader of a font by character code leaves out, as no
 /// position holds them: how many, and the lowest and the highest code.

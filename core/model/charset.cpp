@@ -183,4 +183,10 @@ std::string describeCharacter(char32_t codePoint)
             char(0x80 | ((codePoint >> 6) & 0x3F)), char(0x80 | (codePoint & 0x3F))};
 }
 
+const Charset &latin1Charset()
+{
+    static const Charset latin1 = Charset::named("latin1").value();
+    return latin1;
+}
+
 } // namespace quillgrid
