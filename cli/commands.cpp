@@ -343,27 +343,43 @@ const char *severityName(CheckSeverity severity)
     return severity == CheckSeverity::Error ? "error" : "warning";
 }
 
-/// "FONT:POSITION: error: text", or "FONT: warning: text" for no one position.
-std::string problemLine(const std::string &font, const CheckProblem &problem)
+/// A problem, and the line of the font's text on which its position's glyph begins, if any.
+struct PlacedProblem
 {
+    CheckProblem problem;
+    int line = 0;
+};
+
+/// "FONT:POSITION: error: text" ("FONT:LINE: ..." in a text form where the glyph has a line),
+/// or "FONT: warning: text" for no one position.
+std::string problemLine(const std::string &font, const PlacedProblem &placed)
+{
+    const CheckProblem &problem = placed.problem;
     std::string line = visibleText(font);
-    if (problem.position != kNoNotePosition)
+    if (placed.line > 0)
+        line += ':' + std::to_string(placed.line);
+    else if (problem.position != kNoNotePosition)
         line += ':' + std::to_string(problem.position);
     return line + ": " + severityName(problem.severity) + ": " + visibleText(problem.text) + '\n';
 }
 
-std::string problemsJson(const std::string &font, const std::vector<CheckProblem> &problems,
+std::string jsonNumber(int number, bool given)
+{
+    return given ? std::to_string(number) : "null";
+}
+
+std::string problemsJson(const std::string &font, const std::vector<PlacedProblem> &problems,
                          bool failed)
 {
     // Through visibleText() first: bytes that are not UTF-8 would make no JSON.
     std::string text = "{\"font\": " + jsonString(visibleText(font)) +
                        ", \"failed\": " + (failed ? "true" : "false") + ", \"problems\": [";
     for (std::size_t i = 0; i < problems.size(); ++i) {
-        const CheckProblem &problem = problems[i];
+        const CheckProblem &problem = problems[i].problem;
         text += std::string(i == 0 ? "" : ", ") + "{\"severity\": \"" +
                 severityName(problem.severity) + "\", \"position\": " +
-                (problem.position == kNoNotePosition ? "null"
-                                                     : std::to_string(problem.position)) +
+                jsonNumber(problem.position, problem.position != kNoNotePosition) +
+                ", \"line\": " + jsonNumber(problems[i].line, problems[i].line > 0) +
                 ", \"message\": " + jsonString(visibleText(problem.text)) + "}";
     }
     return text + "]}\n";
@@ -378,23 +394,27 @@ int checkFontFile(const CheckOptions &options)
     if (!font)
         return fail(options.font, font.error());
     font.value().GlyphCount = usedGlyphCount(font.value());
-    std::vector<CheckProblem> problems;
+    std::vector<PlacedProblem> problems;
+    const auto place = [&](CheckProblem problem) {
+        const int line = notes.glyphLine(problem.position);
+        problems.push_back({std::move(problem), line});
+    };
     for (const FontNote &note : notes.notes())
-        problems.push_back({CheckSeverity::Warning, note.position, note.line});
+        place({CheckSeverity::Warning, note.position, note.line});
     Result<std::vector<CheckProblem>> found = checkFont(font.value(), options.check);
     if (!found)
         return fail(options.font, found.error());
     for (CheckProblem &problem : found.value())
-        problems.push_back(std::move(problem));
+        place(std::move(problem));
     const bool failed =
-        std::any_of(problems.begin(), problems.end(), [&](const CheckProblem &problem) {
-            return problem.severity == CheckSeverity::Error || options.werror;
+        std::any_of(problems.begin(), problems.end(), [&](const PlacedProblem &placed) {
+            return placed.problem.severity == CheckSeverity::Error || options.werror;
         });
     std::string text;
     if (options.json) {
         text = problemsJson(options.font, problems, failed);
     } else {
-        for (const CheckProblem &problem : problems)
+        for (const PlacedProblem &problem : problems)
             text += problemLine(options.font, problem);
     }
     const int written = printText(text);

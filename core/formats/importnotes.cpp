@@ -33,6 +33,17 @@ std::vector<std::string> ImportNotes::lines() const
     return lines;
 }
 
+int ImportNotes::glyphLine(int position) const
+{
+    return position >= 0 && position < kGlyphPositions ? mGlyphLines[std::size_t(position)] : 0;
+}
+
+void noteGlyphLine(int position, int line)
+{
+    if (tCollecting && position >= 0 && position < kGlyphPositions)
+        tCollecting->mGlyphLines[std::size_t(position)] = line;
+}
+
 void addImportNote(std::string line)
 {
     addExportNote(kNoNotePosition, std::move(line));
@@ -71,7 +82,7 @@ void noteDescriptionsLeftOut(const FontModel &font, int first, int last, const C
         if (!description.empty() && (!character || description != describeCharacter(*character)))
             leftOut.push_back(position);
     }
-    const std::string reason = " not written, as a " + title + " font has no place for ";
+    const std::string reason = " not written, as the " + title + " format has no place for ";
     addPositionsNote(leftOut, "description is" + reason + "it",
                      "descriptions are" + reason + "them");
 }

@@ -4,6 +4,7 @@
 #include "core/model/fontmodel.h"
 #include "core/result.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -38,13 +39,22 @@ public:
 
     const std::vector<FontNote> &notes() const { return mNotes; }
     std::vector<std::string> lines() const;
+    /// The line of the input on which the glyph at `position` begins, as a reader of a text
+    /// told it (noteGlyphLine()); 0 when none did.
+    int glyphLine(int position) const;
 
 private:
     friend void addExportNote(int position, std::string line);
+    friend void noteGlyphLine(int position, int line);
 
     std::vector<FontNote> mNotes;
+    std::array<int, kGlyphPositions> mGlyphLines{};
     ImportNotes *mOuter;
 };
+
+/// What a reader of a text with a line for each glyph tells: the glyph at `position` begins
+/// on `line` (from 1), so that a front end can point there.
+void noteGlyphLine(int position, int line);
 
 void addImportNote(std::string line);
 /// A writer's note, about `position` or kNoNotePosition.
@@ -61,8 +71,8 @@ void addPositionsNote(const std::vector<int> &positions, const std::string &one,
 /**
  * What the writer of a format that writes no descriptions (`title`: "u8g2") says of the
  * positions `first` .. `last` of `font` whose descriptions say more than their character in
- * `charset`, which the glyph's code carries: "2 descriptions are not written, as a u8g2 font
- * has no place for them: 1 and 176".
+ * `charset`, which the glyph's code carries: "2 descriptions are not written, as the u8g2
+ * format has no place for them: 1 and 176".
  */
 void noteDescriptionsLeftOut(const FontModel &font, int first, int last, const Charset &charset,
                              const std::string &title);

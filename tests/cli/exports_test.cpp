@@ -307,8 +307,8 @@ TEST_F(CliExports, AFontFileWhoseFirstGlyphLooksLikeAnotherFormatsSignIsStillOne
         const CliRun exported = run({"export", "circuitpython", saveFont(font, "sign.qgx")});
         EXPECT_EQ(exported.status, 0);
         EXPECT_EQ(exported.err, "quillgrid-cli: " + path("sign.qgx") +
-                                    ": 3 descriptions are not written, as a CircuitPython font "
-                                    "has no place for them: 1, 150 and 200\n");
+                                    ": 3 descriptions are not written, as the CircuitPython "
+                                    "format has no place for them: 1, 150 and 200\n");
         EXPECT_EQ(exported.out.substr(0, 7), "\x05\x08" + bytes);
     }
 }

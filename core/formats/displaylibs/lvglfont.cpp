@@ -216,9 +216,10 @@ Result<void> writeLvglText(std::ostream &out, const FontModel &font, const Optio
         if (isUsed(font, p) && !charset.value().codePoint(p))
             uncoded.push_back(p);
     }
-    const std::string leftOut = " no character in " + charset.value().name() +
-                                " and not written, as LVGL finds a glyph by its code point";
-    addPositionsNote(uncoded, "used position has" + leftOut, "used positions have" + leftOut);
+    const std::string noCharacter = " no character in " + charset.value().name() + " and ";
+    const std::string leftOut = " not written, as LVGL finds a glyph by its code point";
+    addPositionsNote(uncoded, "used position has" + noCharacter + "is" + leftOut,
+                     "used positions have" + noCharacter + "are" + leftOut);
     if (lvgl.glyphs.empty())
         return failure("No used position in " + std::to_string(range.value().first) + " .. " +
                        std::to_string(range.value().last) + " holds a character in " +

@@ -1,5 +1,6 @@
 #include "core/formats/quillgrid/fonttext.h"
 
+#include "core/formats/importnotes.h"
 #include "core/formats/writtentext.h"
 #include "core/model/description.h"
 #include "core/model/usage.h"
@@ -189,6 +190,7 @@ Result<FontModel> readFontText(const std::string &text, const OptionValues &)
             return failure(at + "position " + std::to_string(*position) + " comes twice");
         read[*position] = true;
         any = true;
+        noteGlyphLine(*position, lines.line());
         Glyph glyph{};
         for (int r = 0; r < kGlyphRows; ++r) {
             if (!lines.next(line))
