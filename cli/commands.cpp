@@ -65,9 +65,13 @@ std::vector<std::string> writerNoteLines(const FontFormat &format, const FontMod
     return lines;
 }
 
-/// With --werror: `notes`, a line each, and a failure when there are any; else 0.
-int refuseNotes(const std::string &file, const std::vector<std::string> &notes)
+/// With --werror: what the reader noted and then the writer, a line each, and a failure when
+/// there is any; else 0.
+int refuseNotes(const std::string &file, const ImportNotes &reader,
+                const std::vector<std::string> &writer)
 {
+    std::vector<std::string> notes = reader.lines();
+    notes.insert(notes.end(), writer.begin(), writer.end());
     if (notes.empty())
         return 0;
     for (const std::string &note : notes)
@@ -83,8 +87,7 @@ int refuseNotes(const std::string &file, const std::vector<std::string> &notes)
  * command before `use` runs.
  */
 int withFont(const std::string &path, const std::function<int(const FontModel &font)> &use,
-             const std::function<std::vector<std::string>(const FontModel &font)> &writerNotes =
-                 {})
+             const std::function<std::vector<std::string>(const FontModel &font)> &writerNotes = {})
 {
     const ImportNotes notes;
     Result<FontModel> font = loadAnyFont(path);
@@ -92,10 +95,7 @@ int withFont(const std::string &path, const std::function<int(const FontModel &f
         return fail(path, font.error());
     font.value().GlyphCount = usedGlyphCount(font.value());
     if (writerNotes) {
-        std::vector<std::string> lines = notes.lines();
-        for (std::string &line : writerNotes(font.value()))
-            lines.push_back(std::move(line));
-        if (const int status = refuseNotes(path, lines); status != 0)
+        if (const int status = refuseNotes(path, notes, writerNotes(font.value())); status != 0)
             return status;
     }
     const int status = use(font.value());
@@ -216,14 +216,14 @@ int exportFont(const FontFormat &format, const ExportOptions &options)
     return withFont(
         options.font,
         [&](const FontModel &font) {
-        if (format.hasCompanion()) {
-            const Result<ExportPlan> plan = planExport(format, options.output, options.values);
-            if (!plan)
-                return fail(options.output, plan.error());
-            return emitFiles(options.font, plan.value(), font);
-        }
-        return emit(options.font, options.output, formatMaker(format, font, options.values),
-                    options.font);
+            if (format.hasCompanion()) {
+                const Result<ExportPlan> plan = planExport(format, options.output, options.values);
+                if (!plan)
+                    return fail(options.output, plan.error());
+                return emitFiles(options.font, plan.value(), font);
+            }
+            return emit(options.font, options.output, formatMaker(format, font, options.values),
+                        options.font);
         },
         strict);
 }
@@ -267,14 +267,13 @@ int importFontFile(const ImportOptions &options)
     const FontModel &imported = std::get<FontModel>(read);
     const FontFormat &fontFile = *findFormat("qgx");
     if (options.werror) {
-        std::vector<std::string> lines = notes.lines();
-        for (std::string &line : writerNoteLines(fontFile, imported, {}))
-            lines.push_back(std::move(line));
-        if (const int status = refuseNotes(options.input, lines); status != 0)
+        if (const int status =
+                refuseNotes(options.input, notes, writerNoteLines(fontFile, imported, {}));
+            status != 0)
             return status;
     }
-    if (const int status = emit(options.input, options.output,
-                                formatMaker(fontFile, imported, {}), options.input);
+    if (const int status =
+            emit(options.input, options.output, formatMaker(fontFile, imported, {}), options.input);
         status != 0)
         return status;
     for (const std::string &note : notes.lines())

@@ -233,12 +233,12 @@ OptionValues targetOptionValues(const FontFormat &format, const OptionValues &gi
 {
     OptionValues values;
     for (const auto &[name, value] : given) {
-        const auto taken =
-            std::find_if(format.options.begin(), format.options.end(),
-                         [&name = name](const FormatOption &option) { return option.name == name; });
+        const auto taken = std::find_if(
+            format.options.begin(), format.options.end(),
+            [&name = name](const FormatOption &option) { return option.name == name; });
         if (taken == format.options.end())
-            throw CLI::ValidationError("--" + name, "not an option of the " + format.title +
-                                                        " export");
+            throw CLI::ValidationError("--" + name,
+                                       "not an option of the " + format.title + " export");
         const Result<std::string> allowed = allowedOptionValue(*taken, value);
         if (!allowed)
             throw CLI::ValidationError("--" + name, allowed.error());
@@ -284,7 +284,8 @@ int main(int argc, char **argv)
 
     const std::vector<const FontFormat *> exports = formatsFor(ExportUse);
     const DeclaredCommands declared(
-        argc, argv, {"export", "import", "render", "lcd", "show", "check", "drafts", "formats"}, exports);
+        argc, argv, {"export", "import", "render", "lcd", "show", "check", "drafts", "formats"},
+        exports);
 
     // What the commands' options are read into; it lives until the command has run.
     ExportOptions exportOptions;

@@ -35,7 +35,8 @@ std::string trimmed(std::string_view text)
 
 Result<RequiredGlyph> requiredEnd(const std::string &text)
 {
-    const bool isCharacter = text.size() > 2 && (text[0] == 'U' || text[0] == 'u') && text[1] == '+';
+    const bool isCharacter =
+        text.size() > 2 && (text[0] == 'U' || text[0] == 'u') && text[1] == '+';
     const std::optional<long long> number =
         isCharacter ? optionNumber("0x" + text.substr(2)) : optionNumber(text);
     if (!number)
@@ -62,8 +63,7 @@ std::optional<std::string> undrawable(const FontModel &font, const Charset &char
         return std::nullopt;
     const std::optional<int> position = charset.position(codePoint);
     return lcdCharacterName(codePoint) + " has no glyph: none is described by it, and " +
-           (position ? positionName(*position) + ", its place in " + charset.name() +
-                           ", holds none"
+           (position ? positionName(*position) + ", its place in " + charset.name() + ", holds none"
                      : charset.name() + " has no place for it");
 }
 
@@ -82,8 +82,8 @@ void checkRequired(const FontModel &font, const Charset &charset,
                 problems.push_back({CheckSeverity::Error, position,
                                     positionName(position) + " is required and holds no glyph"});
         } else if (const std::optional<std::string> why = undrawable(font, charset, glyph.value)) {
-            problems.push_back({CheckSeverity::Error, placeOf(charset, glyph.value),
-                                "required: " + *why});
+            problems.push_back(
+                {CheckSeverity::Error, placeOf(charset, glyph.value), "required: " + *why});
         }
     }
 }
@@ -128,8 +128,8 @@ Result<void> checkLcd(const FontModel &font, const Charset &charset, const FontC
                 return failure(screen.error());
             if (!screen.value().missing.empty() || !screen.value().unfitting.empty())
                 problems.push_back({CheckSeverity::Error, kNoNotePosition,
-                                    std::string(check.module->name) + " module: " +
-                                        lcdScreenSummary(screen.value())});
+                                    std::string(check.module->name) +
+                                        " module: " + lcdScreenSummary(screen.value())});
         }
         return {};
     }
@@ -212,9 +212,9 @@ Result<std::vector<CheckProblem>> checkFont(const FontModel &font, const FontChe
             options.emplace("charset", check.charset);
         const Result<std::vector<FontNote>> notes = exportNotes(*check.target, font, options);
         if (!notes) {
-            problems.push_back({CheckSeverity::Error, kNoNotePosition,
-                                "the " + check.target->title + " export refuses the font: " +
-                                    notes.error()});
+            problems.push_back(
+                {CheckSeverity::Error, kNoNotePosition,
+                 "the " + check.target->title + " export refuses the font: " + notes.error()});
         } else {
             for (const FontNote &note : notes.value())
                 problems.push_back({CheckSeverity::Warning, note.position,

@@ -65,11 +65,11 @@ void addPositionsNote(const std::vector<int> &positions, const std::string &one,
 {
     if (positions.empty())
         return;
-    addExportNote(positions.front(),
-                  std::to_string(positions.size()) + ' ' + (positions.size() == 1 ? one : many) +
-                      ": " + listText(positions.size(), [&](std::size_t i) {
-                          return std::to_string(positions[i]);
-                      }));
+    addExportNote(positions.front(), std::to_string(positions.size()) + ' ' +
+                                         (positions.size() == 1 ? one : many) + ": " +
+                                         listText(positions.size(), [&](std::size_t i) {
+                                             return std::to_string(positions[i]);
+                                         }));
 }
 
 void noteDescriptionsLeftOut(const FontModel &font, int first, int last, const Charset &charset,

@@ -182,8 +182,7 @@ TEST_F(CliCheck, RefusesWhatItCannotCheckAsUsageErrors)
     }
     const CliRun missing = run({"check", path("none.qgx"), "--require", "0x41"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err.rfind("quillgrid-cli: " + path("none.qgx") + ": ", 0), 0u)
-        << missing.err;
+    EXPECT_EQ(missing.err.rfind("quillgrid-cli: " + path("none.qgx") + ": ", 0), 0u) << missing.err;
 }
 
 TEST_F(CliCheck, SaysWhatTheReaderNotedAsWarnings)

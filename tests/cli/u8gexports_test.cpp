@@ -65,10 +65,12 @@ TEST_F(CliU8gExports, WriteTheRangeAskedForAndRefuseTheRest)
             EXPECT_EQ(result.status, c.status) << result.err;
             EXPECT_EQ(result.out, "");
             if (c.status == 0) {
-                EXPECT_EQ(result.err, c.dropsSpace ? "quillgrid-cli: " + font + ": 1 description "
-                                                         "is not written, as the " +
-                                                         format + " format has no place for it: 32\n"
-                                                   : "");
+                EXPECT_EQ(result.err, c.dropsSpace
+                                          ? "quillgrid-cli: " + font +
+                                                ": 1 description "
+                                                "is not written, as the " +
+                                                format + " format has no place for it: 32\n"
+                                          : "");
                 const Result<std::string> expected = findFormat(format)->write(u8gFont(), c.values);
                 ASSERT_TRUE(expected) << expected.error();
                 EXPECT_EQ(readFile(path("out.h")), expected.value());
