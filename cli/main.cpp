@@ -227,11 +227,10 @@ private:
     std::string mFormat;
 };
 
-/// The options given for the target `format`, each one it takes and in a value it allows
-/// (integers in decimal); anything else is a usage error that names the option.
-OptionValues targetOptionValues(const FontFormat &format, const OptionValues &given)
+/// Refuses the options given for the target `format` as a usage error that names the option
+/// where the format does not take it or the value it was given.
+void checkTargetOptions(const FontFormat &format, const OptionValues &given)
 {
-    OptionValues values;
     for (const auto &[name, value] : given) {
         const auto taken = std::find_if(
             format.options.begin(), format.options.end(),
@@ -239,14 +238,11 @@ OptionValues targetOptionValues(const FontFormat &format, const OptionValues &gi
         if (taken == format.options.end())
             throw CLI::ValidationError("--" + name,
                                        "not an option of the " + format.title + " export");
-        const Result<std::string> allowed = allowedOptionValue(*taken, value);
-        if (!allowed)
+        if (const Result<std::string> allowed = allowedOptionValue(*taken, value); !allowed)
             throw CLI::ValidationError("--" + name, allowed.error());
-        values[name] = allowed.value();
     }
-    if (const Result<void> positions = checkPositionOptions(values); !positions)
+    if (const Result<void> positions = checkPositionOptions(given); !positions)
         throw CLI::ValidationError(positions.error());
-    return values;
 }
 
 int listExportFormats(const std::vector<const FontFormat *> &formats)
@@ -534,7 +530,8 @@ int main(int argc, char **argv)
             }
             if (!checkOptions.target.empty()) {
                 check.target = findFormat(checkOptions.target);
-                check.targetOptions = targetOptionValues(*check.target, targetArguments.given());
+                check.targetOptions = targetArguments.given();
+                checkTargetOptions(*check.target, check.targetOptions);
             }
             run = [&] { return checkFontFile(checkOptions); };
         });

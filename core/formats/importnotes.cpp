@@ -51,13 +51,8 @@ void addImportNote(std::string line)
 
 void addExportNote(int position, std::string line)
 {
-    if (!tCollecting)
-        return;
-    // A writer of two files may say the same of both.
-    std::vector<FontNote> &notes = tCollecting->mNotes;
-    const auto same = [&](const FontNote &note) { return note.line == line; };
-    if (std::none_of(notes.begin(), notes.end(), same))
-        notes.push_back({position, std::move(line)});
+    if (tCollecting)
+        tCollecting->mNotes.push_back({position, std::move(line)});
 }
 
 void addPositionsNote(const std::vector<int> &positions, const std::string &one,

@@ -50,7 +50,7 @@ TEST_F(CliCheck, ReportsEachRequirementMissedAndEachTargetsDrop)
         {{"--require", "65-0x43"},
          1,
          ":67: error: position 67 (0x43) is required and holds no glyph\n"},
-        {{"--require", "0x41", "--require", "1-2"},
+        {{"--require", "0x41-0x41", "--require", "1-2"},
          1,
          ":2: error: position 2 (0x02) is required and holds no glyph\n"},
         // Characters: by description first (€ at 250), else at their place in the set.
@@ -96,8 +96,9 @@ TEST_F(CliCheck, ReportsEachRequirementMissedAndEachTargetsDrop)
          0,
          ":1: warning: CircuitPython export: 2 descriptions are not written, as the "
          "CircuitPython format has no place for them: 1 and 250\n"},
-        // The set of the texts is the target's too: in KOI8-R, 233 is И and 255 Ъ.
-        {{"--target", "ttf", "--charset", "koi8-r"},
+        // The set of the texts is the target's too: in ISO 8859-11, 233 and 250 are Thai
+        // letters, 255 none.
+        {{"--target", "ttf", "--charset", "iso8859-11"},
          0,
          ":1: warning: TrueType export: 4 descriptions are not written, as the TrueType format "
          "has no place for them: 1, 233, 250 and 255\n"},
