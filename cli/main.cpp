@@ -490,6 +490,7 @@ int main(int argc, char **argv)
             option.check = nullptr;
             option.maximum = 0;
             option.defaultValue.clear();
+            option.help = "The --target export's --" + option.name + ", as export takes it";
             targetArguments.addOption(checkCommand, option)->needs(targetOption);
         }
         CLI::Option *romOption =

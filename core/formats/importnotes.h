@@ -25,9 +25,9 @@ struct FontNote
  * it wrote but not all of: a part it left out, one line each ("3 glyphs of codes above 255 are
  * left out (U+0100 .. U+0102)"). A reader adds a note with addImportNote() once its font is
  * read, a writer with addExportNote() as it writes; the note goes to the innermost ImportNotes
- * alive on the thread, or nowhere when there is none. So a
- * reader still gives a font or a reason, and only a front end that shows notes collects them
- * (the command line on standard error, `check` as warnings).
+ * alive on the thread, or nowhere when there is none. So a reader still gives a font or a
+ * reason, and only a front end that shows notes collects them (the command line on standard
+ * error, `check` as warnings).
  */
 class ImportNotes
 {
