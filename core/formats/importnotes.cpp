@@ -67,6 +67,19 @@ void addPositionsNote(const std::vector<int> &positions, const std::string &one,
                                          }));
 }
 
+void noteUncodedPositions(const FontModel &font, int first, int last, const Charset &charset,
+                          const std::string &fate)
+{
+    std::vector<int> uncoded;
+    for (int position = first; position <= last; ++position) {
+        if (isUsed(font, position) && !charset.codePoint(position))
+            uncoded.push_back(position);
+    }
+    const std::string noCharacter = " no character in " + charset.name() + " and ";
+    addPositionsNote(uncoded, "used position has" + noCharacter + "is " + fate,
+                     "used positions have" + noCharacter + "are " + fate);
+}
+
 void noteDescriptionsLeftOut(const FontModel &font, int first, int last, const Charset &charset,
                              const std::string &title)
 {

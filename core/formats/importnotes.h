@@ -69,6 +69,14 @@ void addPositionsNote(const std::vector<int> &positions, const std::string &one,
                       const std::string &many);
 
 /**
+ * What the writer of a format that finds glyphs by character says of the used positions
+ * `first` .. `last` of `font` that hold no character in `charset`: "2 used positions have no
+ * character in iso8859-11 and are " followed by `fate` ("not written"), and the list.
+ */
+void noteUncodedPositions(const FontModel &font, int first, int last, const Charset &charset,
+                          const std::string &fate);
+
+/**
  * What the writer of a format that writes no descriptions (`title`: "u8g2") says of the
  * positions `first` .. `last` of `font` whose descriptions say more than their character in
  * `charset`, which the glyph's code carries: "2 descriptions are not written, as the u8g2

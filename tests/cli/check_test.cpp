@@ -100,8 +100,15 @@ TEST_F(CliCheck, ReportsEachRequirementMissedAndEachTargetsDrop)
         // letters, 255 none.
         {{"--target", "ttf", "--charset", "iso8859-11"},
          0,
+         ":61: warning: TrueType export: 1 used position has no character in iso8859-11 and is "
+         "kept as a glyph that no character reaches: 255\n"
          ":1: warning: TrueType export: 4 descriptions are not written, as the TrueType format "
          "has no place for them: 1, 233, 250 and 255\n"},
+        {{"--target", "bdf", "--charset", "iso8859-11"},
+         0,
+         ":61: warning: BDF export: 1 used position has no character in iso8859-11 and is "
+         "written with ENCODING -1, which no code reaches: 255\n"},
+        {{"--target", "bdf", "--charset", "iso8859-11", "--last", "254"}, 0, ""},
         // A refusal is an error; warnings fail with --werror.
         {{"--target", "lvgl", "--first", "100", "--last", "120"},
          1,

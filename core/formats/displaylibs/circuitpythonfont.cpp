@@ -1,8 +1,7 @@
 #include "core/formats/displaylibs/circuitpythonfont.h"
 
-#include "core/formats/importnotes.h"
-
 #include "core/formats/fontfiles/rawfont.h"
+#include "core/formats/importnotes.h"
 
 namespace quillgrid {
 

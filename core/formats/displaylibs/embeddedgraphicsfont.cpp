@@ -1,7 +1,6 @@
 #include "core/formats/displaylibs/embeddedgraphicsfont.h"
 
 #include "core/formats/importnotes.h"
-
 #include "core/formats/sourcetables/sourcecomment.h"
 #include "core/model/texts.h"
 

@@ -211,15 +211,8 @@ Result<void> writeLvglText(std::ostream &out, const FontModel &font, const Optio
     if (!spacing)
         return failure(spacing.error());
     const LvglFont lvgl = lvglFontOf(font, charset.value(), range.value(), spacing.value());
-    std::vector<int> uncoded;
-    for (int p = range.value().first; p <= range.value().last; ++p) {
-        if (isUsed(font, p) && !charset.value().codePoint(p))
-            uncoded.push_back(p);
-    }
-    const std::string noCharacter = " no character in " + charset.value().name() + " and ";
-    const std::string leftOut = " not written, as LVGL finds a glyph by its code point";
-    addPositionsNote(uncoded, "used position has" + noCharacter + "is" + leftOut,
-                     "used positions have" + noCharacter + "are" + leftOut);
+    noteUncodedPositions(font, range.value().first, range.value().last, charset.value(),
+                         "not written, as LVGL finds a glyph by its code point");
     if (lvgl.glyphs.empty())
         return failure("No used position in " + std::to_string(range.value().first) + " .. " +
                        std::to_string(range.value().last) + " holds a character in " +

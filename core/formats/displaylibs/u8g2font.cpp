@@ -1,8 +1,7 @@
 #include "core/formats/displaylibs/u8g2font.h"
 
-#include "core/formats/importnotes.h"
-
 #include "core/formats/displaylibs/u8g2reader.h"
+#include "core/formats/importnotes.h"
 #include "core/formats/sourcetables/bytelayout.h"
 #include "core/formats/sourcetables/preprocessor.h"
 #include "core/formats/sourcetables/sourcecomment.h"

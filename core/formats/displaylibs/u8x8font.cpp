@@ -1,9 +1,8 @@
 #include "core/formats/displaylibs/u8x8font.h"
 
-#include "core/formats/importnotes.h"
-
 #include "core/formats/displaylibs/u8g2font.h"
 #include "core/formats/displaylibs/u8x8reader.h"
+#include "core/formats/importnotes.h"
 #include "core/formats/sourcetables/bytelayout.h"
 #include "core/formats/sourcetables/preprocessor.h"
 #include "core/formats/sourcetables/sourcename.h"
