@@ -10,6 +10,8 @@
 #include "core/model/visibletext.h"
 
 #include <algorithm>
+#include <unordered_set>
+#include <utility>
 
 namespace quillgrid {
 
@@ -55,16 +57,22 @@ std::string positionName(int position)
            ")";
 }
 
+/// Why a code point that no glyph is described by has no glyph, its place in `charset` being
+/// `place`.
+std::string undrawableReason(char32_t codePoint, std::optional<int> place, const Charset &charset)
+{
+    return lcdCharacterName(codePoint) + " has no glyph: none is described by it, and " +
+           (place ? positionName(*place) + ", its place in " + charset.name() + ", holds none"
+                  : charset.name() + " has no place for it");
+}
+
 /// Why `font` cannot draw `codePoint`, or nothing when it can.
 std::optional<std::string> undrawable(const FontModel &font, const Charset &charset,
                                       char32_t codePoint)
 {
     if (lcdFontPosition(font, charset, codePoint))
         return std::nullopt;
-    const std::optional<int> position = charset.position(codePoint);
-    return lcdCharacterName(codePoint) + " has no glyph: none is described by it, and " +
-           (position ? positionName(*position) + ", its place in " + charset.name() + ", holds none"
-                     : charset.name() + " has no place for it");
+    return undrawableReason(codePoint, charset.position(codePoint), charset);
 }
 
 int placeOf(const Charset &charset, char32_t codePoint)
@@ -72,40 +80,69 @@ int placeOf(const Charset &charset, char32_t codePoint)
     return charset.position(codePoint).value_or(kNoNotePosition);
 }
 
+/// A run of required code points that the set has no place for and no glyph describes, as
+/// one problem: a range of Unicode is mostly such code points.
+void addUnplaced(char32_t first, char32_t last, const Charset &charset,
+                 std::vector<CheckProblem> &problems)
+{
+    const std::string text = first == last ? undrawableReason(first, std::nullopt, charset)
+                                           : codePointName(first) + " .. " + codePointName(last) +
+                                                 " have no glyph: none is described by them, and " +
+                                                 charset.name() + " has no place for them";
+    problems.push_back({CheckSeverity::Error, kNoNotePosition, "required: " + text});
+}
+
 void checkRequired(const FontModel &font, const Charset &charset,
                    const std::vector<RequiredGlyph> &required, std::vector<CheckProblem> &problems)
 {
+    std::optional<std::pair<char32_t, char32_t>> unplaced;
+    const auto flush = [&] {
+        if (unplaced)
+            addUnplaced(unplaced->first, unplaced->second, charset, problems);
+        unplaced.reset();
+    };
     for (const RequiredGlyph &glyph : required) {
         if (!glyph.isCharacter) {
+            flush();
             const int position = int(glyph.value);
             if (lacksGlyph(font, position))
                 problems.push_back({CheckSeverity::Error, position,
                                     positionName(position) + " is required and holds no glyph"});
-        } else if (const std::optional<std::string> why = undrawable(font, charset, glyph.value)) {
-            problems.push_back(
-                {CheckSeverity::Error, placeOf(charset, glyph.value), "required: " + *why});
+            continue;
         }
+        if (lcdFontPosition(font, charset, glyph.value))
+            continue;
+        const std::optional<int> place = charset.position(glyph.value);
+        if (!place && unplaced && unplaced->second + 1 == glyph.value) {
+            unplaced->second = glyph.value;
+            continue;
+        }
+        flush();
+        if (!place)
+            unplaced = std::make_pair(glyph.value, glyph.value);
+        else
+            problems.push_back({CheckSeverity::Error, *place,
+                                "required: " + undrawableReason(glyph.value, place, charset)});
     }
+    flush();
 }
 
 Result<void> checkTexts(const FontModel &font, const Charset &charset,
                         const std::vector<std::string> &texts, std::vector<CheckProblem> &problems)
 {
-    std::vector<char32_t> reported;
+    std::unordered_set<char32_t> seen;
     for (std::size_t t = 0; t < texts.size(); ++t) {
         const Result<std::vector<std::vector<LcdTextCharacter>>> lines = lcdTextLines(texts[t]);
         if (!lines)
             return failure("text " + std::to_string(t + 1) + ": " + lines.error());
         for (const std::vector<LcdTextCharacter> &line : lines.value()) {
             for (const LcdTextCharacter &character : line) {
-                if (std::find(reported.begin(), reported.end(), character.codePoint) !=
-                    reported.end())
+                if (!seen.insert(character.codePoint).second)
                     continue;
                 const std::optional<std::string> why =
                     undrawable(font, charset, character.codePoint);
                 if (!why)
                     continue;
-                reported.push_back(character.codePoint);
                 problems.push_back({CheckSeverity::Error, placeOf(charset, character.codePoint),
                                     "text " + std::to_string(t + 1) + " line " +
                                         std::to_string(character.line) + " column " +

@@ -61,6 +61,16 @@ TEST_F(CliCheck, ReportsEachRequirementMissedAndEachTargetsDrop)
          "231 (0xE7), its place in latin1, holds none\n"
          ":232: error: required: U+00E8 è has no glyph: none is described by it, and position "
          "232 (0xE8), its place in latin1, holds none\n"},
+        // Code points the set has no place for, one problem a run of them (Unicode is mostly
+        // those); one that is drawn (€) or placed (è) comes between.
+        {{"--require", "U+0400-U+0402,U+20AC,U+0403,U+00E8,U+0404"},
+         1,
+         ": error: required: U+0400 .. U+0403 have no glyph: none is described by them, and "
+         "latin1 has no place for them\n"
+         ":232: error: required: U+00E8 è has no glyph: none is described by it, and position "
+         "232 (0xE8), its place in latin1, holds none\n"
+         ": error: required: U+0404 Є has no glyph: none is described by it, and latin1 has no "
+         "place for it\n"},
         {{"--require-text", "AB é€", "--require-text", "ÿ\\nA"}, 0, ""},
         {{"--require-text", "A", "--require-text", "Ab\nЖb"},
          1,
