@@ -6,8 +6,9 @@ namespace quillgrid::test {
 namespace {
 
 /// A font as `show` writes it and a user edits it: a drawn glyph at position 1 described in
-/// words, a described space, A, an undescribed B, é, a euro sign drawn at 250 (ú in Latin-1)
-/// and ÿ at 255, which a font file cannot hold. Each glyph begins on line 1 + 10 n.
+/// words, a described space, A, an undescribed B, é, a euro sign drawn at 250 (ú in Latin-1),
+/// ÿ at 255, which a font file cannot hold, and, added last, a box at 0. Each glyph begins on
+/// line 1 + 10 n.
 const char kFontText[] = "1 smiley\n"
                          ".....\n.#.#.\n.....\n#...#\n.###.\n.....\n.....\n.....\n\n"
                          "32 \\x20\n"
@@ -21,7 +22,9 @@ const char kFontText[] = "1 smiley\n"
                          "250 €\n"
                          "..###\n.#...\n####.\n.#...\n####.\n.#...\n..###\n.....\n\n"
                          "255 ÿ\n"
-                         ".#.#.\n.....\n#...#\n#...#\n.####\n....#\n.###.\n.....\n";
+                         ".#.#.\n.....\n#...#\n#...#\n.####\n....#\n.###.\n.....\n\n"
+                         "0 box\n"
+                         "#####\n#...#\n#...#\n#...#\n#...#\n#...#\n#####\n.....\n";
 
 class CliCheck : public CliTest
 {
@@ -63,14 +66,14 @@ TEST_F(CliCheck, ReportsEachRequirementMissedAndEachTargetsDrop)
          "232 (0xE8), its place in latin1, holds none\n"},
         // Code points the set has no place for, one problem a run of them (Unicode is mostly
         // those); one that is drawn (€) or placed (è) comes between.
-        {{"--require", "U+0400-U+0402,U+20AC,U+0403,U+00E8,U+0404"},
+        {{"--require", "U+0400-U+0402,U+20AC,U+0403,U+0410,U+00E8"},
          1,
          ": error: required: U+0400 .. U+0403 have no glyph: none is described by them, and "
          "latin1 has no place for them\n"
+         ": error: required: U+0410 А has no glyph: none is described by it, and latin1 has no "
+         "place for it\n"
          ":232: error: required: U+00E8 è has no glyph: none is described by it, and position "
-         "232 (0xE8), its place in latin1, holds none\n"
-         ": error: required: U+0404 Є has no glyph: none is described by it, and latin1 has no "
-         "place for it\n"},
+         "232 (0xE8), its place in latin1, holds none\n"},
         {{"--require-text", "AB é€", "--require-text", "ÿ\\nA"}, 0, ""},
         {{"--require-text", "A", "--require-text", "Ab\nЖb"},
          1,
@@ -99,21 +102,21 @@ TEST_F(CliCheck, ReportsEachRequirementMissedAndEachTargetsDrop)
         {{"--target", "qmk", "--last", "0xFF"}, 0, ""},
         {{"--target", "u8g2"},
          0,
-         ":1: warning: u8g2 export: 2 descriptions are not written, as the u8g2 format has no "
-         "place for them: 1 and 250\n"},
+         ":71: warning: u8g2 export: 3 descriptions are not written, as the u8g2 format has no "
+         "place for them: 0, 1 and 250\n"},
         {{"--target", "u8x8", "--first", "2", "--last", "249"}, 0, ""},
         {{"--target", "circuitpython"},
          0,
-         ":1: warning: CircuitPython export: 2 descriptions are not written, as the "
-         "CircuitPython format has no place for them: 1 and 250\n"},
+         ":71: warning: CircuitPython export: 3 descriptions are not written, as the "
+         "CircuitPython format has no place for them: 0, 1 and 250\n"},
         // The set of the texts is the target's too: in ISO 8859-11, 233 and 250 are Thai
         // letters, 255 none.
         {{"--target", "ttf", "--charset", "iso8859-11"},
          0,
          ":61: warning: TrueType export: 1 used position has no character in iso8859-11 and is "
          "kept as a glyph that no character reaches: 255\n"
-         ":1: warning: TrueType export: 4 descriptions are not written, as the TrueType format "
-         "has no place for them: 1, 233, 250 and 255\n"},
+         ":71: warning: TrueType export: 5 descriptions are not written, as the TrueType format "
+         "has no place for them: 0, 1, 233, 250 and 255\n"},
         {{"--target", "bdf", "--charset", "iso8859-11"},
          0,
          ":61: warning: BDF export: 1 used position has no character in iso8859-11 and is "
@@ -266,8 +269,8 @@ TEST_F(CliCheck, WerrorMakesTheNotesOfImportAndExportFailuresAndWritesNothing)
     EXPECT_EQ(lenient.err, note);
 
     const std::string drop = "quillgrid-cli: " + font +
-                             ": 2 descriptions are not written, as the u8g2 format has no place "
-                             "for them: 1 and 250\n";
+                             ": 3 descriptions are not written, as the u8g2 format has no place "
+                             "for them: 0, 1 and 250\n";
     const CliRun exported = run({"export", "u8g2", font, "--werror", "-o", path("out.h")});
     EXPECT_EQ(exported.status, 1);
     EXPECT_EQ(exported.err, drop + refusal);
