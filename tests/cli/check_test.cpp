@@ -161,6 +161,26 @@ TEST_F(CliCheck, ReportsEachRequirementMissedAndEachTargetsDrop)
     }
 }
 
+TEST_F(CliCheck, CountsTheCustomCharactersATextNeedsOnAModule)
+{
+    // ROM A02's accented capitals, which A00 lacks, drawn by the font.
+    ASSERT_EQ(run({"import", "rom:a02", "-o", path("a02.qgx")}).status, 0);
+    const std::string font = path("a02.qgx");
+    const CliRun eight = run({"check", font, "--rom", "a00", "--lcd", "16x2", "--require-text",
+                              "ÀÁÂÃÅÆÇÈ", "--require-text", "ÈÉ"});
+    EXPECT_EQ(eight.status, 0) << eight.out;
+    EXPECT_EQ(eight.out, "");
+    const CliRun planned = run({"check", font, "--rom", "a00", "--require-text", "ÀÁÂÃÅÆÇÈÉ"});
+    EXPECT_EQ(planned.status, 1);
+    EXPECT_EQ(planned.out, font + ": error: screen 1 needs 9 custom characters, 8 fit: U+00C0 À, "
+                                  "U+00C1 Á, U+00C2 Â, U+00C3 Ã, U+00C5 Å and 4 more\n");
+    const CliRun shown =
+        run({"check", font, "--rom", "a00", "--lcd", "16x2", "--require-text", "ÀÁÂÃÅÆÇÈÉ"});
+    EXPECT_EQ(shown.status, 1);
+    EXPECT_EQ(shown.out,
+              font + ": error: 16x2 module: 9 custom characters, 8 fit: É is drawn as a box\n");
+}
+
 TEST_F(CliCheck, RefusesWhatItCannotCheckAsUsageErrors)
 {
     const std::string font = saveText();
