@@ -191,7 +191,7 @@ Result<std::vector<RequiredGlyph>> requiredGlyphs(const std::string &list)
         const std::string item = trimmed(std::string_view(list).substr(start, comma - start));
         start = comma + 1;
         const std::size_t dash = item.find('-', 1);
-        const Result<RequiredGlyph> first = requiredEnd(item.substr(0, dash));
+        const Result<RequiredGlyph> first = requiredEnd(trimmed(item.substr(0, dash)));
         if (!first)
             return failure(first.error());
         if (dash == std::string::npos) {

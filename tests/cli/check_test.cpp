@@ -49,7 +49,7 @@ TEST_F(CliCheck, ReportsEachRequirementMissedAndEachTargetsDrop)
     };
     const Case cases[] = {
         // Positions: a glyph drawn, or a blank that is meant (a described space).
-        {{"--require", "0x20,0x41-0x42"}, 0, ""},
+        {{"--require", "0x20, 0x41 - 0x42"}, 0, ""},
         {{"--require", "65-0x43"},
          1,
          ":67: error: position 67 (0x43) is required and holds no glyph\n"},
