@@ -13,9 +13,11 @@
 #include "core/formats/pictures/lcdpanel.h"
 #include "core/formats/quillgrid/fontfile.h"
 #include "core/formats/quillgrid/fonttext.h"
+#include "core/model/texts.h"
 #include "core/model/usage.h"
 #include "core/model/visibletext.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -80,14 +82,52 @@ void sayNotes(const std::string &font, const std::vector<std::string> &notes)
         say(inputName(font), note);
 }
 
-/// Runs `use` on the font named `font` (see loadCommandFont()); once `use` has succeeded,
-/// says what the reader noted.
-int withFont(const std::string &font, const std::function<int(const FontModel &font)> &use)
+/// The lines of what writing `font` as `format` notes; none when the writer refuses it (the
+/// export itself then says why).
+std::vector<std::string> writerNoteLines(const FontFormat &format, const FontModel &font,
+                                         const OptionValues &values)
+{
+    std::vector<std::string> lines;
+    if (const Result<std::vector<FontNote>> notes = exportNotes(format, font, values); notes) {
+        for (const FontNote &note : notes.value())
+            lines.push_back(note.line);
+    }
+    return lines;
+}
+
+/// With --werror: what the reader noted and then the writer, a line each, and a failure when
+/// there is any; else 0.
+int refuseNotes(const std::string &font, const std::vector<std::string> &reader,
+                const std::vector<std::string> &writer)
+{
+    std::vector<std::string> notes = reader;
+    notes.insert(notes.end(), writer.begin(), writer.end());
+    if (notes.empty())
+        return 0;
+    sayNotes(font, notes);
+    return fail(inputName(font), "nothing written: --werror makes the notes above failures");
+}
+
+/// What --werror asks of a font before it is written: the notes its writer gives of it.
+using WriterNotes = std::function<std::vector<std::string>(const FontModel &font)>;
+
+/**
+ * Runs `use` on the font named `font` (see loadCommandFont()); once `use` has succeeded, says
+ * what the reader noted. With `writerNotes` (--werror), the reader's notes and those the
+ * writer gives of the font fail the command before `use` runs.
+ */
+int withFont(const std::string &font, const std::function<int(const FontModel &font)> &use,
+             const WriterNotes &writerNotes = {})
 {
     const ImportNotes notes;
     const Result<FontModel> loaded = loadCommandFont(font);
     if (!loaded)
         return fail(inputName(font), loaded.error());
+    if (writerNotes) {
+        if (const int status = refuseNotes(font, notes.lines(), writerNotes(loaded.value()));
+            status != 0)
+            return status;
+    }
     const int status = use(loaded.value());
     if (status == 0)
         sayNotes(font, notes.lines());
@@ -251,6 +291,12 @@ int exportToFiles(const FontFormat &format, const ExportOptions &options,
         Result<FontModel> loaded = loadCommandFont(font);
         if (!loaded)
             return fail(inputName(font), loaded.error());
+        if (options.werror) {
+            if (const int status = refuseNotes(
+                    font, noted.lines(), writerNoteLines(format, loaded.value(), options.values));
+                status != 0)
+                return status;
+        }
         const std::string output = outputOf(font);
         Result<ExportPlan> plan =
             planExport(format, output, writerOptions(format, font, options.values));
@@ -301,12 +347,20 @@ int exportFont(const FontFormat &format, const ExportOptions &options)
     }
     if (format.hasCompanion())
         return exportToFiles(format, options, [&](const std::string &) { return options.output; });
+    WriterNotes strict;
+    if (options.werror)
+        strict = [&](const FontModel &font) {
+            return writerNoteLines(format, font, options.values);
+        };
     const std::string &input = options.fonts.front();
-    return withFont(input, [&](const FontModel &font) {
-        return emit(input, options.output,
-                    formatMaker(format, font, writerOptions(format, input, options.values)),
-                    inputName(input));
-    });
+    return withFont(
+        input,
+        [&](const FontModel &font) {
+            return emit(input, options.output,
+                        formatMaker(format, font, writerOptions(format, input, options.values)),
+                        inputName(input));
+        },
+        strict);
 }
 
 namespace {
@@ -348,16 +402,19 @@ int importFontFile(const ImportOptions &options)
     if (const int *status = std::get_if<int>(&read))
         return *status;
     const FontModel &imported = std::get<FontModel>(read);
-    if (const int status =
-            emit(options.input, options.output, formatMaker(*findFormat("qgx"), imported, {}),
-                 inputName(options.input));
+    const FontFormat &fontFile = *findFormat("qgx");
+    if (options.werror) {
+        if (const int status =
+                refuseNotes(options.input, notes.lines(), writerNoteLines(fontFile, imported, {}));
+            status != 0)
+            return status;
+    }
+    // The font file's writer notes position 255, which it does not hold, to the notes above.
+    if (const int status = emit(options.input, options.output, formatMaker(fontFile, imported, {}),
+                                inputName(options.input));
         status != 0)
         return status;
     sayNotes(options.input, notes.lines());
-    // A table from --first 255, or of all 256 positions, reaches the last one.
-    if (isUsed(imported, kLastPosition))
-        say(inputName(options.input),
-            "position 255 is not written: a font file holds positions 0 to 254 only");
     return 0;
 }
 
@@ -410,6 +467,101 @@ int lcdCode(const LcdOptions &options)
     });
 }
 
+namespace {
+
+/// `text` on standard output.
+int printText(const std::string &text)
+{
+    return emit({}, {},
+                [&text](std::ostream &out) {
+                    out << text;
+                    return Result<void>();
+                },
+                {});
+}
+
+const char *severityName(CheckSeverity severity)
+{
+    return severity == CheckSeverity::Error ? "error" : "warning";
+}
+
+/// A problem, and the line of the font's text on which its position's glyph begins, if any.
+struct PlacedProblem
+{
+    CheckProblem problem;
+    int line = 0;
+};
+
+/// "FONT:POSITION: error: text" ("FONT:LINE: ..." in a text form where the glyph has a line),
+/// or "FONT: warning: text" for no one position.
+std::string problemLine(const std::string &font, const PlacedProblem &placed)
+{
+    const CheckProblem &problem = placed.problem;
+    std::string line = visibleText(font);
+    if (placed.line > 0)
+        line += ':' + std::to_string(placed.line);
+    else if (problem.position != kNoNotePosition)
+        line += ':' + std::to_string(problem.position);
+    return line + ": " + severityName(problem.severity) + ": " + visibleText(problem.text) + '\n';
+}
+
+std::string jsonNumber(int number, bool given)
+{
+    return given ? std::to_string(number) : "null";
+}
+
+std::string problemsJson(const std::string &font, const std::vector<PlacedProblem> &problems,
+                         bool failed)
+{
+    // Through visibleText() first: bytes that are not UTF-8 would make no JSON.
+    std::string text = "{\"font\": " + jsonString(visibleText(font)) +
+                       ", \"failed\": " + (failed ? "true" : "false") + ", \"problems\": [";
+    for (std::size_t i = 0; i < problems.size(); ++i) {
+        const CheckProblem &problem = problems[i].problem;
+        text += std::string(i == 0 ? "" : ", ") + "{\"severity\": \"" +
+                severityName(problem.severity) + "\", \"position\": " +
+                jsonNumber(problem.position, problem.position != kNoNotePosition) +
+                ", \"line\": " + jsonNumber(problems[i].line, problems[i].line > 0) +
+                ", \"message\": " + jsonString(visibleText(problem.text)) + "}";
+    }
+    return text + "]}\n";
+}
+
+} // namespace
+
+int checkFontFile(const CheckOptions &options)
+{
+    const ImportNotes notes;
+    const Result<FontModel> font = loadCommandFont(options.font);
+    if (!font)
+        return fail(inputName(options.font), font.error());
+    std::vector<PlacedProblem> problems;
+    const auto place = [&](CheckProblem problem) {
+        const int line = notes.glyphLine(problem.position);
+        problems.push_back({std::move(problem), line});
+    };
+    for (const FontNote &note : notes.notes())
+        place({CheckSeverity::Warning, note.position, note.line});
+    Result<std::vector<CheckProblem>> found = checkFont(font.value(), options.check);
+    if (!found)
+        return fail(inputName(options.font), found.error());
+    for (CheckProblem &problem : found.value())
+        place(std::move(problem));
+    const bool failed =
+        std::any_of(problems.begin(), problems.end(), [&](const PlacedProblem &placed) {
+            return placed.problem.severity == CheckSeverity::Error || options.werror;
+        });
+    std::string text;
+    if (options.json) {
+        text = problemsJson(inputName(options.font), problems, failed);
+    } else {
+        for (const PlacedProblem &problem : problems)
+            text += problemLine(inputName(options.font), problem);
+    }
+    const int written = printText(text);
+    return written != 0 ? written : failed ? 1 : 0;
+}
+
 int listDraftFiles()
 {
     const Result<std::string> folder = draftFolder();
@@ -430,12 +582,7 @@ int listDraftFiles()
             text += "  replaced by " + visibleText(listing.replacedBy);
         text += listing.inUse ? "  (its editor is running)\n" : "\n";
     }
-    return emit({}, {},
-                [&text](std::ostream &out) {
-                    out << text;
-                    return Result<void>();
-                },
-                {});
+    return printText(text);
 }
 
 int restoreDraft(const std::string &draft, const std::string &output)
@@ -451,15 +598,12 @@ int restoreDraft(const std::string &draft, const std::string &output)
     const Result<Draft> read = loadDraft(path, place);
     if (!read)
         return fail(path, read.error());
+    const ImportNotes notes;
     const Maker file = formatMaker(*findFormat("qgx"), read.value().font, {});
     if (const int status = emit(path, output, file, path); status != 0)
         return status;
-    if (isUsed(read.value().font, kLastPosition)) {
-        std::fprintf(stderr,
-                     "quillgrid-cli: %s: position 255 is not written: a font file holds "
-                     "positions 0 to 254 only\n",
-                     visibleText(path).c_str());
-    }
+    for (const std::string &note : notes.lines())
+        say(path, note);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/formats/fontcheck.h"
 #include "core/formats/fontformat.h"
 
 #include <string>
@@ -17,6 +18,8 @@ struct ExportOptions
     std::string outputDir;
     /// The format's own options, as given; those left out take the format's defaults.
     OptionValues values;
+    /// What the reader or the writer notes fails the export, and nothing is written.
+    bool werror = false;
 };
 
 struct ImportOptions
@@ -25,6 +28,24 @@ struct ImportOptions
     std::string output;
     /// --format and the readers' options, as given.
     OptionValues values;
+    /// What the reader or the font file's writer notes fails the import, and nothing is
+    /// written.
+    bool werror = false;
+};
+
+struct CheckOptions
+{
+    std::string font;
+    /// --require, --target, --rom and --lcd as given; the rest go straight into `check`.
+    std::vector<std::string> requiredLists;
+    std::string target;
+    std::string rom;
+    std::string module;
+    FontCheck check;
+    /// Warnings fail the check too.
+    bool werror = false;
+    /// The problems as a JSON object on standard output, not lines.
+    bool json = false;
 };
 
 struct RenderOptions
@@ -66,6 +87,12 @@ int render(const RenderOptions &options);
 int show(const std::string &font);
 /// The code that shows the texts on a character LCD module, its custom characters planned.
 int lcdCode(const LcdOptions &options);
+/**
+ * Checks the font against what `options` asks, one problem a line on standard output
+ * ("FONT:POSITION: error: ...", "FONT: warning: ..."), the reader's notes as warnings;
+ * 0 when no error (and, with --werror, no warning) was found, else 1.
+ */
+int checkFontFile(const CheckOptions &options);
 /// Lists the drafts of the editor's draft folder, newest first.
 int listDraftFiles();
 /// Writes the draft at `draft` (a path, or a name in the draft folder) as a font file.

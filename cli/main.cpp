@@ -5,6 +5,7 @@
 #include "core/formats/characterlcd/lcdrom.h"
 #include "core/formats/characterlcd/lcdtext.h"
 #include "core/formats/charsetoption.h"
+#include "core/formats/fontcheck.h"
 #include "core/formats/formatregistry.h"
 #include "core/formats/pictures/graphicpanel.h"
 #include "core/formats/pictures/lcdpanel.h"
@@ -37,6 +38,11 @@ CLI::App *addCommand(CLI::App &parent, const std::string &name, const std::strin
 
 const char kFontHelp[] =
     "Quillgrid font file (.qgx), or a font of any format import reads; - for standard input";
+
+void addWerror(CLI::App *command, bool &werror, const std::string &what)
+{
+    command->add_flag("--werror", werror, what + " fails the command, and nothing is written");
+}
 
 void addFont(CLI::App *command, std::string &font)
 {
@@ -138,12 +144,14 @@ FormatOption formatChoice(const std::vector<const FontFormat *> &formats)
     return option;
 }
 
-/// The options of every reader among `formats`, each name once, the first one's help.
-std::vector<FormatOption> readOptionsOf(const std::vector<const FontFormat *> &formats)
+/// The options `list` gives of every format among `formats` (their readers' or their writers'),
+/// each name once, the first one's help.
+std::vector<FormatOption> optionsOf(const std::vector<const FontFormat *> &formats,
+                                    std::vector<FormatOption> FontFormat::*list)
 {
     std::vector<FormatOption> options;
     for (const FontFormat *format : formats) {
-        for (const FormatOption &option : format->readOptions) {
+        for (const FormatOption &option : format->*list) {
             const auto same = [&](const FormatOption &known) { return known.name == option.name; };
             if (std::none_of(options.begin(), options.end(), same))
                 options.push_back(option);
@@ -220,6 +228,24 @@ private:
     std::string mFormat;
 };
 
+/// Refuses the options given for the target `format` as a usage error that names the option
+/// where the format does not take it or the value it was given.
+void checkTargetOptions(const FontFormat &format, const OptionValues &given)
+{
+    for (const auto &[name, value] : given) {
+        const auto taken = std::find_if(
+            format.options.begin(), format.options.end(),
+            [&name = name](const FormatOption &option) { return option.name == name; });
+        if (taken == format.options.end())
+            throw CLI::ValidationError("--" + name,
+                                       "not an option of the " + format.title + " export");
+        if (const Result<std::string> allowed = allowedOptionValue(*taken, value); !allowed)
+            throw CLI::ValidationError("--" + name, allowed.error());
+    }
+    if (const Result<void> positions = checkPositionOptions(given); !positions)
+        throw CLI::ValidationError(positions.error());
+}
+
 int listExportFormats(const std::vector<const FontFormat *> &formats)
 {
     for (const FontFormat *format : formats) {
@@ -280,7 +306,8 @@ int main(int argc, char **commandLine)
 
     const std::vector<const FontFormat *> exports = formatsFor(ExportUse);
     const DeclaredCommands declared(
-        argc, argv, {"export", "import", "render", "lcd", "show", "drafts", "formats"}, exports);
+        argc, argv, {"export", "import", "render", "lcd", "show", "check", "drafts", "formats"},
+        exports);
 
     // What the commands' options are read into; it lives until the command has run.
     ExportOptions exportOptions;
@@ -293,6 +320,8 @@ int main(int argc, char **commandLine)
     std::string pictureText;
     FormatArguments renderArguments;
     LcdOptions lcdOptions;
+    CheckOptions checkOptions;
+    FormatArguments targetArguments;
     std::string showFont;
     std::string restoreFrom;
     std::string restoreTo;
@@ -321,6 +350,7 @@ int main(int argc, char **commandLine)
                 ->type_name("DIR")
                 ->check(CLI::ExistingDirectory)
                 ->excludes(output);
+            addWerror(command, exportOptions.werror, "What the reader or the writer notes");
             FormatArguments &arguments = exportArguments.emplace_back();
             arguments.addOptions(command, format->options);
             command->callback([&, format] {
@@ -351,8 +381,9 @@ int main(int argc, char **commandLine)
             ->required();
         importCommand->add_option("-o,--output", importOptions.output, "Quillgrid font to write")
             ->required();
+        addWerror(importCommand, importOptions.werror, "What the reader notes");
         importArguments.addOption(importCommand, formatChoice(readers));
-        importArguments.addOptions(importCommand, readOptionsOf(readers));
+        importArguments.addOptions(importCommand, optionsOf(readers, &FontFormat::readOptions));
         importCommand->callback([&] {
             importOptions.values = importArguments.given();
             if (isLcdRomInput(importOptions.input) && !importOptions.values.empty())
@@ -448,6 +479,105 @@ int main(int argc, char **commandLine)
         CLI::App *showCommand = addCommand(app, "show", findFormat("text")->description);
         addFont(showCommand, showFont);
         showCommand->callback([&] { run = [&] { return show(showFont); }; });
+    }
+
+    if (declared.declares("check")) {
+        CLI::App *checkCommand = addCommand(
+            app, "check",
+            "Check a font against the glyphs and texts required and what an export drops; "
+            "exit 1 on an error");
+        addFont(checkCommand, checkOptions.font);
+        FontCheck &check = checkOptions.check;
+        checkCommand
+            ->add_option("--require", checkOptions.requiredLists,
+                         "Positions or U+ code points that must hold a glyph: a list such as "
+                         "0x20-0x7E,U+00E9 (repeat for more)")
+            ->allow_extra_args(false)
+            ->type_name("LIST")
+            ->check(CLI::Validator(
+                [](std::string &list) {
+                    const auto required = requiredGlyphs(list);
+                    return required ? std::string() : required.error();
+                },
+                ""));
+        checkCommand
+            ->add_option("--require-text", check.texts,
+                         "A text, UTF-8, whose every character must be drawable: by a glyph "
+                         "described by it, else at its place in --charset (repeat for more; "
+                         "with --rom a screen each)")
+            ->allow_extra_args(false)
+            ->type_name("TEXT");
+        const FormatOption charset = charsetOption();
+        checkCommand
+            ->add_option("--" + charset.name, check.charset,
+                         charset.help + "; of the texts and of the target")
+            ->check(CLI::IsMember(charset.choices))
+            ->capture_default_str();
+        std::vector<const FontFormat *> targets = exports;
+        targets.push_back(findFormat("qgx"));
+        std::vector<std::string> targetNames;
+        for (const FontFormat *format : targets)
+            targetNames.push_back(format->name);
+        CLI::Option *targetOption =
+            checkCommand
+                ->add_option("--target", checkOptions.target,
+                             "Export whose drops (warnings) and refusal (an error) to report, "
+                             "with its options below")
+                ->check(CLI::IsMember(targetNames));
+        // The targets' options as plain text: each value is the target's to allow.
+        for (FormatOption option : optionsOf(exports, &FontFormat::options)) {
+            if (option.name == charset.name)
+                continue;
+            option.choices.clear();
+            option.check = nullptr;
+            option.maximum = 0;
+            option.defaultValue.clear();
+            option.help = "The --target export's --" + option.name + ", as export takes it";
+            targetArguments.addOption(checkCommand, option)->needs(targetOption);
+        }
+        CLI::Option *romOption =
+            checkCommand
+                ->add_option("--rom", checkOptions.rom,
+                             "Character ROM of an LCD module the texts are shown on: what they "
+                             "need beyond it and its eight custom characters, as lcd plans them")
+                ->check(CLI::IsMember({"a00", "a02"}));
+        std::vector<std::string> characterModules;
+        for (const LcdModule &module : lcdModules()) {
+            if (module.kind == LcdKind::Character)
+                characterModules.push_back(module.name);
+        }
+        checkCommand
+            ->add_option("--lcd", checkOptions.module,
+                         "The module of --rom (columns x lines): the texts as render --lcd "
+                         "shows them")
+            ->check(CLI::IsMember(characterModules))
+            ->needs(romOption);
+        checkCommand->add_flag("--werror", checkOptions.werror, "Warnings fail the check too");
+        checkCommand->add_flag("--json", checkOptions.json,
+                               "Write the problems as one JSON object");
+        checkCommand->callback([&] {
+            for (const std::string &list : checkOptions.requiredLists) {
+                const auto required = requiredGlyphs(list).value();
+                check.required.insert(check.required.end(), required.begin(), required.end());
+            }
+            for (std::size_t t = 0; t < check.texts.size(); ++t) {
+                if (const auto lines = lcdTextLines(check.texts[t]); !lines)
+                    throw CLI::ValidationError("--require-text", "text " + std::to_string(t + 1) +
+                                                                     ": " + lines.error());
+            }
+            if (!checkOptions.rom.empty()) {
+                if (check.texts.empty())
+                    throw CLI::ValidationError("--rom", "needs --require-text, the texts shown");
+                check.rom = lcdRomOfInput(kLcdRomPrefix + checkOptions.rom).value();
+                check.module = findLcdModule(checkOptions.module);
+            }
+            if (!checkOptions.target.empty()) {
+                check.target = findFormat(checkOptions.target);
+                check.targetOptions = targetArguments.given();
+                checkTargetOptions(*check.target, check.targetOptions);
+            }
+            run = [&] { return checkFontFile(checkOptions); };
+        });
     }
 
     if (declared.declares("drafts")) {

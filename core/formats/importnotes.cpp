@@ -25,10 +25,74 @@ ImportNotes::~ImportNotes()
     tCollecting = mOuter;
 }
 
+std::vector<std::string> ImportNotes::lines() const
+{
+    std::vector<std::string> lines;
+    for (const FontNote &note : mNotes)
+        lines.push_back(note.line);
+    return lines;
+}
+
+int ImportNotes::glyphLine(int position) const
+{
+    return position >= 0 && position < kGlyphPositions ? mGlyphLines[std::size_t(position)] : 0;
+}
+
+void noteGlyphLine(int position, int line)
+{
+    if (tCollecting && position >= 0 && position < kGlyphPositions)
+        tCollecting->mGlyphLines[std::size_t(position)] = line;
+}
+
 void addImportNote(std::string line)
 {
+    addExportNote(kNoNotePosition, std::move(line));
+}
+
+void addExportNote(int position, std::string line)
+{
     if (tCollecting)
-        tCollecting->mLines.push_back(std::move(line));
+        tCollecting->mNotes.push_back({position, std::move(line)});
+}
+
+void addPositionsNote(const std::vector<int> &positions, const std::string &one,
+                      const std::string &many)
+{
+    if (positions.empty())
+        return;
+    addExportNote(positions.front(), std::to_string(positions.size()) + ' ' +
+                                         (positions.size() == 1 ? one : many) + ": " +
+                                         listText(positions.size(), [&](std::size_t i) {
+                                             return std::to_string(positions[i]);
+                                         }));
+}
+
+void noteUncodedPositions(const FontModel &font, int first, int last, const Charset &charset,
+                          const std::string &fate)
+{
+    std::vector<int> uncoded;
+    for (int position = first; position <= last; ++position) {
+        if (isUsed(font, position) && !charset.codePoint(position))
+            uncoded.push_back(position);
+    }
+    const std::string noCharacter = " no character in " + charset.name() + " and ";
+    addPositionsNote(uncoded, "used position has" + noCharacter + "is " + fate,
+                     "used positions have" + noCharacter + "are " + fate);
+}
+
+void noteDescriptionsLeftOut(const FontModel &font, int first, int last, const Charset &charset,
+                             const std::string &title)
+{
+    std::vector<int> leftOut;
+    for (int position = first; position <= last; ++position) {
+        const std::string &description = font.Descriptions[std::size_t(position)];
+        const std::optional<char32_t> character = charset.codePoint(position);
+        if (!description.empty() && (!character || description != describeCharacter(*character)))
+            leftOut.push_back(position);
+    }
+    const std::string reason = " not written, as the " + title + " format has no place for ";
+    addPositionsNote(leftOut, "description is" + reason + "it",
+                     "descriptions are" + reason + "them");
 }
 
 void CodesLeftOut::add(char32_t code)

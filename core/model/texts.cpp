@@ -1,6 +1,7 @@
 #include "core/model/texts.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace quillgrid {
 
@@ -73,6 +74,24 @@ std::string listText(std::size_t count, const std::function<std::string(std::siz
     if (named < count)
         text += " and " + std::to_string(count - named) + " more";
     return text;
+}
+
+std::string jsonString(const std::string &text)
+{
+    std::string out = "\"";
+    for (const unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20 || c == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", unsigned(c));
+            out += escape;
+        } else {
+            out += char(c);
+        }
+    }
+    return out + '"';
 }
 
 } // namespace quillgrid

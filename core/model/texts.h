@@ -34,4 +34,8 @@ constexpr std::size_t kListedItems = 5;
  */
 std::string listText(std::size_t count, const std::function<std::string(std::size_t)> &item);
 
+/// `text` as a JSON string in quotes: `"` and `\` escaped, controls and DEL as \u00NN; other
+/// bytes as they are, so a text of UTF-8 gives valid JSON.
+std::string jsonString(const std::string &text);
+
 } // namespace quillgrid

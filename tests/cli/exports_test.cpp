@@ -310,7 +310,9 @@ TEST_F(CliExports, AFontFileWhoseFirstGlyphLooksLikeAnotherFormatsSignIsStillOne
         std::copy(bytes.begin(), bytes.end(), font.GlyphTable.begin());
         const CliRun exported = run({"export", "circuitpython", saveFont(font, "sign.qgx")});
         EXPECT_EQ(exported.status, 0);
-        EXPECT_EQ(exported.err, "");
+        EXPECT_EQ(exported.err, "quillgrid-cli: " + path("sign.qgx") +
+                                    ": 3 descriptions are not written, as the CircuitPython "
+                                    "format has no place for them: 1, 150 and 200\n");
         EXPECT_EQ(exported.out.substr(0, 7), "\x05\x08" + bytes);
     }
 }

@@ -32,15 +32,17 @@ TEST_F(CliU8gExports, WriteTheRangeAskedForAndRefuseTheRest)
         /// The writer's options for the same output, or the error the command prints.
         OptionValues values;
         std::string error;
+        /// The range holds position 32, whose description ("space") the font cannot carry.
+        bool dropsSpace = false;
     };
     const Case cases[] = {
-        {{}, 0, {}, ""},
+        {{}, 0, {}, "", true},
         {{"--first", "65", "--last", "90", "--name", "caps"},
          0,
          {{"first", "65"}, {"last", "90"}, {"name", "caps"}},
          ""},
-        {{"--first", "0", "--last", "255"}, 0, {{"first", "0"}, {"last", "255"}}, ""},
-        {{"--last", "65"}, 0, {{"last", "65"}}, ""},
+        {{"--first", "0", "--last", "255"}, 0, {{"first", "0"}, {"last", "255"}}, "", true},
+        {{"--last", "65"}, 0, {{"last", "65"}}, "", true},
         {{"--first", "200"}, 0, {{"first", "200"}}, ""},
         {{"--first", "90", "--last", "65"},
          2,
@@ -63,7 +65,12 @@ TEST_F(CliU8gExports, WriteTheRangeAskedForAndRefuseTheRest)
             EXPECT_EQ(result.status, c.status) << result.err;
             EXPECT_EQ(result.out, "");
             if (c.status == 0) {
-                EXPECT_EQ(result.err, "");
+                EXPECT_EQ(result.err, c.dropsSpace
+                                          ? "quillgrid-cli: " + font +
+                                                ": 1 description "
+                                                "is not written, as the " +
+                                                format + " format has no place for it: 32\n"
+                                          : "");
                 const Result<std::string> expected = findFormat(format)->write(u8gFont(), c.values);
                 ASSERT_TRUE(expected) << expected.error();
                 // After the line that says where it comes from.

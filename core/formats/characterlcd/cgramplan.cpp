@@ -177,17 +177,13 @@ Result<LenientCgramPlan> planCgramLeniently(LcdRom rom, const FontModel &font,
     return lenient;
 }
 
-Result<CgramPlan> planCgram(LcdRom rom, const FontModel &font, const Charset &charset,
-                            const std::vector<std::string> &screens)
+std::vector<std::string> cgramProblems(LcdRom rom, const LenientCgramPlan &lenient)
 {
-    const Result<LenientCgramPlan> lenient = planCgramLeniently(rom, font, charset, screens);
-    if (!lenient)
-        return failure(lenient.error());
     // Each list is cut as listText() cuts it, so that texts of any length give a short line.
     const std::string nowhere =
         std::string(" in neither ROM ") + (rom == LcdRom::A00 ? "A00" : "A02") + " nor the font";
     std::vector<std::string> problems;
-    const std::vector<LcdMissingCharacter> &missing = lenient.value().missing;
+    const std::vector<LcdMissingCharacter> &missing = lenient.missing;
     for (std::size_t i = 0; i < missing.size() && i < kListedItems; ++i) {
         problems.push_back(lcdCharacterName(missing[i].codePoint) + " is" + nowhere + " (" +
                            placesText(missing[i].places) + ")");
@@ -196,7 +192,7 @@ Result<CgramPlan> planCgram(LcdRom rom, const FontModel &font, const Charset &ch
         problems.push_back(
             restText(missing.size() - kListedItems, "more character is", "more characters are") +
             nowhere);
-    const std::vector<LcdOverfullScreen> &overfull = lenient.value().overfull;
+    const std::vector<LcdOverfullScreen> &overfull = lenient.overfull;
     for (std::size_t i = 0; i < overfull.size() && i < kListedItems; ++i) {
         const std::vector<char32_t> &characters = overfull[i].characters;
         problems.push_back("screen " + std::to_string(overfull[i].screen) + " needs " +
@@ -210,6 +206,16 @@ Result<CgramPlan> planCgram(LcdRom rom, const FontModel &font, const Charset &ch
         problems.push_back(
             restText(overfull.size() - kListedItems, "more screen needs", "more screens need") +
             " more than " + std::to_string(kCgramSlots) + " custom characters");
+    return problems;
+}
+
+Result<CgramPlan> planCgram(LcdRom rom, const FontModel &font, const Charset &charset,
+                            const std::vector<std::string> &screens)
+{
+    const Result<LenientCgramPlan> lenient = planCgramLeniently(rom, font, charset, screens);
+    if (!lenient)
+        return failure(lenient.error());
+    const std::vector<std::string> problems = cgramProblems(rom, lenient.value());
     if (!problems.empty()) {
         std::string text;
         for (const std::string &problem : problems)

@@ -107,6 +107,13 @@ Result<LenientCgramPlan> planCgramLeniently(LcdRom rom, const FontModel &font,
                                             const std::vector<std::string> &screens);
 
 /**
+ * Why a lenient plan on a module of `rom` cannot show its screens, one line a problem: each
+ * character found neither in the ROM nor in the font with where it stands, each screen that
+ * needs more than eight custom characters with those; empty when it shows them all.
+ */
+std::vector<std::string> cgramProblems(LcdRom rom, const LenientCgramPlan &lenient);
+
+/**
  * The plan of planCgramLeniently() when it has a code for every character. Fails for
  * characters found neither in the ROM nor in the font, naming each with where it stands, and
  * for screens that need more than eight custom characters, naming those; every list is cut

@@ -1,5 +1,6 @@
 #include "core/formats/characterlcd/lcdcode.h"
 
+#include "core/model/texts.h"
 #include "core/model/visibletext.h"
 
 #include <cstdio>
@@ -51,24 +52,6 @@ std::string commentText(const std::string &text)
     }
     // In quotes, so that no line comment of C ends in a backslash that would join the next line.
     return '"' + out + '"';
-}
-
-std::string jsonString(const std::string &text)
-{
-    std::string out = "\"";
-    for (const unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c < 0x20 || c == 0x7F) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", unsigned(c));
-            out += escape;
-        } else {
-            out += char(c);
-        }
-    }
-    return out + '"';
 }
 
 std::string definitionComment(const CgramDefinition &definition)

@@ -1,6 +1,7 @@
 #include "core/formats/displaylibs/circuitpythonfont.h"
 
 #include "core/formats/fontfiles/rawfont.h"
+#include "core/formats/importnotes.h"
 
 namespace quillgrid {
 
@@ -16,6 +17,7 @@ namespace {
 
 Result<std::string> writeCircuitPythonFont(const FontModel &font, const OptionValues &)
 {
+    noteDescriptionsLeftOut(font, 0, kLastPosition, latin1Charset(), "CircuitPython");
     return circuitPythonFont(font);
 }
 

@@ -1,5 +1,6 @@
 #include "core/formats/displaylibs/embeddedgraphicsfont.h"
 
+#include "core/formats/importnotes.h"
 #include "core/formats/sourcetables/sourcecomment.h"
 #include "core/model/texts.h"
 
@@ -131,6 +132,8 @@ Result<void> writeSource(std::ostream &out, const FontModel &font, const OptionV
     const std::string stem = exportStem(options);
     if (const Result<void> checked = checkMonoFontStem(stem); !checked)
         return failure("The output's name: " + checked.error());
+    noteDescriptionsLeftOut(font, range.value().first, range.value().last, latin1Charset(),
+                            "embedded-graphics");
     out << generatedByComment(options, "// ");
     writeMonoFontSource(out, range.value(), upperCase(stem), stem + kRawSuffix);
     return {};

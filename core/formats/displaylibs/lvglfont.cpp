@@ -1,6 +1,7 @@
 #include "core/formats/displaylibs/lvglfont.h"
 
 #include "core/formats/charsetoption.h"
+#include "core/formats/importnotes.h"
 #include "core/formats/sourcetables/sourcecomment.h"
 #include "core/formats/sourcetables/sourcelexer.h"
 #include "core/formats/sourcetables/sourcename.h"
@@ -271,6 +272,8 @@ Result<void> writeLvglText(std::ostream &out, const FontModel &font, const Optio
     if (!spacing)
         return failure(spacing.error());
     const LvglFont lvgl = lvglFontOf(font, charset.value(), range.value(), spacing.value());
+    noteUncodedPositions(font, range.value().first, range.value().last, charset.value(),
+                         "not written, as LVGL finds a glyph by its code point");
     if (lvgl.glyphs.empty())
         return failure("No used position in " + std::to_string(range.value().first) + " .. " +
                        std::to_string(range.value().last) + " holds a character in " +

@@ -1,9 +1,12 @@
 #include "core/formats/displaylibs/qmkfont.h"
 
 #include "core/formats/displaylibs/columnlines.h"
+#include "core/formats/importnotes.h"
 #include "core/formats/sourcetables/sourcecomment.h"
+#include "core/model/usage.h"
 
 #include <string>
+#include <vector>
 
 namespace quillgrid {
 
@@ -27,6 +30,19 @@ Result<void> writeQmkText(std::ostream &out, const FontModel &font, const Option
     const Result<PositionRange> range = positionRange(ends, kQmkPositions);
     if (!range)
         return failure(range.error());
+    // The default end leaves out what a QMK font draws only when told.
+    if (options.count("last") == 0) {
+        std::vector<int> beyond;
+        for (int p = kQmkPositions.last + 1; p < kGlyphPositions; ++p) {
+            if (isUsed(font, p))
+                beyond.push_back(p);
+        }
+        const std::string after = " after " + std::to_string(kQmkPositions.last);
+        const std::string reason = " not written, as a QMK font ends there unless --last says "
+                                   "otherwise";
+        addPositionsNote(beyond, "used position" + after + " is" + reason,
+                         "used positions" + after + " are" + reason);
+    }
     out << generatedByComment(options, "// ");
     writeQmkFont(out, font, range.value());
     return {};

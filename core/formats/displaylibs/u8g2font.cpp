@@ -1,6 +1,7 @@
 #include "core/formats/displaylibs/u8g2font.h"
 
 #include "core/formats/displaylibs/u8g2reader.h"
+#include "core/formats/importnotes.h"
 #include "core/formats/sourcetables/bytelayout.h"
 #include "core/formats/sourcetables/preprocessor.h"
 #include "core/formats/sourcetables/sourcecomment.h"
@@ -382,6 +383,7 @@ Result<std::string> writeU8g2Text(const FontModel &font, const OptionValues &opt
     const Result<Spacing> spacing = spacingOf(options);
     if (!spacing)
         return failure(spacing.error());
+    noteDescriptionsLeftOut(font, range.value().first, range.value().last, latin1Charset(), "u8g2");
     return generatedByComment(options, "// ") +
            u8g2FontSource(u8g2FontData(font, range.value(), spacing.value()), name.value(),
                           "U8G2_FONT_SECTION");

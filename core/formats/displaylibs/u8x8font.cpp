@@ -2,6 +2,7 @@
 
 #include "core/formats/displaylibs/u8g2font.h"
 #include "core/formats/displaylibs/u8x8reader.h"
+#include "core/formats/importnotes.h"
 #include "core/formats/sourcetables/bytelayout.h"
 #include "core/formats/sourcetables/preprocessor.h"
 #include "core/formats/sourcetables/sourcename.h"
@@ -24,6 +25,7 @@ Result<std::string> writeU8x8Text(const FontModel &font, const OptionValues &opt
     const Result<PositionRange> range = usedRange(font, options);
     if (!range)
         return failure(range.error());
+    noteDescriptionsLeftOut(font, range.value().first, range.value().last, latin1Charset(), "u8x8");
     return generatedByComment(options, "// ") +
            u8g2FontSource(u8x8FontData(font, range.value()), name.value(), "U8X8_FONT_SECTION");
 }

@@ -2,6 +2,7 @@
 
 #include "core/formats/charsetoption.h"
 #include "core/formats/fontfiles/freetypefont.h"
+#include "core/formats/importnotes.h"
 #include "core/model/texts.h"
 #include "core/model/usage.h"
 
@@ -157,6 +158,8 @@ Result<void> writeBdfText(std::ostream &out, const FontModel &font, const Option
     const Result<Spacing> spacing = spacingOf(options);
     if (!spacing)
         return failure(spacing.error());
+    noteUncodedPositions(font, range.value().first, range.value().last, charset.value(),
+                         "written with ENCODING -1, which no code reaches");
     writeBdfFont(out, font, charset.value(), range.value(), spacing.value(),
                  generatedByComment(options, "COMMENT "));
     return {};

@@ -1,6 +1,7 @@
 #include "core/formats/fontfiles/ttffont.h"
 
 #include "core/formats/charsetoption.h"
+#include "core/formats/importnotes.h"
 #include "core/formats/spacingoption.h"
 #include "core/model/usage.h"
 
@@ -474,6 +475,9 @@ Result<std::string> makeTtfFont(const FontModel &font, const OptionValues &optio
     const Result<Spacing> spacing = spacingOf(options);
     if (!spacing)
         return failure(spacing.error());
+    noteUncodedPositions(font, 0, kLastPosition, charset.value(),
+                         "kept as a glyph that no character reaches");
+    noteDescriptionsLeftOut(font, 0, kLastPosition, charset.value(), "TrueType");
     return ttfFont(font, charset.value(), family, spacing.value());
 }
 

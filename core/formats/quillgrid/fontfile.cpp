@@ -1,6 +1,7 @@
 #include "core/formats/quillgrid/fontfile.h"
 
 #include "core/formats/importnotes.h"
+#include "core/model/usage.h"
 
 #include <algorithm>
 #include <array>
@@ -46,6 +47,10 @@ Result<FontModel> readFontFileBytes(const std::string &bytes, const OptionValues
 
 Result<void> writeFontFileTo(std::ostream &out, const FontModel &font, const OptionValues &)
 {
+    // A table from --first 255, or of all 256 positions, reaches the last one.
+    if (isUsed(font, kLastPosition))
+        addExportNote(kLastPosition,
+                      "position 255 is not written: a font file holds positions 0 to 254 only");
     // A stream that fails is its owner's to report.
     static_cast<void>(writeFontFile(out, font));
     return {};

@@ -226,6 +226,7 @@ Result<FontModel> readFontText(const std::string &text, const OptionValues &)
             return failure(at + "position " + std::to_string(*position) + " comes twice");
         read[*position] = true;
         ++glyphs;
+        noteGlyphLine(*position, lines.line());
         Glyph glyph{};
         for (int r = 0; r < kGlyphRows; ++r) {
             if (!lines.next(line))
