@@ -20,7 +20,7 @@ fail() {
 # drive as a folder, a Rust project's src/ and an editor's draft left behind.
 home=$work/home
 mkdir "$home"
-cp "$fixtures"/* "$home/"
+cp -L "$fixtures"/* "$home/"
 (
     cd "$home"
     pcf=/usr/share/fonts/X11/misc/5x8.pcf.gz
