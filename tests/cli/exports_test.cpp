@@ -314,6 +314,10 @@ TEST_F(CliExports, AFontFileWhoseFirstGlyphLooksLikeAnotherFormatsSignIsStillOne
                                     ": 3 descriptions are not written, as the CircuitPython "
                                     "format has no place for them: 1, 150 and 200\n");
         EXPECT_EQ(exported.out.substr(0, 7), "\x05\x08" + bytes);
+        // Named as the font file's format, too.
+        EXPECT_EQ(run({"import", path("sign.qgx"), "--format", "qgx", "-o", path("copy.qgx")}).err,
+                  "");
+        EXPECT_EQ(readFile(mDir / "copy.qgx"), readFile(mDir / "sign.qgx"));
     }
 }
 
