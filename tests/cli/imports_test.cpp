@@ -684,6 +684,22 @@ TEST_F(CliImport, BdfExportImportsBackToTheSameFontFile)
     EXPECT_EQ(readFile(path("scan.txt")), "Fonts 8 110"); // 110: character cell
 }
 
+TEST_F(CliImport, CAndAssemblerExportsImportBackSayingNothing)
+{
+    // Their glyphs stand from 0 and look like letters there: nothing moves, nothing to say.
+    imported(kMisc + "5x8.pcf.gz");
+    const FontModel original = loadFont(path("out.qgx"));
+    fs::rename(path("out.qgx"), path("ascii.qgx"));
+    for (const char *format : {"c", "asm"}) {
+        SCOPED_TRACE(format);
+        const std::string table = path(std::string("ascii.") + format);
+        ASSERT_EQ(run({"export", format, path("ascii.qgx"), "-o", table}).status, 0);
+        const FontModel font = imported(table);
+        EXPECT_EQ(font.GlyphTable, original.GlyphTable);
+        EXPECT_EQ(font.glyph(65), (Glyph{0x7C, 0x12, 0x12, 0x7C, 0x00}));
+    }
+}
+
 TEST_F(CliImport, PythonTextAndBinaryExportsImportBackToTheSameFont)
 {
     imported(kMisc + "5x8.pcf.gz");

@@ -265,6 +265,9 @@ FirstCodeDecision decideFirstCode(const std::vector<Glyph> &glyphs,
                                   ", as the evidence disagrees: " + joined(reasons)};
     }
     const int first = claims[0].first;
+    // Evidence that the glyphs stand where they would stand anyway moves nothing: no note.
+    if (first == fallback)
+        return {first, {}};
     if (first == 32 && (glyphs.size() == 95 || glyphs.size() == 96))
         reasons.push_back(std::to_string(glyphs.size()) + " glyphs, as many as from 32 to " +
                           std::to_string(31 + int(glyphs.size())));

@@ -42,8 +42,8 @@ struct FirstCodeDecision
  * character, or hold numbers rising by one a glyph, and 90 % of them agree) and the glyphs'
  * shapes (see ShapeEvidence). Each of these that is strong names a first code; when they name
  * one, it is taken, with a note of the evidence ("glyphs from 32: FONT_FIRST is 0x20;
- * 24 of 26 capitals look right"); when they name several, none is taken, and the note says
- * why, the glyphs left from `fallback`. 95 or 96 glyphs, the printable ASCII characters,
+ * 24 of 26 capitals look right") unless it is `fallback`; when they name several, none is
+ * taken, and the note says why, the glyphs left from `fallback`. 95 or 96 glyphs, the printable ASCII characters,
  * support 32 in the note but decide nothing alone.
  */
 FirstCodeDecision decideFirstCode(const std::vector<Glyph> &glyphs,
