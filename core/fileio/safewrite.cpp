@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <random>
 #include <vector>
@@ -267,12 +268,14 @@ bool holdsSameBytes(int fd, const std::string &path)
     bool same = ::fstat(fd, &made) == 0 && ::fstat(earlier, &held) == 0 && S_ISREG(held.st_mode) &&
                 made.st_size == held.st_size;
     constexpr std::size_t kBlock = 65536;
-    std::vector<char> ours(same ? kBlock : 0);
-    std::vector<char> theirs(ours.size());
-    for (off_t at = 0; same && at < made.st_size; at += off_t(kBlock)) {
-        const auto size = std::size_t(std::min(off_t(kBlock), made.st_size - at));
-        same = readAt(fd, ours.data(), size, at) && readAt(earlier, theirs.data(), size, at) &&
-               std::memcmp(ours.data(), theirs.data(), size) == 0;
+    // Blocks of the file's size at most, and not cleared first: a table is a few KiB.
+    const std::size_t block = std::size_t(std::min(off_t(kBlock), same ? made.st_size : 0));
+    const std::unique_ptr<char[]> ours(new char[block]);
+    const std::unique_ptr<char[]> theirs(new char[block]);
+    for (off_t at = 0; same && at < made.st_size; at += off_t(block)) {
+        const auto size = std::size_t(std::min(off_t(block), made.st_size - at));
+        same = readAt(fd, ours.get(), size, at) && readAt(earlier, theirs.get(), size, at) &&
+               std::memcmp(ours.get(), theirs.get(), size) == 0;
     }
     ::close(earlier);
     return same;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
-#include <set>
+#include <string_view>
 #include <utility>
 
 namespace quillgrid {
@@ -125,41 +125,59 @@ const char *const kKeywords[] = {
 
 constexpr std::size_t kLongestName = 255;
 
+/// Takes `prefix` off the start of `text`; false, and `text` as it was, when it is not there.
+bool takePrefix(std::string_view &text, std::string_view prefix)
+{
+    if (text.substr(0, prefix.size()) != prefix)
+        return false;
+    text.remove_prefix(prefix.size());
+    return true;
+}
+
+/// True for a limit macro of `type`: TYPE_MAX, TYPE_WIDTH, and TYPE_MIN where `signedType`.
+bool isLimitOf(std::string_view name, std::string_view type, bool signedType)
+{
+    return takePrefix(name, type) &&
+           (name == "_MAX" || name == "_WIDTH" || (signedType && name == "_MIN"));
+}
+
+/// int8_t, uint_least16_t, INT_FAST32_MIN, UINT64_C ...: the integer types of <stdint.h> and
+/// their macros.
+bool isExactWidthName(std::string_view name)
+{
+    const bool lower = !name.empty() && (name[0] == 'i' || name[0] == 'u');
+    const bool isUnsigned = takePrefix(name, lower ? "u" : "U");
+    if (!takePrefix(name, lower ? "int" : "INT"))
+        return false;
+    const bool kind = takePrefix(name, lower ? "_least" : "_LEAST") ||
+                      takePrefix(name, lower ? "_fast" : "_FAST");
+    if (!takePrefix(name, "8") && !takePrefix(name, "16") && !takePrefix(name, "32") &&
+        !takePrefix(name, "64"))
+        return false;
+    if (lower)
+        return name == "_t";
+    return (name == "_C" && !kind) || isLimitOf(name, "", !isUnsigned);
+}
+
 /// The names <stdint.h> and <stddef.h> declare, C23's included: a table of that name would be
-/// declared twice.
+/// declared twice. Run by every export of a name, so it makes no table of them.
 bool isStandardHeaderName(const std::string &name)
 {
-    static const std::set<std::string> names = [] {
-        std::set<std::string> all = {"ptrdiff_t", "size_t",   "max_align_t", "nullptr_t",
-                                     "NULL",      "offsetof", "unreachable", "intptr_t",
-                                     "uintptr_t", "intmax_t", "uintmax_t",   "INTMAX_C",
-                                     "UINTMAX_C"};
-        for (const std::string limit :
-             {"INTPTR", "INTMAX", "PTRDIFF", "SIG_ATOMIC", "WCHAR", "WINT"}) {
-            for (const char *end : {"_MIN", "_MAX", "_WIDTH"})
-                all.insert(limit + end);
-        }
-        for (const std::string limit : {"UINTPTR", "UINTMAX", "SIZE"}) {
-            for (const char *end : {"_MAX", "_WIDTH"})
-                all.insert(limit + end);
-        }
-        const std::pair<std::string, std::string> kinds[] = {
-            {"", ""}, {"_least", "_LEAST"}, {"_fast", "_FAST"}};
-        for (const std::string bits : {"8", "16", "32", "64"}) {
-            all.insert("INT" + bits + "_C");
-            all.insert("UINT" + bits + "_C");
-            for (const auto &[lower, upper] : kinds) {
-                all.insert("int" + lower + bits + "_t");
-                all.insert("uint" + lower + bits + "_t");
-                for (const char *end : {"_MIN", "_MAX", "_WIDTH"})
-                    all.insert("INT" + upper + bits + end);
-                for (const char *end : {"_MAX", "_WIDTH"})
-                    all.insert("UINT" + upper + bits + end);
-            }
-        }
-        return all;
-    }();
-    return names.count(name) != 0;
+    static const std::string_view kNames[] = {
+        "ptrdiff_t", "size_t",    "max_align_t", "nullptr_t", "NULL",     "offsetof", "unreachable",
+        "intptr_t",  "uintptr_t", "intmax_t",    "uintmax_t", "INTMAX_C", "UINTMAX_C"};
+    if (std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames))
+        return true;
+    for (const std::string_view type :
+         {"INTPTR", "INTMAX", "PTRDIFF", "SIG_ATOMIC", "WCHAR", "WINT"}) {
+        if (isLimitOf(name, type, true))
+            return true;
+    }
+    for (const std::string_view type : {"UINTPTR", "UINTMAX", "SIZE"}) {
+        if (isLimitOf(name, type, false))
+            return true;
+    }
+    return isExactWidthName(name);
 }
 
 bool isIdentifier(const std::string &text)
