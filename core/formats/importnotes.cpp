@@ -80,19 +80,38 @@ void noteUncodedPositions(const FontModel &font, int first, int last, const Char
                      "used positions have" + noCharacter + "are " + fate);
 }
 
-void noteDescriptionsLeftOut(const FontModel &font, int first, int last, const Charset &charset,
-                             const std::string &title)
+namespace {
+
+template<class CharacterAt>
+void noteDescriptionsBeyond(const FontModel &font, int first, int last,
+                            const CharacterAt &characterAt, const std::string &title)
 {
     std::vector<int> leftOut;
     for (int position = first; position <= last; ++position) {
         const std::string &description = font.Descriptions[std::size_t(position)];
-        const std::optional<char32_t> character = charset.codePoint(position);
+        const std::optional<char32_t> character = characterAt(position);
         if (!description.empty() && (!character || description != describeCharacter(*character)))
             leftOut.push_back(position);
     }
     const std::string reason = " not written, as the " + title + " format has no place for ";
     addPositionsNote(leftOut, "description is" + reason + "it",
                      "descriptions are" + reason + "them");
+}
+
+} // namespace
+
+void noteDescriptionsLeftOut(const FontModel &font, int first, int last, const Charset &charset,
+                             const std::string &title)
+{
+    noteDescriptionsBeyond(
+        font, first, last, [&charset](int position) { return charset.codePoint(position); }, title);
+}
+
+void noteDescriptionsLeftOut(const FontModel &font, int first, int last, const std::string &title)
+{
+    noteDescriptionsBeyond(
+        font, first, last, [](int position) { return std::optional<char32_t>(char32_t(position)); },
+        title);
 }
 
 void CodesLeftOut::add(char32_t code)

@@ -85,6 +85,10 @@ void noteUncodedPositions(const FontModel &font, int first, int last, const Char
 void noteDescriptionsLeftOut(const FontModel &font, int first, int last, const Charset &charset,
                              const std::string &title);
 
+/// The same for a format whose glyph at position p has code point p (Latin-1, which needs no
+/// conversion loaded to tell).
+void noteDescriptionsLeftOut(const FontModel &font, int first, int last, const std::string &title);
+
 /// The glyphs of codes above 255 that a reader of a font by character code leaves out, as no
 /// position holds them: how many, and the lowest and the highest code.
 struct CodesLeftOut

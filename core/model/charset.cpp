@@ -196,10 +196,4 @@ std::optional<char32_t> describedCharacter(const std::string &description)
     return codePoint;
 }
 
-const Charset &latin1Charset()
-{
-    static const Charset latin1 = Charset::named("latin1").value();
-    return latin1;
-}
-
 } // namespace quillgrid

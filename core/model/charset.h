@@ -49,9 +49,6 @@ private:
     std::vector<std::pair<char32_t, int>> mPositions;
 };
 
-/// Latin-1, the set of the formats that have no other: position p holds U+00p.
-const Charset &latin1Charset();
-
 /// The character `codePoint` in UTF-8, or "" for one that has no place in a description (a
 /// control character, U+2028, U+2029: see breaksDescription()), the soft hyphen or a code point
 /// that is no character (a surrogate, beyond U+10FFFF).

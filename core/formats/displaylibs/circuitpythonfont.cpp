@@ -17,7 +17,7 @@ namespace {
 
 Result<std::string> writeCircuitPythonFont(const FontModel &font, const OptionValues &)
 {
-    noteDescriptionsLeftOut(font, 0, kLastPosition, latin1Charset(), "CircuitPython");
+    noteDescriptionsLeftOut(font, 0, kLastPosition, "CircuitPython");
     return circuitPythonFont(font);
 }
 

@@ -132,8 +132,7 @@ Result<void> writeSource(std::ostream &out, const FontModel &font, const OptionV
     const std::string stem = exportStem(options);
     if (const Result<void> checked = checkMonoFontStem(stem); !checked)
         return failure("The output's name: " + checked.error());
-    noteDescriptionsLeftOut(font, range.value().first, range.value().last, latin1Charset(),
-                            "embedded-graphics");
+    noteDescriptionsLeftOut(font, range.value().first, range.value().last, "embedded-graphics");
     out << generatedByComment(options, "// ");
     writeMonoFontSource(out, range.value(), upperCase(stem), stem + kRawSuffix);
     return {};

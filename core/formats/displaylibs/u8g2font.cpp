@@ -383,7 +383,7 @@ Result<std::string> writeU8g2Text(const FontModel &font, const OptionValues &opt
     const Result<Spacing> spacing = spacingOf(options);
     if (!spacing)
         return failure(spacing.error());
-    noteDescriptionsLeftOut(font, range.value().first, range.value().last, latin1Charset(), "u8g2");
+    noteDescriptionsLeftOut(font, range.value().first, range.value().last, "u8g2");
     return generatedByComment(options, "// ") +
            u8g2FontSource(u8g2FontData(font, range.value(), spacing.value()), name.value(),
                           "U8G2_FONT_SECTION");

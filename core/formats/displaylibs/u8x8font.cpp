@@ -25,7 +25,7 @@ Result<std::string> writeU8x8Text(const FontModel &font, const OptionValues &opt
     const Result<PositionRange> range = usedRange(font, options);
     if (!range)
         return failure(range.error());
-    noteDescriptionsLeftOut(font, range.value().first, range.value().last, latin1Charset(), "u8x8");
+    noteDescriptionsLeftOut(font, range.value().first, range.value().last, "u8x8");
     return generatedByComment(options, "// ") +
            u8g2FontSource(u8x8FontData(font, range.value()), name.value(), "U8X8_FONT_SECTION");
 }
