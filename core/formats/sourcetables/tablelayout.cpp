@@ -238,18 +238,17 @@ Result<GlyphBox> glyphBoxOf(const OptionValues &options, ImportLayout layout)
     GlyphBox box;
     int *const sizes[] = {&box.width, &box.height, &box.word};
     const FormatOption choices[] = {boxWidthOption(), boxHeightOption(), wordOption()};
-    bool given = false;
     for (std::size_t k = 0; k < std::size(choices); ++k) {
         const auto value = options.find(choices[k].name);
         if (value == options.end())
             continue;
-        given = true;
         const Result<std::string> allowed = allowedOptionValue(choices[k], value->second);
         if (!allowed)
             return failure("--" + choices[k].name + ": " + allowed.error());
         *sizes[k] = int(optionNumber(allowed.value()).value_or(0));
     }
-    if (given && (layout == ImportLayout::Auto || layout == ImportLayout::Columns6))
+    // The Import dialog gives every option, the default box too.
+    if (!(box == GlyphBox{}) && (layout == ImportLayout::Auto || layout == ImportLayout::Columns6))
         return failure("--width, --height and --word choose the box of a --layout other than " +
                        nameOf(kImportLayoutNames, layout));
     return box;

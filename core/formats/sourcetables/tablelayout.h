@@ -69,7 +69,7 @@ FormatOption boxHeightOption();
 FormatOption wordOption();
 
 /// The box `options` give a reading in `layout`; a failure for a value out of range, or for a
-/// box given with auto or columns6, which choose their own.
+/// box other than 5 x 8 of bytes with auto or columns6, which choose their own.
 Result<GlyphBox> glyphBoxOf(const OptionValues &options, ImportLayout layout);
 
 /// Numbers a glyph takes in `layout` (not Auto) and `box`.
