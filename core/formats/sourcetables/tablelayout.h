@@ -114,6 +114,7 @@ struct TableReading
  *  - blank columns: columns6 only when the lines give it or every glyph of six has a blank first
  *    column or every one a blank last column; and when columns and columns6 both stay, the one
  *    whose glyphs have that blank column wins, neither or both is a refusal.
+ * A layout given by hand takes glyphs of `box` (see importGlyphSize()).
  * Without `explain` a refusal has no reason, which is quicker to find.
  */
 Result<TableReading> tableReading(const SourceTable &table, ImportLayout layout,
