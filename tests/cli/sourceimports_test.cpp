@@ -244,7 +244,7 @@ TEST_F(SourceImport, RefusesWithTheLineAndWritesNothing)
         run({"import", "far.c", "--format", "asm", "-D", "A", "-o", "out.qgx"});
     EXPECT_EQ(asmDefine.err.substr(0, asmDefine.err.find('\n')),
               "quillgrid-cli: --define: not an option of the assembler reader (it takes --layout, "
-              "--first, --skip or --table)");
+              "--width, --height, --word, --first, --skip or --table)");
     EXPECT_FALSE(fs::exists(mDir / "out.qgx"));
 }
 

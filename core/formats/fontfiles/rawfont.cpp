@@ -12,16 +12,19 @@ namespace {
 FormatOption rawLayoutOption()
 {
     return {"layout",
-            "How bytes make glyphs: columns (5 a glyph, bit 0 the top row), rows (8, bit 4 "
-            "leftmost) or rows-msb (8, bit 7 leftmost)",
+            "How bytes make glyphs: columns (a byte a column, bit 0 the top row), columns-msb "
+            "(bit 7 the top), rows (a byte a row, bit width - 1 leftmost), rows-msb (bit 7 "
+            "leftmost), rows-lsb (bit 0 leftmost), stream-msb or stream-lsb (pixels row by row "
+            "across bytes, high or low bit first)",
             "columns",
-            {"columns", "rows", "rows-msb"}};
+            {"columns", "columns-msb", "rows", "rows-msb", "rows-lsb", "stream-msb",
+             "stream-lsb"}};
 }
 
 } // namespace
 
 Result<FontModel> readGlyphBytes(std::string_view bytes, std::size_t skip, int first,
-                                 ImportLayout layout)
+                                 ImportLayout layout, const GlyphBox &box)
 {
     const std::string size = std::to_string(bytes.size());
     const std::string skipped = "--skip " + std::to_string(skip);
@@ -30,12 +33,13 @@ Result<FontModel> readGlyphBytes(std::string_view bytes, std::size_t skip, int f
     const std::size_t glyphBytes = bytes.size() - skip;
     if (glyphBytes == 0)
         return failure("No bytes after " + skipped + " (the file holds " + size + ")");
-    const bool rows = layout == ImportLayout::Rows || layout == ImportLayout::RowsMsb;
-    const std::size_t glyphSize = importGlyphSize(layout);
+    const std::size_t glyphSize = importGlyphSize(layout, box);
+    const bool columns = layout == ImportLayout::Columns || layout == ImportLayout::ColumnsMsb;
+    const bool stream = layout == ImportLayout::StreamMsb || layout == ImportLayout::StreamLsb;
     if (glyphBytes % glyphSize != 0)
         return failure(std::to_string(glyphBytes) + " bytes after " + skipped +
                        " are not whole glyphs of " + std::to_string(glyphSize) +
-                       (rows ? " row bytes" : " column bytes") +
+                       (stream ? " bytes" : columns ? " column bytes" : " row bytes") +
                        ": set --skip to the header's size");
     const std::size_t count = glyphBytes / glyphSize;
     if (std::size_t(first) + count > std::size_t(kGlyphPositions))
@@ -44,19 +48,14 @@ Result<FontModel> readGlyphBytes(std::string_view bytes, std::size_t skip, int f
     const auto *glyphData = reinterpret_cast<const std::uint8_t *>(bytes.data() + skip);
     FontModel font;
     for (std::size_t g = 0; g < count; ++g) {
-        const std::uint8_t *data = glyphData + g * glyphSize;
-        Glyph glyph{};
-        if (rows) {
-            for (std::size_t r = 0; r < glyphSize; ++r) {
-                if (!rowFits(data[r], layout))
-                    return failure("byte " + std::to_string(skip + g * glyphSize + r) + ": " +
-                                   wideRowText(data[r], layout));
-            }
-            glyph = glyphOfRows(data, glyphSize, layout);
-        } else {
-            std::copy_n(data, glyph.size(), glyph.begin());
-        }
-        font.setGlyph(first + int(g), glyph);
+        std::uint16_t numbers[kGlyphRows] = {};
+        std::copy_n(glyphData + g * glyphSize, glyphSize, numbers);
+        const Result<Glyph> glyph = boxGlyph(numbers, layout, box, [&](std::size_t k) {
+            return "byte " + std::to_string(skip + g * glyphSize + k) + ": ";
+        });
+        if (!glyph)
+            return failure(glyph.error());
+        font.setGlyph(first + int(g), glyph.value());
     }
     return font;
 }
@@ -78,8 +77,11 @@ Result<FontModel> readRawFont(const std::string &bytes, const OptionValues &opti
     const std::string layout = optionValue(options, layoutOption.name, layoutOption.defaultValue);
     if (!allowedOptionValue(layoutOption, layout))
         return failure("--layout: a raw binary is read as " + wordList(layoutOption.choices, "or"));
-    return readGlyphBytes(bytes, std::size_t(values[0]), values[1],
-                          valueNamed(kImportLayoutNames, layout, ImportLayout::Columns));
+    const ImportLayout chosen = valueNamed(kImportLayoutNames, layout, ImportLayout::Columns);
+    const Result<GlyphBox> box = glyphBoxOf(options, chosen);
+    if (!box)
+        return failure(box.error());
+    return readGlyphBytes(bytes, std::size_t(values[0]), values[1], chosen, box.value());
 }
 
 FontFormat rawFormat()
@@ -93,7 +95,8 @@ FontFormat rawFormat()
     // .bin files chosen by their name, so that only --format raw reads one as raw.
     format.suffixes = {".bin"};
     format.uses = ImportUse;
-    format.readOptions = {headerSkipOption(), firstPositionOption(), rawLayoutOption()};
+    format.readOptions = {headerSkipOption(), firstPositionOption(), rawLayoutOption(),
+                          boxWidthOption(), boxHeightOption()};
     format.read = readRawFont;
     return format;
 }

@@ -35,7 +35,7 @@ std::optional<int> commentPosition(const std::string &comment)
 /// that names its position, counting up by one.
 std::optional<int> commentedFirst(const SourceTable &table, const TableReading &reading)
 {
-    const std::size_t size = importGlyphSize(reading.layout);
+    const std::size_t size = importGlyphSize(reading.layout, reading.box);
     std::optional<int> first;
     for (const TableLine &line : table.lines) {
         if (line.first < reading.skip)
@@ -53,7 +53,7 @@ std::optional<int> commentedFirst(const SourceTable &table, const TableReading &
 /// The glyph of `reading` that a line holds alone, with a comment that describes it.
 std::optional<std::size_t> describedGlyph(const TableLine &line, const TableReading &reading)
 {
-    const std::size_t size = importGlyphSize(reading.layout);
+    const std::size_t size = importGlyphSize(reading.layout, reading.box);
     if (!line.commented || line.count != size || line.first < reading.skip ||
         (line.first - reading.skip) % size != 0)
         return std::nullopt;
@@ -303,6 +303,10 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
     const std::string wanted = optionValue(options, "table", {});
     const ImportLayout layoutChoice =
         valueNamed(kImportLayoutNames, optionValue(options, "layout", "auto"), ImportLayout::Auto);
+    const Result<GlyphBox> boxChoice = glyphBoxOf(options, layoutChoice);
+    if (!boxChoice)
+        return failure(boxChoice.error());
+    const GlyphBox &box = boxChoice.value();
     std::optional<int> chosenFirst;
     if (options.count("first")) {
         const std::string firstText = options.at("first");
@@ -326,8 +330,10 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
     Conditionals conditionals(std::move(macros).value());
 
     ChosenTables kept;
-    const bool multiple = wanted.empty() && !skip && layoutChoice != ImportLayout::Columns &&
-                          layoutChoice != ImportLayout::Columns6;
+    const bool multiple = wanted.empty() && !skip && box == GlyphBox{} &&
+                          (layoutChoice == ImportLayout::Auto ||
+                           layoutChoice == ImportLayout::Rows ||
+                           layoutChoice == ImportLayout::RowsMsb);
     const auto leaveOut = [&](const SourceTable &table, const std::string &why) {
         if (kept.leftOut.size() < 8)
             kept.leftOut.push_back(tableTitle(table, language) + " not read: " + why);
@@ -352,7 +358,7 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
         const bool explain =
             !kept.firstRefusal || (oneGlyph ? kept.oneGlyphRefusals : kept.leftOut).size() < 8;
         Result<TableReading> reading = table.error.empty()
-                                           ? tableReading(table, layoutChoice, skip, explain)
+                                           ? tableReading(table, layoutChoice, skip, explain, box)
                                            : Result<TableReading>(failure(table.error));
         if (!kept.firstOneGlyph && (reading || oneGlyph))
             kept.firstOneGlyph = oneGlyph;
@@ -389,8 +395,8 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
     const Result<void> scanned = scanSourceTables(
         bytes, language,
         [&](SourceTable &&wide) {
-            // Words of 16 bits are for readings of their own: a table of bytes has none.
-            SourceTable table = byteTable(std::move(wide));
+            // Words of 16 bits are for --word 16: a table of bytes has none.
+            SourceTable table = box.word == 16 ? std::move(wide) : byteTable(std::move(wide));
             // Nothing after them changes a refusal: the scan ends at the next table.
             if (kept.decided()) {
                 kept.endedEarly = true;
@@ -480,7 +486,7 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
             if (table.total == 0)
                 return failure(lineText(table.line) + "the " + what + " " +
                                quotedToken(table.name) + " is empty");
-            Result<TableReading> reading = tableReading(table, layoutChoice, skip);
+            Result<TableReading> reading = tableReading(table, layoutChoice, skip, true, box);
             if (!reading)
                 return failure(reading.error());
             kept.reading = reading.value();
@@ -525,8 +531,11 @@ Result<FontModel> readSourceTable(const std::string &bytes, const OptionValues &
 FormatOption importLayoutOption()
 {
     return {"layout",
-            "How numbers make glyphs: columns (5 a glyph), columns6 (6, one column blank), rows "
-            "(8, bit 4 leftmost), rows-msb (8, bit 7 leftmost) or auto (by the table)",
+            "How numbers make glyphs: columns (a number a column, bit 0 the top), columns-msb (bit "
+            "7 the top), columns6 (6, one column blank), rows (a number a row, bit width - 1 "
+            "leftmost), rows-msb (bit 7 leftmost), rows-lsb (bit 0 leftmost), stream-msb or "
+            "stream-lsb (pixels row by row across numbers, high or low bit first) or auto (by "
+            "the table)",
             "auto", namesOf(kImportLayoutNames)};
 }
 
@@ -561,7 +570,8 @@ FormatOption tableChoiceOption()
 
 std::vector<FormatOption> sourceTableReadOptions()
 {
-    return {importLayoutOption(), firstPositionOption(), headerSkipOption(), tableChoiceOption()};
+    return {importLayoutOption(), boxWidthOption(),   boxHeightOption(), wordOption(),
+            firstPositionOption(), headerSkipOption(), tableChoiceOption()};
 }
 
 } // namespace quillgrid

@@ -21,7 +21,8 @@ namespace quillgrid {
  *    glyph's rows each (8 numbers; 7 in assembler, the bottom row blank), the first before any
  *    other table that makes glyphs, are one glyph each, described by its name (custom
  *    characters of a character LCD, a label per glyph), rows or rows-msb by their bits.
- *  - `layout`: an ImportLayout by name, see importLayoutOption().
+ *  - `layout`: an ImportLayout by name, see importLayoutOption(); `width`, `height` and `word`
+ *     its box (see glyphBoxOf()): with `word` 16, numbers up to 0xFFFF.
  *  - `first`: the position of the first glyph, 0 .. 255; default the first code a header or
  *    Zephyr's FONT_ENTRY_DEFINE names, else 0.
  *  - `skip`: numbers before the first glyph; default those of a header tableReading() knows.

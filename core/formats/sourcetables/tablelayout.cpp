@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <utility>
 
 namespace quillgrid {
 
@@ -11,17 +13,91 @@ namespace {
 constexpr std::array<ImportLayout, 4> kLayouts = {ImportLayout::Columns, ImportLayout::Columns6,
                                                   ImportLayout::Rows, ImportLayout::RowsMsb};
 
-std::string glyphWords(ImportLayout layout)
+std::string glyphWords(ImportLayout layout, const GlyphBox &box = {})
 {
+    const std::string size = std::to_string(importGlyphSize(layout, box));
     switch (layout) {
     case ImportLayout::Columns:
-        return "5 columns";
+    case ImportLayout::ColumnsMsb:
     case ImportLayout::Columns6:
-        return "6 columns";
+        return size + " columns";
     case ImportLayout::RowsMsb:
-        return "8 rows from bit 7";
+        return size + " rows from bit " + std::to_string(box.word - 1);
+    case ImportLayout::StreamMsb:
+    case ImportLayout::StreamLsb:
+        return size + " numbers of " + std::to_string(box.width) + " x " +
+               std::to_string(box.height) + " pixels";
     default:
-        return "8 rows";
+        return size + " rows";
+    }
+}
+
+/// Where pixel (`column`, `row`) of the box is in a glyph of `layout`: the number, and its bit.
+std::pair<std::size_t, int> pixelBit(ImportLayout layout, const GlyphBox &box, int column,
+                                     int row)
+{
+    const int top = box.word - 1;
+    const int stream = row * box.width + column;
+    switch (layout) {
+    case ImportLayout::ColumnsMsb:
+        return {std::size_t(column), top - row};
+    case ImportLayout::Rows:
+        return {std::size_t(row), box.width - 1 - column};
+    case ImportLayout::RowsMsb:
+        return {std::size_t(row), top - column};
+    case ImportLayout::RowsLsb:
+        return {std::size_t(row), column};
+    case ImportLayout::StreamMsb:
+        return {std::size_t(stream / box.word), top - stream % box.word};
+    case ImportLayout::StreamLsb:
+        return {std::size_t(stream / box.word), stream % box.word};
+    default:
+        return {std::size_t(column), row};
+    }
+}
+
+/// The bits of number `k` of a glyph that pixels of the box take.
+unsigned boxBits(ImportLayout layout, const GlyphBox &box, std::size_t k)
+{
+    unsigned bits = 0;
+    for (int r = 0; r < box.height; ++r) {
+        for (int c = 0; c < box.width; ++c) {
+            const auto [number, bit] = pixelBit(layout, box, c, r);
+            if (number == k)
+                bits |= 1U << bit;
+        }
+    }
+    return bits;
+}
+
+/// Why `value` is no number `k` of a glyph: "32 is above 31, wider than a row of 5 pixels".
+std::string outsideBoxText(unsigned value, ImportLayout layout, const GlyphBox &box,
+                           std::size_t k)
+{
+    const unsigned bits = boxBits(layout, box, k);
+    const std::string number = std::to_string(value);
+    const std::string width = std::to_string(box.width);
+    const std::string height = std::to_string(box.height);
+    const std::string top = std::to_string(box.word - 1);
+    int lowest = 0;
+    while (lowest < 16 && !(bits >> lowest & 1U))
+        ++lowest;
+    const std::string below = number + " has bits below bit " + std::to_string(lowest);
+    switch (layout) {
+    case ImportLayout::Rows:
+    case ImportLayout::RowsLsb:
+        return number + " is above " + std::to_string(bits) + ", wider than a row of " + width +
+               " pixels";
+    case ImportLayout::RowsMsb:
+        return below + ", outside a row of " + width + " pixels from bit " + top;
+    case ImportLayout::ColumnsMsb:
+        return below + ", outside a column of " + height + " pixels from bit " + top;
+    case ImportLayout::StreamMsb:
+    case ImportLayout::StreamLsb:
+        return number + " has bits past the " + width + " x " + height + " pixels of its glyph";
+    default:
+        return number + " is above " + std::to_string(bits) + ", taller than a column of " +
+               height + " pixels";
     }
 }
 
@@ -129,57 +205,97 @@ std::optional<std::size_t> firstBreaking(const SourceTable &table, std::size_t s
     return std::nullopt;
 }
 
-std::string rowTooWide(const SourceTable &table, std::size_t at, ImportLayout layout)
-{
-    return lineText(lineOfNumber(table, at)) + wideRowText(table.values[at], layout);
-}
-
 } // namespace
 
 bool rowFits(std::uint8_t row, ImportLayout layout)
 {
-    return layout == ImportLayout::Rows ? row <= 31 : (row & 0x07) == 0;
+    return (row & ~boxBits(layout, {}, 0)) == 0;
 }
 
-std::string wideRowText(std::uint8_t row, ImportLayout layout)
+FormatOption boxWidthOption()
 {
-    return layout == ImportLayout::Rows
-               ? std::to_string(row) + " is above 31, wider than a row of 5 pixels"
-               : std::to_string(row) +
-                     " has bits below bit 3, outside a row of 5 pixels from bit 7";
+    FormatOption width{"width", "Glyph width in pixels, with --layout (default: 5)", {}, {}};
+    width.minimum = 3;
+    width.maximum = kGlyphColumns;
+    return width;
 }
 
-Glyph glyphOfRows(const std::uint8_t *rows, std::size_t count, ImportLayout layout)
+FormatOption boxHeightOption()
 {
-    const int leftmost = layout == ImportLayout::Rows ? kGlyphColumns - 1 : 7;
-    Glyph glyph{};
-    for (std::size_t r = 0; r < count; ++r) {
-        for (int c = 0; c < kGlyphColumns; ++c) {
-            if (rows[r] & (1U << (leftmost - c)))
-                glyph[std::size_t(c)] |= std::uint8_t(1U << r);
-        }
+    FormatOption height{"height", "Glyph height in pixels, with --layout (default: 8)", {}, {}};
+    height.minimum = 5;
+    height.maximum = kGlyphRows;
+    return height;
+}
+
+FormatOption wordOption()
+{
+    return {"word", "Bits of a number, with --layout: 8 or 16 (default: 8)", "8", {"8", "16"}};
+}
+
+Result<GlyphBox> glyphBoxOf(const OptionValues &options, ImportLayout layout)
+{
+    GlyphBox box;
+    int *const sizes[] = {&box.width, &box.height, &box.word};
+    const FormatOption choices[] = {boxWidthOption(), boxHeightOption(), wordOption()};
+    for (std::size_t k = 0; k < std::size(choices); ++k) {
+        const auto value = options.find(choices[k].name);
+        if (value == options.end())
+            continue;
+        const Result<std::string> allowed = allowedOptionValue(choices[k], value->second);
+        if (!allowed)
+            return failure("--" + choices[k].name + ": " + allowed.error());
+        *sizes[k] = int(optionNumber(allowed.value()).value_or(0));
     }
-    return glyph;
+    // The Import dialog gives every option, the default box too.
+    if (!(box == GlyphBox{}) && (layout == ImportLayout::Auto || layout == ImportLayout::Columns6))
+        return failure("--width, --height and --word choose the box of a --layout other than " +
+                       nameOf(kImportLayoutNames, layout));
+    return box;
 }
 
-std::size_t importGlyphSize(ImportLayout layout)
+std::size_t importGlyphSize(ImportLayout layout, const GlyphBox &box)
 {
     switch (layout) {
     case ImportLayout::Columns6:
         return 6;
     case ImportLayout::Rows:
     case ImportLayout::RowsMsb:
-        return std::size_t(kGlyphRows);
+    case ImportLayout::RowsLsb:
+        return std::size_t(box.height);
+    case ImportLayout::StreamMsb:
+    case ImportLayout::StreamLsb:
+        return std::size_t((box.width * box.height + box.word - 1) / box.word);
     default:
-        return std::size_t(kGlyphColumns);
+        return std::size_t(box.width);
     }
 }
 
+Result<Glyph> boxGlyph(const std::uint16_t *numbers, ImportLayout layout, const GlyphBox &box,
+                       const std::function<std::string(std::size_t)> &where)
+{
+    for (std::size_t k = 0; k < importGlyphSize(layout, box); ++k) {
+        if (numbers[k] & ~boxBits(layout, box, k))
+            return failure(where(k) + outsideBoxText(numbers[k], layout, box, k));
+    }
+    Glyph glyph{};
+    for (int r = 0; r < box.height; ++r) {
+        for (int c = 0; c < box.width; ++c) {
+            const auto [number, bit] = pixelBit(layout, box, c, r);
+            if (numbers[number] >> bit & 1U)
+                glyph[std::size_t(c)] |= std::uint8_t(1U << r);
+        }
+    }
+    return glyph;
+}
+
 Result<TableReading> tableReading(const SourceTable &table, ImportLayout layout,
-                                  std::optional<std::size_t> skip, bool explain)
+                                  std::optional<std::size_t> skip, bool explain,
+                                  const GlyphBox &box)
 {
     const std::string at = explain ? lineText(table.line) : std::string();
-    if (!skip && (layout == ImportLayout::Auto || layout == ImportLayout::Columns)) {
+    if (!skip && (layout == ImportLayout::Auto || layout == ImportLayout::Columns) &&
+        box == GlyphBox{}) {
         if (std::optional<TableReading> header = knownHeader(table))
             return *header;
     }
@@ -196,10 +312,11 @@ Result<TableReading> tableReading(const SourceTable &table, ImportLayout layout,
     const std::string counted = explain ? std::to_string(numbers) + " numbers" : std::string();
 
     if (layout != ImportLayout::Auto) {
-        const std::size_t size = importGlyphSize(layout);
+        const std::size_t size = importGlyphSize(layout, box);
         if (numbers % size != 0)
-            return failure(at + counted + " are not whole glyphs of " + glyphWords(layout));
+            return failure(at + counted + " are not whole glyphs of " + glyphWords(layout, box));
         reading.layout = layout;
+        reading.box = box;
         reading.count = numbers / size;
         return reading;
     }
@@ -279,20 +396,17 @@ Result<TableReading> tableReading(const SourceTable &table, ImportLayout layout,
 Result<Glyph> rowsGlyph(const SourceTable &table, std::size_t at, std::size_t rows,
                         ImportLayout layout)
 {
-    // A table of bytes: its numbers are 0 .. 255 (see byteTable()).
-    std::uint8_t bytes[kGlyphRows] = {};
-    for (std::size_t r = 0; r < rows; ++r) {
-        if (!rowFits(table.values[at + r], layout))
-            return failure(rowTooWide(table, at + r, layout));
-        bytes[r] = std::uint8_t(table.values[at + r]);
-    }
-    return glyphOfRows(bytes, rows, layout);
+    GlyphBox box;
+    box.height = int(rows);
+    return boxGlyph(table.values.data() + at, layout, box, [&](std::size_t k) {
+        return lineText(lineOfNumber(table, at + k));
+    });
 }
 
 Result<std::vector<Glyph>> readingGlyphs(const SourceTable &table, const TableReading &reading,
                                          int position)
 {
-    const std::size_t size = importGlyphSize(reading.layout);
+    const std::size_t size = importGlyphSize(reading.layout, reading.box);
     const std::vector<std::uint16_t> &values = table.values;
     std::vector<Glyph> glyphs;
     glyphs.reserve(reading.count);
@@ -310,15 +424,9 @@ Result<std::vector<Glyph>> readingGlyphs(const SourceTable &table, const TableRe
     }
     for (std::size_t g = 0; g < reading.count; ++g) {
         const std::size_t at = reading.skip + g * size;
-        if (reading.layout == ImportLayout::Rows || reading.layout == ImportLayout::RowsMsb) {
-            Result<Glyph> glyph = rowsGlyph(table, at, size, reading.layout);
-            if (!glyph)
-                return failure(glyph.error());
-            glyphs.push_back(glyph.value());
-            continue;
-        }
         std::size_t from = at;
-        if (reading.layout == ImportLayout::Columns6) {
+        ImportLayout layout = reading.layout;
+        if (layout == ImportLayout::Columns6) {
             const bool firstBlank = values[at] == 0;
             const bool lastBlank = values[at + 5] == 0;
             if (!firstBlank && !lastBlank)
@@ -327,11 +435,14 @@ Result<std::vector<Glyph>> readingGlyphs(const SourceTable &table, const TableRe
                                " has both end columns lit, no blank column to drop");
             if (dropFirst || (!dropLast && !lastBlank))
                 from = at + 1;
+            layout = ImportLayout::Columns;
         }
-        Glyph glyph{};
-        for (int c = 0; c < kGlyphColumns; ++c)
-            glyph[std::size_t(c)] = std::uint8_t(values[from + std::size_t(c)]);
-        glyphs.push_back(glyph);
+        Result<Glyph> glyph =
+            boxGlyph(values.data() + from, layout, reading.box,
+                     [&](std::size_t k) { return lineText(lineOfNumber(table, from + k)); });
+        if (!glyph)
+            return failure(glyph.error());
+        glyphs.push_back(glyph.value());
     }
     return glyphs;
 }

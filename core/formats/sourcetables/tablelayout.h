@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,21 +26,68 @@ enum class ImportLayout {
     Rows,
     /// Eight rows with bit 7 the leftmost pixel and bits 2 .. 0 unused.
     RowsMsb,
+    /// A number a column, the top row its highest bit (bit 7, or 15 in words of 16 bits).
+    ColumnsMsb,
+    /// A number a row, bit 0 the leftmost pixel.
+    RowsLsb,
+    /// The pixels row by row across numbers, each glyph from a number of its own; the first
+    /// pixel the highest bit.
+    StreamMsb,
+    /// The same, the first pixel bit 0.
+    StreamLsb,
 };
 
 constexpr Named<ImportLayout> kImportLayoutNames[] = {
-    {ImportLayout::Auto, "auto"},         {ImportLayout::Columns, "columns"},
-    {ImportLayout::Columns6, "columns6"}, {ImportLayout::Rows, "rows"},
+    {ImportLayout::Auto, "auto"},
+    {ImportLayout::Columns, "columns"},
+    {ImportLayout::Columns6, "columns6"},
+    {ImportLayout::Rows, "rows"},
     {ImportLayout::RowsMsb, "rows-msb"},
+    {ImportLayout::ColumnsMsb, "columns-msb"},
+    {ImportLayout::RowsLsb, "rows-lsb"},
+    {ImportLayout::StreamMsb, "stream-msb"},
+    {ImportLayout::StreamLsb, "stream-lsb"},
 };
 
-/// Numbers a glyph takes in `layout` (not Auto).
-std::size_t importGlyphSize(ImportLayout layout);
+/// The glyph's box as `--width`, `--height` and `--word` give it: `width` x `height` pixels at
+/// the top left of the 5 x 8 cell, in numbers of `word` bits.
+struct GlyphBox
+{
+    int width = kGlyphColumns;
+    int height = kGlyphRows;
+    int word = 8;
+
+    bool operator==(const GlyphBox &other) const
+    {
+        return width == other.width && height == other.height && word == other.word;
+    }
+};
+
+// --width, --height and --word of the readers that take --layout.
+FormatOption boxWidthOption();
+FormatOption boxHeightOption();
+FormatOption wordOption();
+
+/// The box `options` give a reading in `layout`; a failure for a value out of range, or for a
+/// box other than 5 x 8 of bytes with auto or columns6, which choose their own.
+Result<GlyphBox> glyphBoxOf(const OptionValues &options, ImportLayout layout);
+
+/// Numbers a glyph takes in `layout` (not Auto) and `box`.
+std::size_t importGlyphSize(ImportLayout layout, const GlyphBox &box = {});
+
+/**
+ * The glyph of the numbers at `numbers` (importGlyphSize() of them) in `layout` (not Auto or
+ * Columns6) and `box`. A number with a bit outside the box is refused: the message begins with
+ * `where(k)` for number k of the glyph ("line 3: ", "byte 12: ").
+ */
+Result<Glyph> boxGlyph(const std::uint16_t *numbers, ImportLayout layout, const GlyphBox &box,
+                       const std::function<std::string(std::size_t)> &where);
 
 /// How one table is read: its numbers from `skip` on, `count` glyphs in `layout`.
 struct TableReading
 {
     ImportLayout layout = ImportLayout::Columns;
+    GlyphBox box;
     std::size_t skip = 0;
     std::size_t count = 0;
     /// The position of the first glyph a header names.
@@ -66,10 +114,12 @@ struct TableReading
  *  - blank columns: columns6 only when the lines give it or every glyph of six has a blank first
  *    column or every one a blank last column; and when columns and columns6 both stay, the one
  *    whose glyphs have that blank column wins, neither or both is a refusal.
+ * A layout given by hand takes glyphs of `box` (see importGlyphSize()).
  * Without `explain` a refusal has no reason, which is quicker to find.
  */
 Result<TableReading> tableReading(const SourceTable &table, ImportLayout layout,
-                                  std::optional<std::size_t> skip, bool explain = true);
+                                  std::optional<std::size_t> skip, bool explain = true,
+                                  const GlyphBox &box = {});
 
 /**
  * The glyphs of `reading`, the first at `position` (for the position a refusal names). A
@@ -81,14 +131,6 @@ Result<std::vector<Glyph>> readingGlyphs(const SourceTable &table, const TableRe
 
 /// Whether `row` is a row of 5 pixels in `layout` (Rows: at most 31; RowsMsb: bits 2 .. 0 clear).
 bool rowFits(std::uint8_t row, ImportLayout layout);
-
-/// Why `row` is not one, in words that follow where it is: "32 is above 31, wider than a row of
-/// 5 pixels".
-std::string wideRowText(std::uint8_t row, ImportLayout layout);
-
-/// The glyph of `count` rows (up to 8) in `layout` (Rows or RowsMsb), the others blank; bits
-/// outside the row are dropped.
-Glyph glyphOfRows(const std::uint8_t *rows, std::size_t count, ImportLayout layout);
 
 /// One glyph of rows (Rows or RowsMsb) from `rows` numbers (7 or 8), the others blank.
 Result<Glyph> rowsGlyph(const SourceTable &table, std::size_t at, std::size_t rows,

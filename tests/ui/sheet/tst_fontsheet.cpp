@@ -430,7 +430,9 @@ void tst_FontSheet::dialogsOfferTheRegistrysFormatsOnce()
         if (use == FormatDialog::Import) {
             auto *layout = child<QComboBox>(page, "layout");
             QCOMPARE(layout->currentText(), "auto");
-            QCOMPARE(layout->count(), 5);
+            QCOMPARE(layout->count(), 9);
+            QCOMPARE(child<QSpinBox>(page, "width")->maximum(), 5);
+            QCOMPARE(child<QComboBox>(page, "word")->currentText(), "8");
             QCOMPARE(child<QSpinBox>(page, "first")->maximum(), 255);
             QCOMPARE(child<QLineEdit>(page, "table")->text(), "");
         } else {
@@ -976,14 +978,16 @@ void tst_FontSheet::importShowsTheOptionsOfItsFormat_data()
     QTest::newRow("auto, a C table by its name")
         << "table.h"
         << "auto"
-        << "c" << QStringList{"layout", "first", "skip", "table", "define", "include-dir"}
+        << "c" << QStringList{"layout", "width", "height", "word", "first", "skip", "table", "define",
+                       "include-dir"}
         << "Recognised as C (c)";
     QTest::newRow("auto, no such file: none") << "missing.h"
                                               << "auto"
                                               << "auto" << QStringList{} << "";
     QTest::newRow("chosen: its options, whatever the file")
         << pcf << "c"
-        << "c" << QStringList{"layout", "first", "skip", "table", "define", "include-dir"} << "";
+        << "c" << QStringList{"layout", "width", "height", "word", "first", "skip", "table", "define",
+                       "include-dir"} << "";
 }
 
 void tst_FontSheet::importShowsTheOptionsOfItsFormat()
@@ -1137,8 +1141,10 @@ void tst_FontSheet::importIsRememberedBesideTheExport()
     triggerMenu(sheet(), "ImportFont");
     QVERIFY(answered);
     QCOMPARE(mWindow->model().glyph(65), (Glyph{0x7C, 0x12, 0x12, 0x7C, 0x00}));
-    const QStringList remembered = {table,          "c",       "layout=columns", "first=65",
-                                    "skip=default", "table=f", "define=",        "include-dir="};
+    const QStringList remembered = {table,          "c",           "layout=columns",
+                                    "width=default", "height=default", "word=8",
+                                    "first=65",      "skip=default", "table=f",
+                                    "define=",       "include-dir="};
     QCOMPARE(shownImport(), remembered);
 
     // An export meanwhile keeps its own choices, and the import's stay.

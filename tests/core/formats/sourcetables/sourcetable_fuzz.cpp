@@ -6,7 +6,8 @@
 //    file holds them;
 //  - the C export of an accepted font reads back to it, up to the bytes the export writes as
 //    spaces.
-// The first byte chooses the language and the options; the rest is the source. It may include
+// The first byte chooses the language and the options, a second one above 127 (where a source
+// has text) a form and a box: --layout, --width, --height and --word; the rest is the source. It may include
 // "a.h", which is the source itself, and "b.h", its second half.
 #include "core/formats/formatregistry.h"
 #include "core/formats/importnotes.h"
@@ -41,12 +42,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size == 0)
         return 0;
     const unsigned choice = data[0];
-    const std::string source(reinterpret_cast<const char *>(data) + 1, size - 1);
+    const std::size_t boxed = size > 1 && data[1] >= 128 ? 1 : 0;
+    const std::string source(reinterpret_cast<const char *>(data) + 1 + boxed, size - 1 - boxed);
     const SourceLanguage language = choice & 1 ? SourceLanguage::Assembler : SourceLanguage::C;
     OptionValues options;
     const char *layouts[] = {"auto",     "columns",  "rows", "auto",
                              "columns6", "rows-msb", "auto", "auto"};
     options["layout"] = layouts[((choice >> 1) & 3) | ((choice >> 5) & 4)];
+    if (boxed) {
+        const unsigned box = data[1] & 127U;
+        const char *forms[] = {"columns",  "columns-msb", "rows",      "rows-msb",
+                               "rows-lsb", "stream-msb",  "stream-lsb"};
+        options["layout"] = forms[box % 7];
+        options["width"] = std::to_string(3 + box / 7 % 3);
+        options["height"] = std::to_string(5 + box / 21 % 4);
+        if (box >= 84)
+            options["word"] = "16";
+    }
     if (choice & 8)
         options["first"] = std::to_string(choice * 3 % 256);
     if (choice & 16)

@@ -563,6 +563,28 @@ TEST(SourceTable, ReadsTablesAsPeopleWriteThem)
          0,
          {{0xFF, 0x81, 0x81, 0x81, 0xFF}},
          {"box"}},
+        {"an 8 x 8 font of rows from bit 0 cut to 5 wide, a brace group a glyph",
+         C,
+         {{"layout", "rows-lsb"}, {"first", "70"}},
+         "// bit 0 is the leftmost pixel\n"
+         "const char font8x8[][8] = {\n"
+         "    { 0x1F, 0x01, 0x0F, 0x01, 0x01, 0x01, 0x01, 0x00},   // U+0046 (F)\n"
+         "    { 0x0E, 0x11, 0x01, 0x1D, 0x11, 0x11, 0x1E, 0x00},   // U+0047 (G)\n"
+         "};\n",
+         70,
+         {{0x7F, 0x05, 0x05, 0x05, 0x01}, {0x3E, 0x41, 0x49, 0x49, 0x7A}},
+         {"U+0046 (F)", "U+0047 (G)"}},
+        {"a 4 x 6 font packed two rows a byte, high nibble first",
+         C,
+         {{"layout", "stream-msb"}, {"width", "4"}, {"height", "6"}, {"first", "65"}},
+         "// 4x6 font: 3 bytes a glyph, rows packed high nibble first\n"
+         "static const uint8_t font4x6[] PROGMEM = {\n"
+         "  0x4A, 0xEA, 0xA0, // A\n"
+         "  0xCA, 0xCA, 0xC0, // B\n"
+         "};\n",
+         65,
+         {{0x1E, 0x05, 0x1E, 0x00, 0x00}, {0x1F, 0x15, 0x0A, 0x00, 0x00}},
+         {"A", "B"}},
         {"a table whose numbers are a file it includes, which includes its macros",
          C,
          {},
