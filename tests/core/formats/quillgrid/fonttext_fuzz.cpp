@@ -5,6 +5,7 @@
 //  - an accepted font, written as `show` writes it and read back, gives the same font, and
 //    that text writes back byte for byte.
 #include "core/formats/quillgrid/fonttext.h"
+#include "core/model/usage.h"
 
 #include "cleanline.h"
 
@@ -39,9 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const std::string &description : read.value().Descriptions)
         check(test::isOneLineDescription(description), "a description that is not one line");
     const std::string written = fontText(read.value());
-    // Blocks of blank, undescribed glyphs only are no used position: nothing to write.
-    if (written.empty())
+    // Blocks of blank, undescribed glyphs only are no used position: nothing to write but the
+    // count of none, which reads as no font.
+    bool used = false;
+    for (int p = 0; p < kGlyphPositions; ++p)
+        used = used || isUsed(read.value(), p);
+    if (!used) {
+        check(!readFontText(written, {}).ok(), "a text of no glyph is read");
         return 0;
+    }
     check(recognisesFontText(written), "the written text is not recognised");
     const Result<FontModel> again = readFontText(written, {});
     check(again.ok(), "the written text is refused");
